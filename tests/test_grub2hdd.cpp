@@ -12,11 +12,11 @@
 #include "app/uninstall.h"
 #include "install/grub2entry.h"
 #include "install/settings.h"
+#include "support/fatloopdisk.h"
 #include "support/grub2tools.h"
 #include "support/installsupport.h"
 #include "support/liveimages.h"
 #include "support/qemuboot.h"
-#include "support/scratchdisk.h"
 #include "support/treesnapshot.h"
 #include "support/windowharness.h"
 #include "window/ostrakin.h"
@@ -81,10 +81,14 @@ class Grub2HddTest : public QObject
     // cannot press keys in GRUB's menu.
     static bool makeGrub2Disk(const QString &image, const QString &mountDir, QString *error)
     {
-        ScratchDisk disk;
-        if (!disk.create(image, 160, QStringLiteral("83"), error) ||
-            !disk.format(QStringLiteral("ext2"), error) || !disk.mount(mountDir, error) ||
-            !grub2tools::installBios(disk.disk(), mountDir, error))
+        FatLoopDisk disk(160, QStringLiteral("label: dos\nstart=2048, type=83, bootable\n"), {},
+                         image);
+        if (!disk.ok() || !disk.format(1, QStringLiteral("ext2"), {QStringLiteral("-q")}) ||
+            disk.mount(disk.partition(1), mountDir).isEmpty()) {
+            *error = disk.error;
+            return false;
+        }
+        if (!grub2tools::installBios(disk.device, mountDir, error))
             return false;
         QFile cfg(mountDir + QStringLiteral("/grub/grub.cfg"));
         if (!cfg.open(QIODevice::WriteOnly) ||
@@ -93,16 +97,18 @@ class Grub2HddTest : public QObject
             return false;
         }
         cfg.close();
-        return disk.unmount(error);
+        return disk.unmount(mountDir, error);
     }
 
     static TreeSnapshot bootSnapshot(const QString &image, const QString &mountDir, QString *error)
     {
-        ScratchDisk disk;
-        if (!disk.attach(image, QStringLiteral("ext2"), error) || !disk.mount(mountDir, error))
+        FatLoopDisk disk(image);
+        if (!disk.ok() || disk.mount(disk.partition(1), mountDir).isEmpty()) {
+            *error = disk.error;
             return {};
+        }
         const TreeSnapshot s = TreeSnapshot::take(mountDir);
-        disk.unmount(error);
+        disk.unmount(mountDir, error);
         return s;
     }
 

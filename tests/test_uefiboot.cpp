@@ -9,7 +9,6 @@
 #include "support/fatloopdisk.h"
 #include "support/liveimages.h"
 #include "support/qemuboot.h"
-#include "support/scratchdisk.h"
 #include "support/windowharness.h"
 #include "window/ostrakin.h"
 
@@ -73,14 +72,12 @@ private slots:
         QFETCH(QString, options);
         QFETCH(bool, alsoBios);
         QTemporaryDir work;
-        ScratchDisk disk;
+        FatLoopDisk disk(160);
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
         QString err;
-        QVERIFY2(disk.create(work.filePath("stick.img"), 160, "c", &err), qPrintable(err));
-        QVERIFY2(disk.format("vfat", &err), qPrintable(err));
-        const QString node = disk.partition();
-        const QString mounted = work.filePath("stick");
-        QVERIFY(QDir().mkpath(mounted));
-        QVERIFY2(disk.mount(mounted, &err), qPrintable(err));
+        const QString node = disk.partition(1);
+        const QString mounted = disk.mount(node, work.filePath("stick"));
+        QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
         {
             WindowHarness h;
             ostrakin w;
@@ -115,14 +112,14 @@ private slots:
             QVERIFY(QFileInfo(mounted + "/EFI/BOOT/ldlinux.e64").isFile());
             QVERIFY(!ui.rebootmsgtext->toPlainText().contains(efiboot::memdiskBiosOnlyNote()));
         }
-        QVERIFY2(disk.unmount(&err), qPrintable(err));
-        disk.release();
+        QVERIFY2(disk.unmount(mounted, &err), qPrintable(err));
+        disk.detach();
 
         QList<QemuBoot::Firmware> firmwares{QemuBoot::Firmware::Uefi};
         if (alsoBios)
             firmwares << QemuBoot::Firmware::Bios;
         for (const QemuBoot::Firmware fw : firmwares) {
-            QemuBoot qemu(disk.image(), fw);
+            QemuBoot qemu(disk.imagePath(), fw);
             QVERIFY2(qemu.start(&err), qPrintable(err));
             QVERIFY2(qemu.waitFor("Linux version", 240000), qPrintable(qemu.logTail()));
             QVERIFY2(qemu.waitFor(options.toLatin1(), 60000), qPrintable(qemu.logTail()));
@@ -132,14 +129,12 @@ private slots:
     void memdiskStickStaysBiosOnly()
     {
         QTemporaryDir work;
-        ScratchDisk disk;
+        FatLoopDisk disk(64);
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
         QString err;
-        QVERIFY2(disk.create(work.filePath("stick.img"), 64, "c", &err), qPrintable(err));
-        QVERIFY2(disk.format("vfat", &err), qPrintable(err));
-        const QString node = disk.partition();
-        const QString mounted = work.filePath("stick");
-        QVERIFY(QDir().mkpath(mounted));
-        QVERIFY2(disk.mount(mounted, &err), qPrintable(err));
+        const QString node = disk.partition(1);
+        const QString mounted = disk.mount(node, work.filePath("stick"));
+        QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
         WindowHarness h;
         ostrakin w;
         Ui::ostrakinui &ui = w.ui();

@@ -98,8 +98,8 @@ private slots:
         FatLoopDisk disk(128, QStringLiteral("label: dos\n2048,,c\n"), {1});
         QVERIFY2(disk.ok(), qPrintable(disk.error));
         const QString node = disk.partition(1);
-        installtest::FuseMount mount;
-        QVERIFY2(mount.mount(node), qPrintable(mount.error));
+        const QString mounted = disk.mount(node);
+        QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
 
         systest::MessageRecorder shown;
         ostrakin w;
@@ -116,7 +116,7 @@ private slots:
             w.ui().rebootmsgtext->toPlainText(),
             QStringLiteral("After rebooting, select the USB boot option in the BIOS boot menu.\n"
                            "Reboot now?"));
-        const QString root = mount.folder() + QLatin1Char('/');
+        const QString root = mounted + QLatin1Char('/');
         QCOMPARE(w.installDir, root);
         QCOMPARE(readAll(root + QStringLiteral("syslinux.cfg")),
                  QByteArray("default ostrakin\nlabel ostrakin\n\tkernel /ozkkern\n"
@@ -126,7 +126,7 @@ private slots:
         QVERIFY(!w.scratchDir.isEmpty());
         QVERIFY2(!QFileInfo::exists(w.scratchDir), "the scratch folder was left behind");
 
-        QVERIFY(mount.unmount());
+        QVERIFY(disk.unmount(mounted));
         disk.detach();
         QString log;
         QVERIFY2(installtest::bootUntil(
@@ -159,8 +159,8 @@ private slots:
 
         FatLoopDisk disk(96, QStringLiteral("label: dos\n2048,,c\n"), {1});
         QVERIFY2(disk.ok(), qPrintable(disk.error));
-        installtest::FuseMount mount;
-        QVERIFY2(mount.mount(disk.partition(1)), qPrintable(mount.error));
+        const QString mounted = disk.mount(disk.partition(1));
+        QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
 
         systest::MessageRecorder shown;
         ostrakin w;
@@ -172,7 +172,7 @@ private slots:
 
         QVERIFY2(shown.shown.isEmpty(), qPrintable(shown.titles().join(QLatin1Char(','))));
         QVERIFY(offersReboot(w));
-        const QString root = mount.folder() + QLatin1Char('/');
+        const QString root = mounted + QLatin1Char('/');
         QCOMPARE(readAll(root + QStringLiteral("ozkkern")), readAll(QStringLiteral(":/memdisk")));
         QCOMPARE(readAll(root + QStringLiteral("ozkinit")), readAll(floppy));
         QVERIFY(w.bootArgs.isEmpty());
@@ -180,7 +180,7 @@ private slots:
                  QByteArray("default ostrakin\nlabel ostrakin\n\tkernel /ozkkern\n"
                             "\tappend initrd=/ozkinit \n"));
 
-        QVERIFY(mount.unmount());
+        QVERIFY(disk.unmount(mounted));
         disk.detach();
         QString log;
         QVERIFY2(installtest::bootUntil(disk.imagePath(),
@@ -197,8 +197,8 @@ private slots:
             160, QStringLiteral("label: dos\nlabel-id: 0x1234abcd\n2048,64M,c,*\n,,c\n"), {1, 2});
         QVERIFY2(disk.ok(), qPrintable(disk.error));
         const QByteArray before = readAll(disk.device, 512);
-        installtest::FuseMount mount;
-        QVERIFY2(mount.mount(disk.partition(2)), qPrintable(mount.error));
+        const QString mounted = disk.mount(disk.partition(2));
+        QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
 
         systest::MessageRecorder shown;
         ostrakin w;
@@ -216,10 +216,10 @@ private slots:
                  QStringLiteral("<b>3. Installing Bootloader (Current)</b>"));
         // No initrd chosen: none is named.
         QCOMPARE(
-            readAll(mount.folder() + QStringLiteral("/syslinux.cfg")),
+            readAll(mounted + QStringLiteral("/syslinux.cfg")),
             QByteArray(
                 "default ostrakin\nlabel ostrakin\n\tkernel /ozkkern\n\tappend console=ttyS0\n"));
-        QVERIFY(mount.unmount());
+        QVERIFY(disk.unmount(mounted));
 
         const QByteArray after = readAll(disk.device, 512);
         QCOMPARE(after.left(440), mbr::bootCode());
@@ -244,8 +244,8 @@ private slots:
     {
         FatLoopDisk disk(64, QString(), {0});
         QVERIFY2(disk.ok(), qPrintable(disk.error));
-        installtest::FuseMount mount;
-        QVERIFY2(mount.mount(disk.device), qPrintable(mount.error));
+        const QString mounted = disk.mount(disk.device);
+        QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
         systest::MessageRecorder shown;
         ostrakin w;
         // Stand-ins only after the window has found the real tools.
@@ -258,7 +258,7 @@ private slots:
         pressOk(w);
         QVERIFY2(shown.shown.isEmpty(), qPrintable(shown.titles().join(QLatin1Char(','))));
         QVERIFY(offersReboot(w));
-        QVERIFY(mount.unmount());
+        QVERIFY(disk.unmount(mounted));
         QVERIFY2(!QFileInfo::exists(tools.recordFile(QStringLiteral("sfdisk"))), "sfdisk ran");
         const QByteArray sector = readAll(disk.device, 512);
         QVERIFY(sector.left(440) != mbr::bootCode());
@@ -288,8 +288,8 @@ private slots:
 
         FatLoopDisk disk(64, QStringLiteral("label: dos\n2048,,c\n"), {1});
         QVERIFY2(disk.ok(), qPrintable(disk.error));
-        installtest::FuseMount mount;
-        QVERIFY2(mount.mount(disk.partition(1)), qPrintable(mount.error));
+        const QString mounted = disk.mount(disk.partition(1));
+        QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
         QTemporaryDir dir;
         const QString bigInitrd = dir.filePath(QStringLiteral("initrd.big"));
         if (kind == QLatin1String("small"))
@@ -330,10 +330,10 @@ private slots:
                      qPrintable(m.details));
         }
         if (kind == QLatin1String("small"))
-            QVERIFY2(!QFileInfo::exists(mount.folder() + QStringLiteral("/ozkinit")),
+            QVERIFY2(!QFileInfo::exists(mounted + QStringLiteral("/ozkinit")),
                      "the cut-short initrd was left on the stick");
         // Nothing was made bootable.
-        QVERIFY(mount.unmount());
+        QVERIFY(disk.unmount(mounted));
         QVERIFY(readAll(disk.device, 440) != mbr::bootCode());
     }
 };

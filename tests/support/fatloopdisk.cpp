@@ -1,10 +1,13 @@
 #include "support/fatloopdisk.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+
+#include <algorithm>
 #include <unistd.h>
 
 QString FatLoopDisk::run(const QString &program, const QStringList &args, QString *failure,
@@ -20,7 +23,7 @@ QString FatLoopDisk::run(const QString &program, const QStringList &args, QStrin
     if (!input.isEmpty())
         p.write(input);
     p.closeWriteChannel();
-    p.waitForFinished(60000);
+    p.waitForFinished(120000);
     if ((p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) && failure &&
         failure->isEmpty()) {
         *failure = QStringLiteral("%1 %2: %3")
@@ -30,21 +33,63 @@ QString FatLoopDisk::run(const QString &program, const QStringList &args, QStrin
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
-FatLoopDisk::FatLoopDisk(int sizeMiB, const QString &sfdiskScript, const QList<int> &fatPartitions)
+QString FatLoopDisk::stickScript(Table table)
 {
-    const QString image = dir_.filePath(QStringLiteral("disk.img"));
-    QFile f(image);
-    if (!f.open(QIODevice::WriteOnly) || !f.resize(qint64(sizeMiB) * 1024 * 1024)) {
-        error = QStringLiteral("cannot create ") + image;
+    return table == Table::Gpt ? QStringLiteral("label: gpt\nstart=2048, "
+                                                "type=EBD0A0A2-B9E5-4433-87C0-68B6B72699C7\n")
+                               : QStringLiteral("label: dos\nstart=2048, type=c, bootable\n");
+}
+
+FatLoopDisk::FatLoopDisk(int sizeMiB, Table table)
+{
+    image_ = dir_.filePath(QStringLiteral("disk.img"));
+    create(sizeMiB, stickScript(table), {1});
+}
+
+FatLoopDisk::FatLoopDisk(int sizeMiB, const QString &sfdiskScript, const QList<int> &fatPartitions,
+                         const QString &imagePath)
+{
+    image_ = imagePath.isEmpty() ? dir_.filePath(QStringLiteral("disk.img")) : imagePath;
+    create(sizeMiB, sfdiskScript, fatPartitions);
+}
+
+FatLoopDisk::FatLoopDisk(const QString &existingImage) : image_(existingImage)
+{
+    if (!QFileInfo(image_).isFile()) {
+        error = QStringLiteral("no image ") + image_;
+        return;
+    }
+    QString notPartitioned;
+    run(QStringLiteral("sfdisk"), {QStringLiteral("--dump"), image_}, &notPartitioned);
+    attach(notPartitioned.isEmpty());
+}
+
+void FatLoopDisk::create(int sizeMiB, const QString &sfdiskScript, const QList<int> &fatPartitions)
+{
+    QFile f(image_);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        !f.resize(qint64(sizeMiB) * 1024 * 1024)) {
+        error = QStringLiteral("cannot create ") + image_;
         return;
     }
     f.close();
     if (!sfdiskScript.isEmpty())
-        run(QStringLiteral("sfdisk"), {QStringLiteral("-q"), image}, &error, sfdiskScript.toUtf8());
+        run(QStringLiteral("sfdisk"), {QStringLiteral("-q"), image_}, &error,
+            sfdiskScript.toUtf8());
     if (!ok())
         return;
-    device = run(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image},
-                 &error)
+    attach(!sfdiskScript.isEmpty());
+    for (int n : fatPartitions) {
+        if (!ok())
+            return;
+        format(n, QStringLiteral("vfat"));
+    }
+}
+
+void FatLoopDisk::attach(bool partitioned)
+{
+    device = run(QStringLiteral("losetup"),
+                 {QStringLiteral("-f"), QStringLiteral("--show"), image_}, &error)
                  .trimmed();
     if (!ok() || device.isEmpty()) {
         if (error.isEmpty())
@@ -52,22 +97,17 @@ FatLoopDisk::FatLoopDisk(int sizeMiB, const QString &sfdiskScript, const QList<i
         device.clear();
         return;
     }
-    if (!sfdiskScript.isEmpty()) {
-        // A loop device just freed by another run may still carry that run's
-        // partition nodes; drop them first so partx adds this image's own.
-        QString ignored;
-        run(QStringLiteral("partx"), {QStringLiteral("-d"), device}, &ignored);
-        run(QStringLiteral("partx"), {QStringLiteral("-a"), device}, &error);
-        partitioned_ = true;
-    }
-    for (int n : fatPartitions) {
-        const QString node = n == 0 ? device : partition(n);
-        // The node may take a moment to appear after partx.
-        for (int i = 0; i < 50 && !QFileInfo::exists(node); ++i)
-            QThread::msleep(100);
-        run(QStringLiteral("mkfs.vfat"), {QStringLiteral("-F"), QStringLiteral("32"), node},
-            &error);
-    }
+    if (!partitioned)
+        return;
+    // A loop device just freed by another run may still carry that run's
+    // partition nodes; drop them first so partx adds this image's own.
+    QString ignored;
+    run(QStringLiteral("partx"), {QStringLiteral("-d"), device}, &ignored);
+    run(QStringLiteral("partx"), {QStringLiteral("-a"), device}, &error);
+    partitioned_ = true;
+    // The nodes may take a moment to appear after partx.
+    for (int i = 0; i < 50 && !QFileInfo::exists(partition(1)); ++i)
+        QThread::msleep(100);
 }
 
 FatLoopDisk::~FatLoopDisk()
@@ -75,36 +115,105 @@ FatLoopDisk::~FatLoopDisk()
     detach();
 }
 
-namespace
+bool FatLoopDisk::format(int n, const QString &fsType, const QStringList &options)
 {
-
-// True while a fusefat process serves the folder (its command line names it).
-bool fusefatServes(const QString &folder)
-{
-    const QByteArray wanted = QFile::encodeName(folder);
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &pid : pids) {
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (!cmdline.open(QIODevice::ReadOnly))
-            continue;
-        const QList<QByteArray> argv = cmdline.readAll().split('\0');
-        if (!argv.isEmpty() && argv.first().endsWith("fusefat") && argv.contains(wanted))
-            return true;
-    }
-    return false;
+    const QString node = n == 0 ? device : partition(n);
+    for (int i = 0; i < 50 && !QFileInfo::exists(node); ++i)
+        QThread::msleep(100);
+    QStringList args = options;
+    if (fsType == QLatin1String("vfat") && !options.contains(QStringLiteral("-F")))
+        args << QStringLiteral("-F") << QStringLiteral("32");
+    args << node;
+    QString failure;
+    run(QStringLiteral("mkfs.") + fsType, args, &failure);
+    if (!failure.isEmpty() && error.isEmpty())
+        error = failure;
+    return failure.isEmpty();
 }
 
-} // namespace
+QString FatLoopDisk::mount(const QString &node, const QString &folder)
+{
+    const QString where =
+        folder.isEmpty() ? dir_.filePath(QStringLiteral("mnt%1").arg(mounts_.size())) : folder;
+    QDir().mkpath(where);
+    QString failure;
+    // Probed, not from blkid's cache: a loop device keeps no history.
+    const QString type = run(QStringLiteral("blkid"),
+                             {QStringLiteral("-p"), QStringLiteral("-o"), QStringLiteral("value"),
+                              QStringLiteral("-s"), QStringLiteral("TYPE"), node},
+                             &failure)
+                             .trimmed();
+    if (type != QLatin1String("vfat")) {
+        failure.clear();
+        run(QStringLiteral("mount"), {node, where}, &failure);
+        if (!failure.isEmpty()) {
+            error = failure;
+            return {};
+        }
+        mounts_.push_back({where, nullptr});
+        return where;
+    }
+
+    // fusefat in the foreground, as a child of this object. It talks on
+    // every operation: into a file, so that a full pipe never stalls it
+    // (and every reader of the mount with it).
+    auto fusefat = std::make_unique<QProcess>();
+    const QString log = dir_.filePath(QStringLiteral("fusefat%1.log").arg(mounts_.size()));
+    fusefat->setProcessChannelMode(QProcess::MergedChannels);
+    fusefat->setStandardOutputFile(log);
+    fusefat->start(QStringLiteral("fusefat"), {QStringLiteral("-f"), QStringLiteral("-o"),
+                                               QStringLiteral("rw+,fsname=") + node, node, where});
+    if (!fusefat->waitForStarted(10000)) {
+        error = QStringLiteral("fusefat could not be started");
+        return {};
+    }
+    // Mounted once the mount table names the folder.
+    const QByteArray field = ' ' + QFile::encodeName(where) + ' ';
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired() && fusefat->state() != QProcess::NotRunning) {
+        QFile table(QStringLiteral("/proc/mounts"));
+        if (table.open(QIODevice::ReadOnly) && table.readAll().contains(field)) {
+            mounts_.push_back({where, std::move(fusefat)});
+            return where;
+        }
+        QThread::msleep(50);
+    }
+    QFile logFile(log);
+    logFile.open(QIODevice::ReadOnly);
+    error = QStringLiteral("fusefat did not mount %1: %2")
+                .arg(node, QString::fromLocal8Bit(logFile.readAll()));
+    fusefat->kill();
+    fusefat->waitForFinished();
+    return {};
+}
 
 bool FatLoopDisk::unmount(const QString &folder, QString *failure)
 {
+    auto it = std::find_if(mounts_.begin(), mounts_.end(),
+                           [&](const Mount &m) { return m.folder == folder; });
+    if (it == mounts_.end()) {
+        if (failure)
+            *failure = folder + QStringLiteral(" is not mounted here");
+        return false;
+    }
     QString err;
-    run(QStringLiteral("fusermount"), {QStringLiteral("-u"), folder}, &err);
-    mounts_.removeAll(folder);
-    for (int i = 0; i < 600 && fusefatServes(folder); ++i)
-        QThread::msleep(50);
-    if (err.isEmpty() && fusefatServes(folder))
-        err = QStringLiteral("fusefat for %1 did not end after it was unmounted").arg(folder);
+    ::sync();
+    if (it->fusefat) {
+        run(QStringLiteral("fusermount"), {QStringLiteral("-u"), folder}, &err);
+        // fusefat may still be writing back after fusermount returns.
+        if (!it->fusefat->waitForFinished(60000)) {
+            it->fusefat->kill();
+            it->fusefat->waitForFinished();
+            if (err.isEmpty())
+                err =
+                    QStringLiteral("fusefat for %1 did not end after it was unmounted").arg(folder);
+        }
+        mounts_.erase(it);
+    } else {
+        run(QStringLiteral("umount"), {folder}, &err);
+        if (err.isEmpty())
+            mounts_.erase(it);
+    }
     if (failure)
         *failure = err;
     return err.isEmpty();
@@ -112,9 +221,16 @@ bool FatLoopDisk::unmount(const QString &folder, QString *failure)
 
 void FatLoopDisk::detach()
 {
-    for (const QString &m : QStringList(mounts_))
-        unmount(m, nullptr);
-    mounts_.clear();
+    // Latest first: a mount may sit inside an earlier one.
+    while (!mounts_.empty()) {
+        const QString folder = mounts_.back().folder;
+        if (!unmount(folder, nullptr)) {
+            QString ignored;
+            run(QStringLiteral("umount"), {QStringLiteral("-l"), folder}, &ignored);
+            if (!mounts_.empty() && mounts_.back().folder == folder)
+                mounts_.pop_back();
+        }
+    }
     if (device.isEmpty())
         return;
     QString ignored;
@@ -127,21 +243,6 @@ void FatLoopDisk::detach()
 QString FatLoopDisk::partition(int n) const
 {
     return device + QStringLiteral("p") + QString::number(n);
-}
-
-QString FatLoopDisk::mount(const QString &node)
-{
-    const QString folder = dir_.filePath(QStringLiteral("mnt%1").arg(mounts_.size()));
-    QDir().mkpath(folder);
-    QString failure;
-    run(QStringLiteral("fusefat"),
-        {QStringLiteral("-o"), QStringLiteral("rw+,fsname=") + node, node, folder}, &failure);
-    if (!failure.isEmpty()) {
-        error = failure;
-        return {};
-    }
-    mounts_.append(folder);
-    return folder;
 }
 
 bool canUseLoopDevices()

@@ -1,5 +1,5 @@
 #include "support/grub2tools.h"
-#include "support/scratchdisk.h"
+#include "support/runtool.h"
 
 #include <QFileInfo>
 

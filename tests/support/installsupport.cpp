@@ -76,65 +76,6 @@ void SettingsSandbox::setReadOnly(bool readOnly)
     }
 }
 
-FuseMount::~FuseMount()
-{
-    unmount();
-}
-
-bool FuseMount::mount(const QString &node)
-{
-    folder_ = dir_.filePath(QStringLiteral("mnt"));
-    QDir().mkpath(folder_);
-    // fusefat talks on every operation: into a file, so that a full pipe
-    // never stalls it (and every reader of the mount with it).
-    const QString log = dir_.filePath(QStringLiteral("fusefat.log"));
-    fusefat_.setProcessChannelMode(QProcess::MergedChannels);
-    fusefat_.setStandardOutputFile(log);
-    fusefat_.start(QStringLiteral("fusefat"),
-                   {QStringLiteral("-f"), QStringLiteral("-o"),
-                    QStringLiteral("rw+,fsname=") + node, node, folder_});
-    if (!fusefat_.waitForStarted(10000)) {
-        error = QStringLiteral("fusefat could not be started");
-        return false;
-    }
-    // Mounted once the mount table names the folder.
-    QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
-        QFile mounts(QStringLiteral("/proc/mounts"));
-        if (mounts.open(QIODevice::ReadOnly) &&
-            mounts.readAll().contains(' ' + QFile::encodeName(folder_) + ' ')) {
-            mounted_ = true;
-            return true;
-        }
-        if (fusefat_.state() == QProcess::NotRunning)
-            break;
-        QThread::msleep(50);
-    }
-    QFile logFile(log);
-    logFile.open(QIODevice::ReadOnly);
-    error = QStringLiteral("fusefat did not mount %1: %2")
-                .arg(node, QString::fromLocal8Bit(logFile.readAll()));
-    fusefat_.kill();
-    fusefat_.waitForFinished();
-    return false;
-}
-
-bool FuseMount::unmount()
-{
-    if (!mounted_)
-        return true;
-    QString err;
-    const bool ok = runTool(QStringLiteral("fusermount"), {QStringLiteral("-u"), folder_}, &err);
-    if (!fusefat_.waitForFinished(30000)) {
-        fusefat_.kill();
-        fusefat_.waitForFinished();
-    }
-    mounted_ = false;
-    if (!ok)
-        error = err;
-    return ok;
-}
-
 bool bootUntil(const QString &image, const QStringList &markers, int timeoutMs, QString *log,
                bool floppy)
 {

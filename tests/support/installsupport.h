@@ -1,8 +1,7 @@
 #pragma once
 
-// Helpers for the install tests: a private settings store, a FAT mount
-// whose fusefat process the test owns, QEMU boots that wait for marker
-// lines, ext2 disk images for /boot and the hard-disk sandbox.
+// Helpers for the install tests: a private settings store, QEMU boots that
+// wait for marker lines, ext2 disk images for /boot and the hard-disk sandbox.
 
 #include <QByteArray>
 #include <QList>
@@ -32,29 +31,6 @@ public:
 private:
     QTemporaryDir tmp_;
     QString dir_;
-};
-
-// A FAT partition mounted through fusefat in the foreground: the test owns
-// the process, so unmount() returns only when it has written everything.
-class FuseMount
-{
-public:
-    FuseMount() = default;
-    ~FuseMount();
-    FuseMount(const FuseMount &) = delete;
-    FuseMount &operator=(const FuseMount &) = delete;
-
-    // Mounts node on a fresh folder; false with error set on failure.
-    bool mount(const QString &node);
-    bool unmount();
-    QString folder() const { return folder_; }
-    QString error;
-
-private:
-    QTemporaryDir dir_;
-    QString folder_;
-    QProcess fusefat_;
-    bool mounted_ = false;
 };
 
 // Boots a raw disk image (or a floppy image with floppy=true) in QEMU with

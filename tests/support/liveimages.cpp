@@ -1,5 +1,5 @@
 #include "support/liveimages.h"
-#include "support/scratchdisk.h"
+#include "support/runtool.h"
 
 #include <QDir>
 #include <QFile>
