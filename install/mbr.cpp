@@ -20,6 +20,14 @@ QByteArray bootCode()
     return f.readAll();
 }
 
+QByteArray gptBootCode()
+{
+    QFile f(QStringLiteral(":/gptmbr.bin"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
 Outcome writeBootCode(const QString &disk, const QByteArray &code)
 {
     const QString step = QObject::tr("Writing the boot code to %1").arg(disk);

@@ -15,6 +15,9 @@ constexpr int bootCodeSize = 440;
 
 // syslinux's MBR code, compiled into the program.
 QByteArray bootCode();
+// syslinux's code for GPT disks: it starts the partition marked
+// LegacyBIOSBootable. Compiled into the program as well.
+QByteArray gptBootCode();
 
 // Writes code (at most 440 bytes) at the start of disk and flushes it.
 Outcome writeBootCode(const QString &disk, const QByteArray &code);

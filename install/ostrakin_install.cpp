@@ -12,6 +12,7 @@
 #include "install/targetchecks.h"
 #include "system/commandlog.h"
 #include "system/devices.h"
+#include "system/mounttable.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,6 +109,10 @@ Outcome findTarget(ostrakin &w)
             return Outcome::failure(QObject::tr("Finding where %1 is mounted").arg(w.targetNode),
                                     QObject::tr("%1 is not mounted.").arg(w.targetNode));
         if (Outcome o = targetchecks::usbNotOnSystemDisk(w.targetNode); !o)
+            return o;
+        if (Outcome o = targetchecks::usbFitForBootCode(w.targetNode, w.getfstype(w.targetNode),
+                                                        mounttable::read());
+            !o)
             return o;
         w.usbMountPoint = mountPoint;
         w.targetRoot = QStringLiteral("%1/").arg(mountPoint);

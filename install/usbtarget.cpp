@@ -1,5 +1,6 @@
 // The USB target: the boot files and syslinux.cfg first, flushed to the
-// device; then syslinux, the active flag and the MBR boot code. syslinux
+// device; then syslinux, and the partition made the one a BIOS starts (the
+// active flag and MBR code, or on GPT its attribute and GPT code). syslinux
 // writes to the device underneath the mounted file system, so nothing may
 // be written through the mount after it.
 
@@ -7,10 +8,12 @@
 
 #include "install/fileops.h"
 #include "install/mbr.h"
+#include "install/partitiontable.h"
 #include "install/syslinuxcfg.h"
 #include "install/targetchecks.h"
 #include "system/command.h"
 #include "system/devices.h"
+#include "system/mounttable.h"
 
 #include <QFileInfo>
 
@@ -33,11 +36,57 @@ Outcome runTool(const QString &program, const QStringList &args, const QString &
     return Outcome::success();
 }
 
+// Makes the partition the one the firmware's BIOS start reaches: on MBR
+// the active flag and syslinux's MBR code; on GPT the partition's
+// LegacyBIOSBootable attribute (its other attributes kept) and syslinux's
+// GPT code. A GPT disk never gets an MBR active flag.
+Outcome markBootable(const QString &sfdisk, const devices::DiskPartition &where,
+                     const std::atomic<bool> *cancel)
+{
+    const QString disk = where.wholeDisk;
+    const QString number = QString::number(where.partitionNumber);
+    const QString readStep = QObject::tr("Reading the partition table of %1").arg(disk);
+    if (sfdisk.isEmpty() || sfdisk == QLatin1String("ERROR"))
+        return Outcome::failure(readStep,
+                                QObject::tr("The command is missing; install the package %1.")
+                                    .arg(QStringLiteral("fdisk")));
+    const CommandResult listed = runCommand(sfdisk, {QStringLiteral("--json"), disk});
+    if (!listed.succeeded())
+        return Outcome::failure(readStep, QStringLiteral("sfdisk %1").arg(listed.describe()));
+    const partitiontable::Table table = partitiontable::parseSfdiskJson(listed.out);
+
+    if (table.label == QLatin1String("gpt")) {
+        if (Outcome o = runTool(
+                sfdisk,
+                {QStringLiteral("--part-attrs"), disk, number,
+                 partitiontable::withLegacyBootable(table.attrs.value(where.partitionNumber))},
+                QObject::tr("Marking partition %1 of %2 bootable for BIOS").arg(number, disk),
+                QStringLiteral("fdisk"), cancel);
+            !o)
+            return o;
+        return mbr::writeBootCode(disk, mbr::gptBootCode());
+    }
+    if (table.label != QLatin1String("dos"))
+        return Outcome::failure(
+            readStep,
+            QObject::tr("%1 carries neither an MBR nor a GPT partition table.").arg(disk));
+    if (Outcome o = runTool(sfdisk, {QStringLiteral("--activate"), disk, number},
+                            QObject::tr("Marking partition %1 of %2 active").arg(number, disk),
+                            QStringLiteral("fdisk"), cancel);
+        !o)
+        return o;
+    return mbr::writeBootCode(disk, mbr::bootCode());
+}
+
 } // namespace
 
 Outcome ostrakin::runinstusb()
 {
     if (Outcome o = targetchecks::usbStillMounted(*this); !o)
+        return o;
+    if (Outcome o =
+            targetchecks::usbFitForBootCode(targetNode, getfstype(targetNode), mounttable::read());
+        !o)
         return o;
 
     const QString cfg = QStringLiteral("%1syslinux.cfg").arg(installDir);
@@ -68,16 +117,7 @@ Outcome ostrakin::runinstusb()
 
     const devices::DiskPartition where = devices::splitDevice(targetNode);
     if (where.partitionNumber > 0 && where.wholeDisk != targetNode) {
-        if (Outcome o = runTool(sfdiskCommand,
-                                {QStringLiteral("--activate"), where.wholeDisk,
-                                 QString::number(where.partitionNumber)},
-                                QObject::tr("Marking partition %1 of %2 active")
-                                    .arg(where.partitionNumber)
-                                    .arg(where.wholeDisk),
-                                QStringLiteral("fdisk"), &cancelRequested);
-            !o)
-            return o;
-        if (Outcome o = mbr::writeBootCode(where.wholeDisk, mbr::bootCode()); !o)
+        if (Outcome o = markBootable(sfdiskCommand, where, &cancelRequested); !o)
             return o;
     }
     fininstall();

@@ -46,6 +46,10 @@ void callexternappT::run()
         return;
     }
     r.started = true;
+    if (!execOptions.input.isEmpty()) {
+        p.write(execOptions.input);
+        p.waitForBytesWritten(-1);
+    }
     p.closeWriteChannel();
 
     QElapsedTimer clock;

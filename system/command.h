@@ -33,6 +33,8 @@ struct RunOptions {
     std::function<void(const QByteArray &line)> onOutputLine;
     // Checked while the command runs; when it turns true the command is killed.
     const std::atomic<bool> *cancel = nullptr;
+    // Written to the child's standard input, which is then closed.
+    QByteArray input;
 };
 
 // The worker that runs one command off the GUI thread. No shell is involved:

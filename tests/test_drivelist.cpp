@@ -1,6 +1,7 @@
 // The USB drive list: the fdisk listing parser over captured listings, and
 // the window's list over real disk images on loop devices.
 
+#include "support/fakesysfs.h"
 #include "support/fatloopdisk.h"
 #include "support/windowharness.h"
 #include "window/combotext.h"
@@ -21,12 +22,15 @@ QString readData(const QString &name)
     return QString::fromLatin1(f.readAll());
 }
 
-// Candidates written as fdisk words: a trailing ":" marks a disk header.
+// Candidates written as fdisk words: a trailing ":" marks a disk header, a
+// trailing "?" a partition listed only when it holds vfat.
 QStringList asWords(const QList<drivelist::Candidate> &list)
 {
     QStringList words;
     for (const auto &c : list)
-        words.append(c.needsTypeTest ? c.node + QLatin1Char(':') : c.node);
+        words.append(c.header          ? c.node + QLatin1Char(':')
+                     : c.needsTypeTest ? c.node + QLatin1Char('?')
+                                       : c.node);
     return words;
 }
 
@@ -39,6 +43,8 @@ class DriveListTest : public QObject
 private slots:
     void parse_data();
     void parse();
+    void entries_data();
+    void entries();
     void realDisks();
 };
 
@@ -49,9 +55,13 @@ void DriveListTest::parse_data()
     QTest::addColumn<QStringList>("vfatDisks");
     QTest::addColumn<QStringList>("drives");
 
-    QTest::newRow("no FAT anywhere")
-        << readData(QStringLiteral("fdisk-l-no-fat.txt"))
-        << QStringList{"/dev/loop0:", "/dev/loop1:"} << QStringList{} << QStringList{};
+    // loop0 is GPT: its rows say nothing of the file system, so each is
+    // type-tested; loop1's MBR rows name no FAT type.
+    const QString noFat = readData(QStringLiteral("fdisk-l-no-fat.txt"));
+    const QStringList noFatWords{"/dev/loop0:", "/dev/loop0p1?", "/dev/loop0p2?", "/dev/loop1:"};
+    QTest::newRow("no FAT anywhere") << noFat << noFatWords << QStringList{} << QStringList{};
+    QTest::newRow("FAT on GPT found by its file system, whatever the type")
+        << noFat << noFatWords << QStringList{"/dev/loop0p1"} << QStringList{"/dev/loop0p1"};
     const QString mixed = readData(QStringLiteral("fdisk-l-whole-disk-fat-and-fat-partitions.txt"));
     const QStringList mixedWords{"/dev/loop0:", "/dev/loop1:", "/dev/loop1p1", "/dev/loop1p2",
                                  "/dev/loop1p5"};
@@ -106,6 +116,68 @@ void DriveListTest::parse()
     QCOMPARE(tested, headers);
 }
 
+void DriveListTest::entries_data()
+{
+    QTest::addColumn<QStringList>("vfat");         // nodes that hold vfat
+    QTest::addColumn<QStringList>("sticks");       // disks that are sticks
+    QTest::addColumn<QStringList>("otherMounted"); // nodes whose disk has another mount
+    QTest::addColumn<QStringList>("preparable");   // disks that may be prepared
+    QTest::addColumn<QStringList>("expected");     // "+disk" for a Prepare entry
+
+    // fdisk-l-whole-disk-fat-and-fat-partitions: loop0 (no table), loop1
+    // with FAT partitions p1, p2, p5.
+    const QStringList both{"/dev/loop0", "/dev/loop1"};
+    QTest::newRow("FAT on sticks")
+        << QStringList{"/dev/loop0"} << both << QStringList{} << both
+        << QStringList{"/dev/loop0", "/dev/loop1p1", "/dev/loop1p2", "/dev/loop1p5"};
+    QTest::newRow("a fixed disk's FAT is never offered, nor prepared")
+        << QStringList{"/dev/loop0"} << QStringList{"/dev/loop0"} << QStringList{} << both
+        << QStringList{"/dev/loop0"};
+    QTest::newRow("a stick without FAT is offered for preparing")
+        << QStringList{} << both << QStringList{} << both
+        << QStringList{"/dev/loop1p1", "/dev/loop1p2", "/dev/loop1p5", "+/dev/loop0"};
+    QTest::newRow("not when it may not be prepared (system disk, busy)")
+        << QStringList{} << both << QStringList{} << QStringList{"/dev/loop1"}
+        << QStringList{"/dev/loop1p1", "/dev/loop1p2", "/dev/loop1p5"};
+    QTest::newRow("a partition beside a mounted one is left out, and its disk not prepared")
+        << QStringList{} << both << QStringList{"/dev/loop1p2", "/dev/loop1p5"} << both
+        << QStringList{"/dev/loop1p1", "+/dev/loop0"};
+}
+
+void DriveListTest::entries()
+{
+    QFETCH(QStringList, vfat);
+    QFETCH(QStringList, sticks);
+    QFETCH(QStringList, otherMounted);
+    QFETCH(QStringList, preparable);
+    QFETCH(QStringList, expected);
+    const QString listing =
+        readData(QStringLiteral("fdisk-l-whole-disk-fat-and-fat-partitions.txt"));
+    QVERIFY(!listing.isEmpty());
+    const auto disk = [](const QString &node) {
+        return node.startsWith(QLatin1String("/dev/loop1")) ? QStringLiteral("/dev/loop1")
+                                                            : QStringLiteral("/dev/loop0");
+    };
+    drivelist::Probes probes;
+    probes.isVfat = [&](const QString &n) { return vfat.contains(n); };
+    probes.isStick = [&](const QString &n) { return sticks.contains(disk(n)); };
+    probes.otherMounted = [&](const QString &n) { return otherMounted.contains(n); };
+    probes.wholeDisk = disk;
+    probes.mayPrepare = [&](const QString &d) { return preparable.contains(d); };
+    probes.prepareText = [](const QString &d) { return QStringLiteral("Prepare ") + d; };
+    QStringList got;
+    for (const drivelist::Entry &e :
+         drivelist::usbEntries(drivelist::candidates(listing), probes)) {
+        if (e.prepareDisk.isEmpty()) {
+            got.append(e.text);
+        } else {
+            QCOMPARE(e.text, QStringLiteral("Prepare ") + e.prepareDisk);
+            got.append(QLatin1Char('+') + e.prepareDisk);
+        }
+    }
+    QCOMPARE(got, expected);
+}
+
 void DriveListTest::realDisks()
 {
     if (!canUseLoopDevices())
@@ -117,6 +189,26 @@ void DriveListTest::realDisks()
     QVERIFY2(whole.ok(), qPrintable(whole.error));
     FatLoopDisk plain(16, QString(), {});
     QVERIFY2(plain.ok(), qPrintable(plain.error));
+    // A FAT partition of type "Microsoft basic data" on GPT.
+    FatLoopDisk gpt(48, FatLoopDisk::Table::Gpt);
+    QVERIFY2(gpt.ok(), qPrintable(gpt.error));
+    // An internal disk with a FAT partition, and a stick whose other
+    // partition is mounted.
+    FatLoopDisk fixed(48, FatLoopDisk::Table::Mbr);
+    QVERIFY2(fixed.ok(), qPrintable(fixed.error));
+    FatLoopDisk twoFat(96, QStringLiteral("label: dos\nstart=2048, size=40M, type=c\ntype=c\n"),
+                       {1, 2});
+    QVERIFY2(twoFat.ok(), qPrintable(twoFat.error));
+    QVERIFY2(!twoFat.mount(twoFat.partition(1)).isEmpty(), qPrintable(twoFat.error));
+
+    FakeSysfs sysfs;
+    using A = FakeSysfs::Attachment;
+    QVERIFY(sysfs.addDisk(partitioned.device, A::Loop));
+    QVERIFY(sysfs.addDisk(whole.device, A::Usb));
+    QVERIFY(sysfs.addDisk(plain.device, A::Removable, QStringLiteral("Test Stick")));
+    QVERIFY(sysfs.addDisk(gpt.device, A::Usb));
+    QVERIFY(sysfs.addDisk(fixed.device, A::Fixed));
+    QVERIFY(sysfs.addDisk(twoFat.device, A::Loop));
 
     // blkid trusts its cache file for two seconds; a loop device that another
     // test just freed would still carry that test's file-system type there.
@@ -139,26 +231,27 @@ void DriveListTest::realDisks()
             list.append(ui.driveselect->itemText(i));
         return list;
     };
+    // Only this test's disks are in the sysfs it shows: other loop devices
+    // count as unknown, fixed disks.
+    const QStringList expected{
+        partitioned.partition(1), whole.device, gpt.partition(1), twoFat.partition(1),
+        QStringLiteral("Prepare %1 (Test Stick, 17 MB)...").arg(plain.device)};
     QStringList listed = items();
-    QVERIFY2(listed.contains(partitioned.partition(1)), qPrintable(listed.join(' ')));
-    QVERIFY2(listed.contains(whole.device), qPrintable(listed.join(' ')));
-    QVERIFY(!listed.contains(partitioned.device));
-    QVERIFY(!listed.contains(partitioned.partition(2)));
-    QVERIFY(!listed.contains(plain.device));
+    listed.sort();
+    QStringList sorted = expected;
+    sorted.sort();
+    QCOMPARE(listed, sorted);
+    const int prepareAt = ui.driveselect->findText(expected.last());
+    QCOMPARE(ui.driveselect->itemData(prepareAt).toString(), plain.device);
     QVERIFY(h.shown.isEmpty() || h.titles().join(' ').contains(QStringLiteral("not found")));
 
     // The list is rebuilt on every switch.
     selectText(ui.typeselect, QStringLiteral("Hard Disk"));
     QCOMPARE(items(), QStringList{QStringLiteral("/")});
     selectText(ui.typeselect, QStringLiteral("USB Drive"));
-    // Other tests may attach FAT loop devices meanwhile: compare this test's own.
-    const auto own = [&](QStringList list) {
-        const QStringList mine{partitioned.device, partitioned.partition(1),
-                               partitioned.partition(2), whole.device, plain.device};
-        list.removeIf([&](const QString &d) { return !mine.contains(d); });
-        return list;
-    };
-    QCOMPARE(own(items()), own(listed));
+    listed = items();
+    listed.sort();
+    QCOMPARE(listed, sorted);
 }
 
 QTEST_MAIN(DriveListTest)

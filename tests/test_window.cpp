@@ -2,6 +2,7 @@
 // the user sees it, the selection slots and the file selectors.
 
 #include "catalogue/catalogue.h"
+#include "support/fakesysfs.h"
 #include "support/standin_tools.h"
 #include "support/windowharness.h"
 #include "window/combotext.h"
@@ -399,6 +400,10 @@ void WindowTest::driveListFromLocatedTools()
                                    "exit 0\n"));
     for (const char *name : {"sfdisk", "syslinux", "7z"})
         tools.addScript(QString::fromLatin1(name), QStringLiteral("exit 0\n"));
+    // The listed disks are disk images: sticks.
+    FakeSysfs sysfs;
+    QVERIFY(sysfs.addNamed(QStringLiteral("loop0"), FakeSysfs::Attachment::Loop, {}));
+    QVERIFY(sysfs.addNamed(QStringLiteral("loop1"), FakeSysfs::Attachment::Loop, {1, 2, 5}));
 
     WindowHarness h;
     ostrakin w;

@@ -1,6 +1,7 @@
 #include "window/drivelist.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 namespace drivelist
@@ -11,8 +12,16 @@ QList<Candidate> candidates(const QString &fdiskOutput)
     QList<Candidate> found;
     const QStringList lines = fdiskOutput.split(QLatin1Char('\n'));
     static const QRegularExpression separators(QStringLiteral("[ \\t\\n]"));
+    bool gpt = false; // the disk of the last header carries a GPT
     for (const QString &line : lines) {
-        if (!line.contains(QLatin1String("FAT")) && !line.contains(QLatin1String("Disk")))
+        if (line.startsWith(QLatin1String("Disk /dev/")))
+            gpt = false;
+        if (line.simplified() == QLatin1String("Disklabel type: gpt"))
+            gpt = true;
+        const bool fatLine =
+            line.contains(QLatin1String("FAT")) || line.contains(QLatin1String("Disk"));
+        const bool gptRow = gpt && line.startsWith(QLatin1String("/dev/"));
+        if (!fatLine && !gptRow)
             continue;
         const QStringList words = line.split(separators, Qt::SkipEmptyParts);
         for (const QString &word : words) {
@@ -20,7 +29,8 @@ QList<Candidate> candidates(const QString &fdiskOutput)
                 continue;
             QString node = word;
             node.remove(QLatin1Char(':'));
-            found.append({node, word.contains(QLatin1Char(':'))});
+            const bool header = word.contains(QLatin1Char(':'));
+            found.append({node, header || gptRow, header});
         }
     }
     return found;
@@ -33,9 +43,33 @@ QStringList drives(const QList<Candidate> &candidates,
     for (const Candidate &c : candidates) {
         if (c.needsTypeTest && !isVfat(c.node))
             continue;
-        list.append(c.node);
+        if (!list.contains(c.node))
+            list.append(c.node);
     }
     return list;
+}
+
+QList<Entry> usbEntries(const QList<Candidate> &candidates, const Probes &probes)
+{
+    QList<Entry> entries;
+    QSet<QString> disksWithFat;
+    for (const QString &node : drives(candidates, probes.isVfat)) {
+        if (!probes.isStick(node))
+            continue;
+        disksWithFat.insert(probes.wholeDisk(node));
+        if (!probes.otherMounted(node))
+            entries.append({node, {}});
+    }
+    QSet<QString> offered;
+    for (const Candidate &c : candidates) {
+        if (!c.header || disksWithFat.contains(c.node) || offered.contains(c.node))
+            continue;
+        if (!probes.isStick(c.node) || !probes.mayPrepare(c.node))
+            continue;
+        offered.insert(c.node);
+        entries.append({probes.prepareText(c.node), c.node});
+    }
+    return entries;
 }
 
 } // namespace drivelist

@@ -8,22 +8,52 @@
 // when it contains "FAT" or "Disk"; on such a line every word holding "/dev/"
 // is a candidate. A word with ":" is a disk header ("/dev/sdb:") and names a
 // whole disk, which is listed only when it carries a FAT file system itself;
-// every other word (a FAT partition) is listed as it stands.
+// every other word (a FAT partition) is listed as it stands. On a GPT disk
+// the partition type says nothing about the file system, so every partition
+// row of such a disk is a candidate that is listed only when it holds vfat.
 namespace drivelist
 {
 
 struct Candidate {
-    QString node;       // the word with every ":" removed
-    bool needsTypeTest; // a disk header: list it only if its type is vfat
+    QString node;        // the word with every ":" removed
+    bool needsTypeTest;  // list it only if its type is vfat
+    bool header = false; // a disk header: the node is a whole disk
     bool operator==(const Candidate &) const = default;
 };
 
 // The candidates in their order of appearance.
 QList<Candidate> candidates(const QString &fdiskOutput);
 
-// The nodes to list: every candidate without the type test, and the disk
-// headers for which isVfat(node) holds.
+// The nodes to list: every candidate without the type test, and those with it
+// for which isVfat(node) holds.
 QStringList drives(const QList<Candidate> &candidates,
                    const std::function<bool(const QString &node)> &isVfat);
+
+// What the list needs to know of the machine, asked per node or disk.
+struct Probes {
+    std::function<bool(const QString &node)> isVfat;
+    // The disk lies on a removable or USB disk, or on a loop device.
+    std::function<bool(const QString &node)> isStick;
+    // Another file system of node's disk is mounted: node gets no boot code.
+    std::function<bool(const QString &node)> otherMounted;
+    // The whole disk a node lies on.
+    std::function<QString(const QString &node)> wholeDisk;
+    // A stick without FAT may be offered for preparing: it is not the system
+    // disk and none of its mounted file systems is in use.
+    std::function<bool(const QString &disk)> mayPrepare;
+    // "Prepare /dev/sdb (SanDisk Ultra, 64 GB)..."
+    std::function<QString(const QString &disk)> prepareText;
+};
+
+struct Entry {
+    QString text;
+    QString prepareDisk; // set for a "Prepare" entry: the disk it erases
+    bool operator==(const Entry &) const = default;
+};
+
+// The USB list: the FAT drives that lie on sticks and share their disk with
+// no other mounted file system, in listing order; then one "Prepare" entry
+// for each stick without FAT that may be prepared.
+QList<Entry> usbEntries(const QList<Candidate> &candidates, const Probes &probes);
 
 } // namespace drivelist

@@ -1,6 +1,10 @@
 #include "window/ostrakin.h"
 
 #include "catalogue/catalogue.h"
+#include "install/prepare.h"
+#include "system/devices.h"
+#include "system/mounttable.h"
+#include "system/sticks.h"
 #include "window/combotext.h"
 #include "window/drivelist.h"
 #include "window/filechooser.h"
@@ -40,7 +44,11 @@ ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
     selectText(typeselect, formText("USB Drive"));
 }
 
-ostrakin::~ostrakin() = default;
+ostrakin::~ostrakin()
+{
+    // The mount of a stick this run prepared goes with the program.
+    prepare::release(preparedMountPoint, preparedUmountCommand);
+}
 
 void ostrakin::closeEvent(QCloseEvent *event)
 {
@@ -60,11 +68,26 @@ void ostrakin::on_typeselect_currentIndexChanged(int typeselectIndex)
         if (fdiskCommand.isEmpty() || fdiskCommand == QLatin1String("ERROR"))
             return;
         const QString listing = callexternapp(fdiskCommand, {QStringLiteral("-l")});
-        const QStringList nodes =
-            drivelist::drives(drivelist::candidates(listing), [this](const QString &node) {
-                return getfstype(node).contains(QLatin1String("vfat"));
-            });
-        driveselect->addItems(nodes);
+        const QString table = mounttable::read();
+        drivelist::Probes probes;
+        probes.isVfat = [this](const QString &node) {
+            return getfstype(node).contains(QLatin1String("vfat"));
+        };
+        probes.isStick = [](const QString &node) { return sticks::isStick(node); };
+        probes.otherMounted = [&table](const QString &node) {
+            return !sticks::otherMounts(node, table).isEmpty();
+        };
+        probes.wholeDisk = [](const QString &node) { return devices::splitDevice(node).wholeDisk; };
+        probes.mayPrepare = [&table](const QString &disk) {
+            return prepare::mayOffer(disk, table);
+        };
+        probes.prepareText = [](const QString &disk) {
+            return prepare::entryText(sticks::describe(disk));
+        };
+        for (const drivelist::Entry &e :
+             drivelist::usbEntries(drivelist::candidates(listing), probes))
+            driveselect->addItem(e.text,
+                                 e.prepareDisk.isEmpty() ? QVariant() : QVariant(e.prepareDisk));
     }
 }
 

@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QWidget>
 #include <atomic>
+#include <functional>
+#include <optional>
 
 // ((file paths, size texts), folder paths), in the archive's listing order.
 using ArchiveListing = QPair<QPair<QStringList, QStringList>, QStringList>;
@@ -56,6 +58,19 @@ public:
     QString volidCommand; // vol_id, or blkid where vol_id is missing
     bool volidIsBlkid = false;
     QString syslinuxCommand;
+
+    // A stick prepared by this run (window/preparestick.cpp) stays mounted
+    // here until the window goes.
+    QString preparedMountPoint;
+    QString preparedUmountCommand;
+    // The FAT label a stick prepared for the chosen source should get (the
+    // image's own, when it finds its medium by label); unset gives
+    // "OSTRAKIN".
+    std::function<std::optional<QString>(ostrakin &)> preparedLabelSource;
+    // Erases disk after the user's word in the dialog, makes one FAT32
+    // partition, mounts it and chooses it in the rebuilt drive list. False,
+    // with the reason told, when the user cancels or a step fails.
+    bool prepareStick(const QString &disk);
 
     // Set when the window is closed during an install: transfers and
     // commands stop, and the install ends without touching the target further.

@@ -4,6 +4,7 @@
 #include "system/devices.h"
 #include "system/messages.h"
 #include "system/mounttable.h"
+#include "system/sticks.h"
 #include "window/combotext.h"
 #include "window/ostrakin.h"
 
@@ -41,13 +42,50 @@ void start(ostrakin &window)
 void ostrakin::on_okbutton_clicked()
 {
     const bool toUsb = typeselect->currentIndex() == indexOfText(typeselect, formText("USB Drive"));
-    const QString drive = driveselect->currentText();
 
+    const auto sourceChosen = [this] {
+        if (radioDistro->isChecked() &&
+            distroselect->currentIndex() ==
+                indexOfText(distroselect, catalogue::placeholderDistro)) {
+            messages::inform(QObject::tr("Select a distro"),
+                             QObject::tr("You must select a distribution to load."));
+            return false;
+        }
+        if (radioFloppy->isChecked() && FloppyPath->text().isEmpty()) {
+            messages::inform(QObject::tr("Select a disk image file"),
+                             QObject::tr("You must select a disk image file to load."));
+            return false;
+        }
+        if (radioManual->isChecked() && KernelPath->text().isEmpty()) {
+            messages::inform(QObject::tr("Select a kernel and/or initrd file"),
+                             QObject::tr("You must select a kernel and/or initrd file to load."));
+            return false;
+        }
+        return true;
+    };
+
+    // A "Prepare" entry: the source first, so that nothing is erased for an
+    // install that could not start; then the dialog, and the install goes on
+    // with the new partition.
+    const QString prepareDisk = toUsb ? driveselect->currentData().toString() : QString();
+    if (!prepareDisk.isEmpty() && (!sourceChosen() || !prepareStick(prepareDisk)))
+        return;
+
+    const QString drive = driveselect->currentText();
     if (toUsb && drive.isEmpty()) {
         messages::inform(
             QObject::tr("Insert a USB flash drive"),
             QObject::tr("No USB flash drives were found. If you have already inserted a USB "
                         "drive, try reformatting it as FAT32."));
+        return;
+    }
+    // Boot code goes only onto sticks: a disk image on a loop device, or a
+    // removable or USB disk.
+    if (toUsb && !sticks::isStick(drive)) {
+        messages::warn(QObject::tr("%1 is not a USB drive").arg(drive),
+                       QObject::tr("%1 lies on a fixed internal disk. Ostrakin writes its boot "
+                                   "code only to a removable or USB drive, or to a disk image.")
+                           .arg(drive));
         return;
     }
     if (toUsb && locatemountpoint(drive) == QLatin1String("NOT MOUNTED")) {
@@ -69,21 +107,7 @@ void ostrakin::on_okbutton_clicked()
                 .arg(drive));
         return;
     }
-    if (radioDistro->isChecked() &&
-        distroselect->currentIndex() == indexOfText(distroselect, catalogue::placeholderDistro)) {
-        messages::inform(QObject::tr("Select a distro"),
-                         QObject::tr("You must select a distribution to load."));
+    if (!sourceChosen())
         return;
-    }
-    if (radioFloppy->isChecked() && FloppyPath->text().isEmpty()) {
-        messages::inform(QObject::tr("Select a disk image file"),
-                         QObject::tr("You must select a disk image file to load."));
-        return;
-    }
-    if (radioManual->isChecked() && KernelPath->text().isEmpty()) {
-        messages::inform(QObject::tr("Select a kernel and/or initrd file"),
-                         QObject::tr("You must select a kernel and/or initrd file to load."));
-        return;
-    }
     startchecks::start(*this);
 }

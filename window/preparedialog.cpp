@@ -1,0 +1,79 @@
+#include "window/preparedialog.h"
+
+#include "system/sticks.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace
+{
+PrepareDialog::Answerer &currentAnswerer()
+{
+    static PrepareDialog::Answerer answerer;
+    return answerer;
+}
+} // namespace
+
+PrepareDialog::PrepareDialog(const prepare::Facts &facts, QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(tr("Erase and prepare %1?").arg(facts.disk.node));
+    setModal(true);
+    auto *layout = new QVBoxLayout(this);
+    label_ = new QLabel(describe(facts), this);
+    label_->setTextFormat(Qt::PlainText);
+    label_->setWordWrap(true);
+    layout->addWidget(label_);
+    auto *buttons = new QDialogButtonBox(this);
+    erase_ = buttons->addButton(tr("Erase and prepare"), QDialogButtonBox::DestructiveRole);
+    cancel_ = buttons->addButton(QDialogButtonBox::Cancel);
+    erase_->setAutoDefault(false);
+    cancel_->setDefault(true);
+    cancel_->setFocus();
+    connect(erase_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+QString PrepareDialog::text() const
+{
+    return label_->text();
+}
+
+QString PrepareDialog::describe(const prepare::Facts &facts)
+{
+    const QString model = facts.disk.model.isEmpty() ? tr("no model name") : facts.disk.model;
+    QString text = tr("%1 (%2, %3) holds no FAT file system that Ostrakin can use.")
+                       .arg(facts.disk.node, model, sticks::sizeText(facts.disk.bytes));
+    text += QLatin1String("\n\n");
+    if (facts.partitions.isEmpty()) {
+        text += tr("It has no partitions.");
+    } else {
+        text += tr("It holds:");
+        for (const prepare::Partition &p : facts.partitions) {
+            const QString fs = p.fsType.isEmpty() ? tr("unknown file system") : p.fsType;
+            QString line = p.label.isEmpty() ? tr("%1: %2, no label").arg(p.node, fs)
+                                             : tr("%1: %2, label \"%3\"").arg(p.node, fs, p.label);
+            if (!p.mountPoint.isEmpty())
+                line += tr(", mounted at %1").arg(p.mountPoint);
+            text += QLatin1String("\n  ") + line;
+        }
+    }
+    text += QLatin1String("\n\n");
+    text += tr("Preparing erases everything on this disk: every partition and every file on "
+               "it will be lost. It then gets one FAT32 partition that fills the whole disk.");
+    return text;
+}
+
+bool PrepareDialog::ask(const prepare::Facts &facts, QWidget *parent)
+{
+    PrepareDialog dialog(facts, parent);
+    const int result = currentAnswerer() ? currentAnswerer()(dialog) : dialog.exec();
+    return result == QDialog::Accepted;
+}
+
+void PrepareDialog::setAnswerer(Answerer answerer)
+{
+    currentAnswerer() = std::move(answerer);
+}

@@ -1,0 +1,64 @@
+// Preparing a stick that holds no FAT file system, when its "Prepare" entry
+// is chosen and OK pressed: the dialog, then the steps of install/prepare.
+
+#include "window/ostrakin.h"
+
+#include "install/prepare.h"
+#include "system/messages.h"
+#include "system/mounttable.h"
+#include "window/combotext.h"
+#include "window/preparedialog.h"
+
+bool ostrakin::prepareStick(const QString &disk)
+{
+    const prepare::Facts facts =
+        prepare::gather(disk, {volidCommand, volidIsBlkid}, mounttable::read());
+    if (const QString why = prepare::refusal(facts); !why.isEmpty()) {
+        messages::warn(QObject::tr("%1 cannot be prepared").arg(disk), why);
+        return false;
+    }
+    if (!PrepareDialog::ask(facts, this))
+        return false;
+
+    prepare::Tools tools;
+    tools.sfdisk = sfdiskCommand;
+    tools.partx = locatecommand(QStringLiteral("partx"), QStringLiteral("USB Drive"),
+                                QStringLiteral("util-linux"));
+    tools.mkfsVfat = locatecommand(QStringLiteral("mkfs.vfat"), QStringLiteral("USB Drive"),
+                                   QStringLiteral("dosfstools"));
+    tools.mount = locatecommand(QStringLiteral("mount"), QStringLiteral("USB Drive"),
+                                QStringLiteral("mount"));
+    tools.umount = locatecommand(QStringLiteral("umount"), QStringLiteral("USB Drive"),
+                                 QStringLiteral("mount"));
+    for (const QString &t :
+         {tools.sfdisk, tools.partx, tools.mkfsVfat, tools.mount, tools.umount}) {
+        if (t.isEmpty() || t == QLatin1String("ERROR"))
+            return false; // the look-up has named the missing package
+    }
+
+    const std::optional<QString> wanted =
+        preparedLabelSource ? preparedLabelSource(*this) : std::nullopt;
+    const prepare::Result r =
+        prepare::run(facts, tools, prepare::labelFor(wanted), &cancelRequested);
+    if (!r.outcome) {
+        messages::warn(QObject::tr("Preparing %1 failed").arg(disk),
+                       QObject::tr("%1 failed:\n%2").arg(r.outcome.step, r.outcome.reason));
+        return false;
+    }
+    // An earlier prepared stick of this run is let go first.
+    prepare::release(preparedMountPoint, preparedUmountCommand);
+    preparedMountPoint = r.mountPoint;
+    preparedUmountCommand = tools.umount;
+
+    on_typeselect_currentIndexChanged(typeselect->currentIndex());
+    const int i = driveselect->findText(r.partition);
+    if (i < 0) {
+        messages::warn(QObject::tr("%1 is not listed").arg(r.partition),
+                       QObject::tr("%1 was prepared and mounted at %2, but it does not show in "
+                                   "the list of USB drives.")
+                           .arg(r.partition, r.mountPoint));
+        return false;
+    }
+    driveselect->setCurrentIndex(i);
+    return true;
+}
