@@ -87,7 +87,7 @@ set(CPACK_STRIP_FILES ON)
 # The tools Ostrakin runs, and the libraries and Qt plugins it needs to open
 # its window; dpkg-shlibdeps (dpkg-dev) adds the exact library versions.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "p7zip-full, syslinux, syslinux-common, mtools, dosfstools, fdisk, util-linux, pkexec, libqt6core6, libqt6gui6, libqt6widgets6, qt6-qpa-plugins, libcurl4")
+    "p7zip-full, syslinux, syslinux-common, mtools, dosfstools, fdisk, util-linux, mount, pkexec, libqt6core6, libqt6gui6, libqt6widgets6, qt6-qpa-plugins, libcurl4")
 find_program(OSTRAKIN_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(OSTRAKIN_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -238,10 +238,15 @@ Result run(const Facts &facts, const Tools &tools, const QString &label,
     }
     for (const Step &s : unmountSteps(facts, tools)) {
         if (Outcome o = runStep(s, cancel); !o) {
+            QString node = s.args.value(0);
+            for (const Partition &p : facts.partitions) {
+                if (p.mountPoint == s.args.value(0))
+                    node = p.node;
+            }
             r.outcome = Outcome::failure(
                 o.step, QObject::tr("%1\n%2 is in use and would not unmount. Nothing was erased; "
                                     "the partitions unmounted before it stay unmounted.")
-                            .arg(o.reason, s.args.value(0)));
+                            .arg(o.reason, node));
             return r;
         }
     }

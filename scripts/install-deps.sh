@@ -16,13 +16,13 @@ BUILD="cmake ninja-build g++ pkg-config qt6-base-dev qt6-tools-dev qt6-tools-dev
 
 # Tools Ostrakin runs, and the files it embeds or installs.
 RUNTIME="util-linux fdisk p7zip-full syslinux syslinux-common syslinux-efi mtools
-         dosfstools pkexec ca-certificates"
+         dosfstools mount pkexec ca-certificates"
 
 # What the tests use: real disk images, FAT through FUSE, images built with
 # xorriso, boot tests in QEMU, loopback servers.
 TESTS="fusefat xorriso isolinux qemu-system-x86 ovmf debian-installer-12-netboot-amd64
        ipxe e2fsprogs python3 python3-pyftpdlib curl openssl dpkg-dev file cpio gzip
-       desktop-file-utils libxml2-utils libefiboot1 libefivar1"
+       desktop-file-utils libxml2-utils libefiboot1 libefivar1 exfatprogs ntfs-3g"
 
 apt-get update -qq
 # shellcheck disable=SC2086

@@ -159,7 +159,8 @@ QStringList openPaths(const QString &procRoot)
                 paths.append(t);
         }
         const QString fdDir = base + QStringLiteral("/fd");
-        for (const QString &fd : QDir(fdDir).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        for (const QString &fd :
+             QDir(fdDir).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
             const QString t = QFile::symLinkTarget(fdDir + QLatin1Char('/') + fd);
             if (t.startsWith(QLatin1Char('/')))
                 paths.append(t);

@@ -243,7 +243,7 @@ private slots:
             depends << d.trimmed().section(QLatin1Char(' '), 0, 0);
         for (const char *needed :
              {"p7zip-full", "syslinux", "syslinux-common", "mtools", "dosfstools", "fdisk",
-              "util-linux", "pkexec", "libqt6widgets6", "qt6-qpa-plugins", "libcurl4"})
+              "util-linux", "mount", "pkexec", "libqt6widgets6", "qt6-qpa-plugins", "libcurl4"})
             QVERIFY2(depends.contains(QLatin1String(needed)), needed);
 
         const QString root = scratch.filePath(QStringLiteral("root"));

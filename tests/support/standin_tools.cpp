@@ -49,6 +49,8 @@ StandInTools::~StandInTools()
 
 void StandInTools::addScript(const QString &name, const QString &body)
 {
+    // A link to a real tool is replaced, never written through.
+    QFile::remove(bin_ + QLatin1Char('/') + name);
     writeExecutable(bin_ + QLatin1Char('/') + name,
                     QStringLiteral("#!/bin/sh\ndir='%1'\n").arg(bin_) + body);
 }
@@ -58,6 +60,7 @@ void StandInTools::linkReal(const QString &name)
     const QString target = realTool(name, QString::fromLocal8Bit(oldPath_));
     if (target.isEmpty())
         qFatal("no real %s on PATH", qPrintable(name));
+    QFile::remove(bin_ + QLatin1Char('/') + name);
     QFile::link(target, bin_ + QLatin1Char('/') + name);
 }
 
