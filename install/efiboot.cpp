@@ -1,5 +1,7 @@
 #include "install/efiboot.h"
 
+#include "install/fileops.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -32,40 +34,6 @@ QString entryIn(const QString &dir, const QString &name)
             return e;
     }
     return name;
-}
-
-Outcome writeSynced(const QString &path, const QByteArray &bytes)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    auto fail = [&](int err) {
-        return Outcome::failure(
-            step(), QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(err))));
-    };
-    if (fd < 0)
-        return fail(errno);
-    const char *p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int err = errno;
-            ::close(fd);
-            return fail(err);
-        }
-        p += n;
-        left -= n;
-    }
-    if (::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return fail(err);
-    }
-    if (::close(fd) != 0)
-        return fail(errno);
-    return Outcome::success();
 }
 
 bool readAll(const QString &path, QByteArray *bytes)
@@ -105,7 +73,7 @@ LoaderFiles findLoaderFiles(const QString &root)
 }
 
 Outcome install(const QString &partitionRoot, const QByteArray &syslinuxCfg,
-                const LoaderFiles &files, Result *result)
+                const LoaderFiles &files, Result *result, rollback::Journal *journal)
 {
     if (!files.found())
         return Outcome::failure(
@@ -117,32 +85,39 @@ Outcome install(const QString &partitionRoot, const QByteArray &syslinuxCfg,
     if (!readAll(files.ldlinux, &ldlinux) || ldlinux.isEmpty())
         return Outcome::failure(step(), QObject::tr("%1 cannot be read").arg(files.ldlinux));
 
-    QString dir = partitionRoot;
+    // Relative to the partition: every folder on the way is opened without
+    // following links (fileops), so an EFI that leads elsewhere is refused.
+    QString relative;
     for (const QString &part : {QStringLiteral("EFI"), QStringLiteral("BOOT")}) {
-        dir += entryIn(dir, part);
-        QFileInfo info(dir);
-        if (info.exists() && !info.isDir())
-            return Outcome::failure(step(), QObject::tr("%1 is not a folder").arg(dir));
-        if (!info.exists() && !QDir().mkdir(dir))
-            return Outcome::failure(step(),
-                                    QObject::tr("the folder %1 cannot be created").arg(dir));
-        dir += u'/';
+        relative += entryIn(partitionRoot + relative, part);
+        bool created = false;
+        if (Outcome o = fileops::makeFolderBelow(partitionRoot, relative, step(), &created); !o)
+            return o;
+        if (created && journal)
+            journal->createdFolder(partitionRoot + relative);
+        relative += u'/';
     }
+    const QString dir = partitionRoot + relative;
 
-    const QString bootx64 = dir + entryIn(dir, QStringLiteral("BOOTX64.EFI"));
-    if (QFileInfo(bootx64).exists()) {
+    const QString bootx64 = entryIn(dir, QStringLiteral("BOOTX64.EFI"));
+    if (QFileInfo(dir + bootx64).exists()) {
         QByteArray present;
-        if (!readAll(bootx64, &present) || present != loader) {
+        if (!readAll(dir + bootx64, &present) || present != loader) {
             if (result)
                 *result = Result::KeptImageLoader;
             return Outcome::success();
         }
     }
-    for (const auto &[path, bytes] :
+    for (const auto &[name, bytes] :
          {QPair<QString, QByteArray>{bootx64, loader},
-          {dir + entryIn(dir, QStringLiteral("ldlinux.e64")), ldlinux},
-          {dir + entryIn(dir, QStringLiteral("syslinux.cfg")), syslinuxCfg}}) {
-        if (Outcome o = writeSynced(path, bytes); !o)
+          {entryIn(dir, QStringLiteral("ldlinux.e64")), ldlinux},
+          {entryIn(dir, QStringLiteral("syslinux.cfg")), syslinuxCfg}}) {
+        if (journal) {
+            if (Outcome o = journal->moveAside(dir + name, step()); !o)
+                return o;
+            journal->createdFile(dir + name);
+        }
+        if (Outcome o = fileops::writeFileBelow(partitionRoot, relative + name, bytes, step()); !o)
             return o;
     }
     const int dfd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);

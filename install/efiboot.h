@@ -1,5 +1,6 @@
 #pragma once
 
+#include "install/rollback.h"
 #include "system/outcome.h"
 
 #include <QByteArray>
@@ -38,9 +39,12 @@ enum class Result {
 // trailing separator). Folder and file names are matched ignoring letter
 // case, as FAT does. A BOOTX64.EFI that is there already is kept unless it is
 // syslinux's own loader (from an earlier install), which is refreshed. Every
-// file written is synced.
+// file written is synced. Nothing is written through a link on the
+// partition. journal, when given, records the folders and files made and
+// sets aside the earlier files replaced, so that a failure can take it back.
 Outcome install(const QString &partitionRoot, const QByteArray &syslinuxCfg,
-                const LoaderFiles &files, Result *result = nullptr);
+                const LoaderFiles &files, Result *result = nullptr,
+                rollback::Journal *journal = nullptr);
 
 // Finish-page note for a MEMDISK disk image: it starts only through the BIOS.
 QString memdiskBiosOnlyNote();

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QList>
 #include <QObject>
 #include <QThread>
 
@@ -88,9 +89,93 @@ Outcome systemFailure(const QString &step, int err)
     return Outcome::failure(step, QString::fromLocal8Bit(std::strerror(err)));
 }
 
-Outcome copyFile(const QString &from, const QString &to, const QString &step,
-                 std::atomic<qint64> *copied, const std::atomic<bool> *cancel)
+int openParentBelow(const QString &root, const QString &relative, QByteArray *leaf)
 {
+    QList<QByteArray> parts = native(relative).split('/');
+    parts.removeAll(QByteArray());
+    if (parts.isEmpty() || parts.contains(".") || parts.contains("..")) {
+        errno = EINVAL;
+        return -1;
+    }
+    *leaf = parts.takeLast();
+    int dir = ::open(native(root.isEmpty() ? QStringLiteral("/") : root).constData(),
+                     O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (const QByteArray &part : std::as_const(parts)) {
+        if (dir < 0)
+            return -1;
+        const int next =
+            ::openat(dir, part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int err = errno;
+        ::close(dir);
+        errno = err;
+        dir = next;
+    }
+    return dir;
+}
+
+namespace
+{
+
+// A target path in messages, as the user would type it.
+QString joined(const QString &root, const QString &relative)
+{
+    if (root.isEmpty() || root.endsWith(u'/'))
+        return root + relative;
+    return root + u'/' + relative;
+}
+
+// Why opening below root failed, in words: a link on the way is named as such.
+QString belowError(int err)
+{
+    if (err == ELOOP || err == ENOTDIR)
+        return QObject::tr("a link or file is in the way, and links on the target are not "
+                           "followed");
+    return errorText(err);
+}
+
+int createFlags(Replace replace)
+{
+    return O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC |
+           (replace == Replace::Yes ? O_TRUNC : O_EXCL);
+}
+
+void splitPath(const QString &path, QString *dir, QString *name)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    *dir = slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : path.left(slash));
+    *name = path.mid(slash + 1);
+}
+
+} // namespace
+
+Outcome makeFolderBelow(const QString &root, const QString &relative, const QString &step,
+                        bool *created)
+{
+    if (created)
+        *created = false;
+    const QString shown = joined(root, relative);
+    QByteArray leaf;
+    const Fd dir(openParentBelow(root, relative, &leaf));
+    if (dir.fd < 0)
+        return Outcome::failure(step, QObject::tr("%1: %2").arg(shown, belowError(errno)));
+    if (::mkdirat(dir.fd, leaf.constData(), 0755) == 0) {
+        if (created)
+            *created = true;
+        return Outcome::success();
+    }
+    if (errno != EEXIST)
+        return Outcome::failure(step, QObject::tr("%1: %2").arg(shown, errorText(errno)));
+    struct stat st;
+    if (::fstatat(dir.fd, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+        return Outcome::success();
+    return Outcome::failure(step, QObject::tr("%1: %2").arg(shown, belowError(ENOTDIR)));
+}
+
+Outcome copyFileBelow(const QString &from, const QString &root, const QString &relative,
+                      const QString &step, Replace replace, std::atomic<qint64> *copied,
+                      const std::atomic<bool> *cancel)
+{
+    const QString to = joined(root, relative);
     auto error = [&](const QString &path, int err) {
         return Outcome::failure(step, QObject::tr("%1: %2").arg(path, errorText(err)));
     };
@@ -106,13 +191,19 @@ Outcome copyFile(const QString &from, const QString &to, const QString &step,
         return Outcome::failure(step, QObject::tr("%1 is a folder, not a file.").arg(from));
     const qint64 size = st.st_size;
 
-    Fd out(::open(native(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    QByteArray leaf;
+    const Fd dir(openParentBelow(root, relative, &leaf));
+    if (dir.fd < 0)
+        return Outcome::failure(step, QObject::tr("%1: %2").arg(to, belowError(errno)));
+    Fd out(::openat(dir.fd, leaf.constData(), createFlags(replace), 0644));
     if (out.fd < 0)
-        return error(to, errno);
+        return Outcome::failure(
+            step, QObject::tr("%1: %2").arg(to, errno == EEXIST ? QObject::tr("it is already there")
+                                                                : belowError(errno)));
     // From here on a failure takes the cut-short copy away again.
     auto drop = [&](const Outcome &o) {
         out.close();
-        ::unlink(native(to).constData());
+        ::unlinkat(dir.fd, leaf.constData(), 0);
         return o;
     };
 
@@ -163,26 +254,54 @@ Outcome copyFile(const QString &from, const QString &to, const QString &step,
     return Outcome::success();
 }
 
-Outcome writeFile(const QString &path, const QByteArray &data, const QString &step)
+Outcome writeFileBelow(const QString &root, const QString &relative, const QByteArray &data,
+                       const QString &step, Replace replace)
 {
-    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const QString path = joined(root, relative);
+    QByteArray leaf;
+    const Fd dir(openParentBelow(root, relative, &leaf));
+    if (dir.fd < 0)
+        return Outcome::failure(step, QObject::tr("%1: %2").arg(path, belowError(errno)));
+    const int fd = ::openat(dir.fd, leaf.constData(), createFlags(replace), 0644);
     if (fd < 0)
-        return Outcome::failure(
-            step, QObject::tr("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return Outcome::failure(step, QObject::tr("%1: %2").arg(
+                                          path, errno == EEXIST ? QObject::tr("it is already there")
+                                                                : belowError(errno)));
     if (!writeAll(fd, data.constData(), size_t(data.size()))) {
         const int err = errno;
         ::close(fd);
-        ::unlink(native(path).constData());
-        return Outcome::failure(
-            step, QObject::tr("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(err))));
+        ::unlinkat(dir.fd, leaf.constData(), 0);
+        return Outcome::failure(step, QObject::tr("%1: %2").arg(path, errorText(err)));
     }
     if (!syncAndClose(fd)) {
         const int err = errno;
-        ::unlink(native(path).constData());
-        return Outcome::failure(
-            step, QObject::tr("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(err))));
+        ::unlinkat(dir.fd, leaf.constData(), 0);
+        return Outcome::failure(step, QObject::tr("%1: %2").arg(path, errorText(err)));
     }
     return Outcome::success();
+}
+
+Outcome copyFile(const QString &from, const QString &to, const QString &step,
+                 std::atomic<qint64> *copied, const std::atomic<bool> *cancel, Replace replace)
+{
+    QString dir, name;
+    splitPath(to, &dir, &name);
+    return copyFileBelow(from, dir, name, step, replace, copied, cancel);
+}
+
+Outcome writeFile(const QString &path, const QByteArray &data, const QString &step, Replace replace)
+{
+    QString dir, name;
+    splitPath(path, &dir, &name);
+    return writeFileBelow(dir, name, data, step, replace);
+}
+
+qint64 freeBytes(const QString &path)
+{
+    struct statvfs vfs;
+    if (::statvfs(native(path).constData(), &vfs) != 0 || vfs.f_blocks == 0)
+        return -1;
+    return qint64(vfs.f_bavail) * qint64(vfs.f_frsize);
 }
 
 Outcome readFile(const QString &path, QByteArray *data, const QString &step)

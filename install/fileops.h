@@ -15,14 +15,51 @@ namespace fileops
 // A failed step whose reason is the system's error text for err.
 Outcome systemFailure(const QString &step, int err);
 
-// Copies from to to (replaced when present) and flushes it to the disk. A
-// copy that fails part-way (the target full, say) is removed again. copied,
-// when given, counts the bytes written so far; cancel stops the copy.
-Outcome copyFile(const QString &from, const QString &to, const QString &step,
-                 std::atomic<qint64> *copied = nullptr, const std::atomic<bool> *cancel = nullptr);
+// Creating on a target without following links. Every folder on the way
+// from root down to the new entry is opened with O_NOFOLLOW, and the entry
+// itself is never a link that is followed, so a link anywhere below root
+// (a stick's EFI pointing at /etc, say) stops the step instead of leading
+// the write elsewhere. root itself may be a link (a mount point below
+// /media, say). relative uses "/" between its parts and has no "." or "..".
+//
+// An open folder that holds relative's last part, or -1 with errno set;
+// *leaf receives that last part. The caller closes the descriptor.
+int openParentBelow(const QString &root, const QString &relative, QByteArray *leaf);
 
-// Writes data to path (replaced when present) and flushes it to the disk.
-Outcome writeFile(const QString &path, const QByteArray &data, const QString &step);
+enum class Replace {
+    Yes, // a file at the name is replaced
+    No,  // a file at the name is left as it is, and the step fails
+};
+
+// Makes the folder root/relative; its parent must exist. *created tells
+// whether it was made now (false: a folder was there already). Anything
+// else at the name, a link included, is a failure.
+Outcome makeFolderBelow(const QString &root, const QString &relative, const QString &step,
+                        bool *created = nullptr);
+
+// Copies from to root/relative and flushes it to the disk. A copy that
+// fails part-way (the target full, say) is removed again. copied, when
+// given, counts the bytes written so far; cancel stops the copy.
+Outcome copyFileBelow(const QString &from, const QString &root, const QString &relative,
+                      const QString &step, Replace replace = Replace::Yes,
+                      std::atomic<qint64> *copied = nullptr,
+                      const std::atomic<bool> *cancel = nullptr);
+
+// Writes data to root/relative and flushes it to the disk.
+Outcome writeFileBelow(const QString &root, const QString &relative, const QByteArray &data,
+                       const QString &step, Replace replace = Replace::Yes);
+
+// copyFileBelow and writeFileBelow with to's own folder as the root: only
+// the file's name itself is kept from being a followed link.
+Outcome copyFile(const QString &from, const QString &to, const QString &step,
+                 std::atomic<qint64> *copied = nullptr, const std::atomic<bool> *cancel = nullptr,
+                 Replace replace = Replace::Yes);
+Outcome writeFile(const QString &path, const QByteArray &data, const QString &step,
+                  Replace replace = Replace::Yes);
+
+// Free space for unprivileged writes on the file system that holds path, in
+// bytes; -1 where the file system does not tell (some FUSE drivers).
+qint64 freeBytes(const QString &path);
 
 // Reads the whole file.
 Outcome readFile(const QString &path, QByteArray *data, const QString &step);

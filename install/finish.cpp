@@ -15,15 +15,18 @@ void ostrakin::fininstall()
     thirdlayer->show();
     frebootbutton->setEnabled(true);
     frebootbutton->show();
+    QString note = afterBootNote;
+    for (const QString &line : std::as_const(installNotes))
+        note += u'\n' + line;
     if (targetKind == QLatin1String("Hard Disk"))
         rebootmsgtext->setText(
             QObject::tr("After rebooting, select the Ostrakin menu entry to boot.%1\nReboot now?")
-                .arg(afterBootNote));
+                .arg(note));
     if (targetKind == QLatin1String("USB Drive"))
         rebootmsgtext->setText(
             QObject::tr(
                 "After rebooting, select the USB boot option in the BIOS boot menu.%1\nReboot now?")
-                .arg(afterBootNote));
+                .arg(note));
 }
 
 void ostrakin::sysreboot()

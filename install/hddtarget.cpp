@@ -10,8 +10,11 @@
 Outcome ostrakin::runinsthdd()
 {
     const QString grubDir = QStringLiteral("/boot/grub");
-    // GRUB legacy where its menu.lst is; otherwise GRUB 2's custom.cfg.
-    const grub2::BootMenu menu = grub2::detectBootMenu();
+    // GRUB legacy where its menu.lst is; otherwise GRUB 2's custom.cfg. The
+    // menu was chosen before anything was written, so nothing the install
+    // put on the disk can change which file gets the entry.
+    const grub2::BootMenu menu =
+        hddBootMenu.kind != grub2::MenuKind::None ? hddBootMenu : grub2::detectBootMenu();
     if (menu.kind == grub2::MenuKind::Grub2)
         return runinsthddgrub2(menu.file);
     if (menu.kind == grub2::MenuKind::None)

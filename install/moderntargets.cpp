@@ -39,5 +39,7 @@ Outcome ostrakin::instefiloader()
     const efiboot::LoaderFiles files = efiboot::findLoaderFiles();
     const QString root = installDir;
     // Written and synced off the GUI thread, like the boot files.
-    return fileops::offGuiThread([&] { return efiboot::install(root, cfg, files); });
+    rollback::Journal *changes = &journal;
+    return fileops::offGuiThread(
+        [&] { return efiboot::install(root, cfg, files, nullptr, changes); });
 }

@@ -9,10 +9,13 @@
 #include "install/fileops.h"
 #include "install/grub2entry.h"
 #include "install/progresssteps.h"
+#include "install/settings.h"
 #include "install/targetchecks.h"
 #include "system/commandlog.h"
 #include "system/devices.h"
 #include "system/mounttable.h"
+#include "unpack/manifest.h"
+#include "unpack/toplevel.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +93,7 @@ Outcome findTarget(ostrakin &w)
     w.targetRoot = ui.driveselect->currentText();
     QString bootPrefix;
     QString relativeDir;
+    QString treeNode; // the volume that holds the unpacked tree
 
     if (w.targetKind == hardDisk) {
         QString node = w.locatedevicenode(QStringLiteral("/boot"));
@@ -102,6 +106,13 @@ Outcome findTarget(ostrakin &w)
                                     QObject::tr("Neither /boot nor / is mounted from a device."));
         w.targetNode = node;
         relativeDir = QStringLiteral("boot/");
+        // An image's tree is unpacked into "/": its boot options name that
+        // volume, which differs from /boot's where /boot is a partition.
+        const QString rootNode = w.locatedevicenode(QStringLiteral("/"));
+        if (rootNode != QLatin1String("NOT FOUND") && !rootNode.isEmpty())
+            treeNode = rootNode;
+        else
+            treeNode = node;
     } else if (w.targetKind == usbDrive) {
         w.targetNode = ui.driveselect->currentText();
         const QString mountPoint = w.locatemountpoint(w.targetNode);
@@ -116,13 +127,14 @@ Outcome findTarget(ostrakin &w)
             return o;
         w.usbMountPoint = mountPoint;
         w.targetRoot = QStringLiteral("%1/").arg(mountPoint);
+        treeNode = w.targetNode;
     } else {
         return Outcome::failure(QObject::tr("Choosing the target"),
                                 QObject::tr("Unknown target type \"%1\".").arg(w.targetKind));
     }
 
     w.targetWholeDisk = devices::splitDevice(w.targetNode).wholeDisk;
-    w.targetVolumeId = w.getdevluid(w.targetNode);
+    w.targetVolumeId = w.getdevluid(treeNode);
     w.kernelCmdWord = QStringLiteral("kernel");
     w.kernelFilePath = QStringLiteral("/%1ozkkern").arg(bootPrefix);
     w.initrdCmdWord = QStringLiteral("initrd");
@@ -131,6 +143,29 @@ Outcome findTarget(ostrakin &w)
     if (!QDir::isAbsolutePath(w.installDir))
         return Outcome::failure(QObject::tr("Choosing the install folder"),
                                 QObject::tr("\"%1\" is not a full path.").arg(w.installDir));
+    return Outcome::success();
+}
+
+// Before anything is written to the hard disk: its boot menu, and the names
+// at the top of the target root as they were.
+Outcome surveyHardDisk(ostrakin &w)
+{
+    // Without GRUB legacy or GRUB 2 no entry could be added.
+    if (Outcome o = grub2::requireBootMenu(); !o)
+        return o;
+    w.hddBootMenu = grub2::detectBootMenu();
+    w.confineToNewTopLevels = true;
+    w.topLevelsBefore = unpack::topLevelNames(w.targetRoot);
+    w.ownTopLevels.clear();
+    if (installrecord::isRecorded()) {
+        QFile manifest(w.installDir + QLatin1String(unpack::folderManifestName));
+        if (manifest.open(QIODevice::ReadOnly)) {
+            QStringList lines;
+            for (const QByteArray &line : manifest.readAll().split('\n'))
+                lines << QFile::decodeName(line.trimmed());
+            w.ownTopLevels = unpack::topLevelFoldersOf(lines);
+        }
+    }
     return Outcome::success();
 }
 
@@ -194,11 +229,18 @@ Outcome fillInstallDir(ostrakin &w)
                                 QObject::tr("The folder could not be created."));
     const QString kernel = QStringLiteral("%1ozkkern").arg(w.installDir);
     const QString initrd = QStringLiteral("%1ozkinit").arg(w.installDir);
-    const QString clearStep = QObject::tr("Removing the boot files of an earlier install");
-    if (Outcome o = fileops::removeIfPresent(kernel, clearStep); !o)
-        return o;
-    if (Outcome o = fileops::removeIfPresent(initrd, clearStep); !o)
-        return o;
+    // An earlier install's boot files and manifests are set aside, not
+    // deleted: a failure puts them back. Whatever then appears at these
+    // names is this install's.
+    const QString asideStep = QObject::tr("Setting aside the files of an earlier install");
+    for (const QString &own :
+         {kernel, initrd, w.installDir + QLatin1String(unpack::fileManifestName),
+          w.installDir + QLatin1String(unpack::folderManifestName)}) {
+        if (Outcome o = w.journal.moveAside(own, asideStep); !o)
+            return o;
+    }
+    w.journal.createdFile(kernel);
+    w.journal.createdFile(initrd);
 
     if (Outcome o = fetchSource(w); !o)
         return o;
@@ -261,14 +303,19 @@ void ostrakin::runinst()
     // tool look-ups, the drive list) is left out.
     CommandLog::instance().clear();
 
+    journal = rollback::Journal();
+    installNotes.clear();
+    confineToNewTopLevels = false;
+    topLevelsBefore.clear();
+    ownTopLevels.clear();
+    hddBootMenu = grub2::BootMenu();
+
     Outcome o = makeScratchDir(&scratchDir);
     const QString ownScratch = o ? scratchDir : QString();
     if (o)
         o = findTarget(*this);
-    // Without GRUB legacy or GRUB 2 no entry could be added: refuse before
-    // anything is written.
     if (o && targetKind == hardDisk)
-        o = grub2::requireBootMenu();
+        o = surveyHardDisk(*this);
     if (o)
         o = fillInstallDir(*this);
     if (o) {
@@ -279,7 +326,18 @@ void ostrakin::runinst()
     if (!ownScratch.isEmpty())
         tidyScratchDir(ownScratch);
 
-    if (!o) {
+    if (o) {
+        // The earlier install's files that were set aside are not needed.
+        const QStringList left = journal.commit();
+        if (!left.isEmpty())
+            CommandLog::instance().note(
+                QStringLiteral("Could not delete: %1").arg(left.join(QStringLiteral(", "))));
+    } else {
+        // Everything this install created goes again, and what it set aside
+        // comes back; the user is told what was taken back and what was not.
+        const QString report = rollback::reportText(journal.undo());
+        if (!report.isEmpty())
+            o.reason += QStringLiteral("\n\n") + report;
         // A window closed mid-install has nobody left to tell.
         if (!cancelRequested)
             installfailure::tell(o);

@@ -91,10 +91,13 @@ Outcome ostrakin::runinstusb()
 
     const QString cfg = QStringLiteral("%1syslinux.cfg").arg(installDir);
     const QString cfgStep = QObject::tr("Writing %1").arg(cfg);
-    if (Outcome o = fileops::removeIfPresent(cfg, cfgStep); !o)
+    // An earlier install's syslinux.cfg comes back if this one fails.
+    if (Outcome o = journal.moveAside(cfg, cfgStep); !o)
         return o;
-    if (Outcome o = fileops::writeFile(
-            cfg, syslinuxcfg::text(kernelFilePath, initrdFilePath, bootArgs), cfgStep);
+    journal.createdFile(cfg);
+    if (Outcome o = fileops::writeFileBelow(
+            installDir, QStringLiteral("syslinux.cfg"),
+            syslinuxcfg::text(kernelFilePath, initrdFilePath, bootArgs), cfgStep);
         !o)
         return o;
     // The UEFI loader too, before syslinux writes beneath the mount.
@@ -108,6 +111,13 @@ Outcome ostrakin::runinstusb()
                                            QObject::tr("Flushing the files to %1").arg(targetNode));
         !o)
         return o;
+
+    // syslinux writes beneath the mount from here on, so nothing can be
+    // taken back through the mount any more: the files in place stay, and
+    // what was set aside goes now.
+    if (const QStringList left = journal.commit(); !left.isEmpty())
+        return Outcome::failure(QObject::tr("Deleting the files of an earlier install"),
+                                left.join(QStringLiteral("; ")));
 
     if (Outcome o = runTool(syslinuxCommand, {targetNode},
                             QObject::tr("Installing syslinux on %1").arg(targetNode),

@@ -1,4 +1,5 @@
 #include "install/efiboot.h"
+#include "support/installsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,6 +102,50 @@ private slots:
         QVERIFY(efiboot::install(root, "new options\n", m_files, &r).ok());
         QCOMPARE(int(r), int(efiboot::Result::Installed));
         QCOMPARE(get(root + "EFI/BOOT/syslinux.cfg"), QByteArray("new options\n"));
+    }
+
+    // A stick whose EFI (or EFI/BOOT) leads elsewhere gets nothing written
+    // there: the install fails and names the link.
+    void linkedFolderGetsNothing_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("EFI") << "EFI";
+        QTest::newRow("EFI/BOOT") << "EFI/BOOT";
+        QTest::newRow("lower-case efi") << "efi";
+    }
+    void linkedFolderGetsNothing()
+    {
+        QFETCH(QString, link);
+        QTemporaryDir stick, elsewhere;
+        const QString root = stick.path() + u'/';
+        put(elsewhere.filePath("keep.txt"), "the system's");
+        QDir().mkpath(QFileInfo(root + link).path());
+        QVERIFY(QFile::link(elsewhere.path(), root + link));
+        const QMap<QString, QByteArray> outside = installtest::snapshotTree(elsewhere.path());
+        const Outcome o = efiboot::install(root, "cfg\n", m_files);
+        QVERIFY(!o.ok());
+        QVERIFY2(o.reason.contains("link"), qPrintable(o.reason));
+        QCOMPARE(installtest::snapshotTree(elsewhere.path()), outside);
+    }
+
+    // Over an earlier install, a journal sets the old files aside and a
+    // roll-back leaves the stick as it was.
+    void rollbackRestoresEarlierLoader()
+    {
+        QTemporaryDir stick;
+        const QString root = stick.path() + u'/';
+        QVERIFY(efiboot::install(root, "earlier\n", m_files).ok());
+        const QMap<QString, QByteArray> before = installtest::snapshotTree(stick.path());
+        rollback::Journal journal;
+        QVERIFY(efiboot::install(root, "new\n", m_files, nullptr, &journal).ok());
+        QCOMPARE(get(root + "EFI/BOOT/syslinux.cfg"), QByteArray("new\n"));
+        QVERIFY(journal.undo().problems.isEmpty());
+        QCOMPARE(installtest::snapshotTree(stick.path()), before);
+
+        QTemporaryDir empty;
+        QVERIFY(efiboot::install(empty.path() + u'/', "cfg\n", m_files, nullptr, &journal).ok());
+        QVERIFY(journal.undo().problems.isEmpty());
+        QVERIFY(QDir(empty.path()).isEmpty());
     }
 
     void missingLoaderIsTold()

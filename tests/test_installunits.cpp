@@ -1,6 +1,7 @@
 // The install's pure units and file steps: syslinux.cfg text, the GRUB menu
 // edit, atomic replacement, the menu backup and restore, the MBR write, the
-// settings record, the uninstaller's manifests and the failure message.
+// settings record, the uninstaller's manifests and the failure message;
+// creating files without following links, and taking an install back.
 
 #include "install/atomicfile.h"
 #include "install/failure.h"
@@ -8,6 +9,7 @@
 #include "install/grubmenu.h"
 #include "install/hddmenu.h"
 #include "install/mbr.h"
+#include "install/rollback.h"
 #include "install/settings.h"
 #include "install/syslinuxcfg.h"
 #include "install/uninstaller.h"
@@ -342,6 +344,120 @@ private slots:
                               dir.filePath(QStringLiteral("dst")), QStringLiteral("x"));
         QVERIFY(none.reason.contains(QLatin1String("No such file")));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("dst"))));
+    }
+
+    // Each way of creating on a target, with a link in the way: the step
+    // fails and nothing appears where the link leads.
+    void nothingIsWrittenThroughALink_data()
+    {
+        QTest::addColumn<QString>("op");       // folder, write, copy
+        QTest::addColumn<QString>("relative"); // below the target root
+        QTest::newRow("folder below a linked folder") << "folder"
+                                                      << "EFI/BOOT";
+        QTest::newRow("file below a linked folder") << "write"
+                                                    << "EFI/BOOT.EFI";
+        QTest::newRow("copy below a linked folder") << "copy"
+                                                    << "EFI/ozkkern";
+        QTest::newRow("file two levels below the link") << "write"
+                                                        << "EFI/sub/x.cfg";
+        QTest::newRow("file that is a link out") << "write"
+                                                 << "out.cfg";
+        QTest::newRow("copy onto a link out") << "copy"
+                                              << "out.cfg";
+        QTest::newRow("file that is a dangling link") << "write"
+                                                      << "dangling";
+        QTest::newRow("folder that is a link") << "folder"
+                                               << "EFI";
+    }
+    void nothingIsWrittenThroughALink()
+    {
+        QFETCH(QString, op);
+        QFETCH(QString, relative);
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("stick"));
+        const QString outside = dir.filePath(QStringLiteral("outside"));
+        QVERIFY(QDir().mkpath(root) && QDir().mkpath(outside + QStringLiteral("/sub")));
+        writeAll(outside + QStringLiteral("/victim"), "keep");
+        QVERIFY(QFile::link(outside, root + QStringLiteral("/EFI")));
+        QVERIFY(
+            QFile::link(outside + QStringLiteral("/victim"), root + QStringLiteral("/out.cfg")));
+        QVERIFY(QFile::link(outside + QStringLiteral("/new"), root + QStringLiteral("/dangling")));
+        const QMap<QString, QByteArray> before = installtest::snapshotTree(outside);
+        const QString src = dir.filePath(QStringLiteral("src"));
+        writeAll(src, "data");
+
+        Outcome o;
+        if (op == u"folder")
+            o = fileops::makeFolderBelow(root, relative, QStringLiteral("step"));
+        else if (op == u"write")
+            o = fileops::writeFileBelow(root, relative, "data", QStringLiteral("step"));
+        else
+            o = fileops::copyFileBelow(src, root, relative, QStringLiteral("step"));
+        QVERIFY(!o.ok());
+        QVERIFY2(o.reason.contains(QLatin1String("link")), qPrintable(o.reason));
+        QCOMPARE(installtest::snapshotTree(outside), before);
+    }
+
+    void createsBelowRealFolders()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        bool created = false;
+        QVERIFY(fileops::makeFolderBelow(root, QStringLiteral("EFI"), {}, &created).ok());
+        QVERIFY(created);
+        QVERIFY(fileops::makeFolderBelow(root, QStringLiteral("EFI"), {}, &created).ok());
+        QVERIFY(!created);
+        QVERIFY(fileops::writeFileBelow(root, QStringLiteral("EFI/a"), "1", {}).ok());
+        QVERIFY(fileops::writeFileBelow(root, QStringLiteral("EFI/a"), "2", {}).ok());
+        QCOMPARE(readAll(root + QStringLiteral("/EFI/a")), QByteArray("2"));
+        // A file that may not be replaced stays as it was.
+        const Outcome kept =
+            fileops::writeFileBelow(root, QStringLiteral("EFI/a"), "3", {}, fileops::Replace::No);
+        QVERIFY(!kept.ok());
+        QCOMPARE(readAll(root + QStringLiteral("/EFI/a")), QByteArray("2"));
+        QVERIFY(!fileops::writeFileBelow(root, QStringLiteral("../escape"), "x", {}).ok());
+        QVERIFY(!QFileInfo::exists(dir.path() + QStringLiteral("/../escape")));
+    }
+
+    // A roll-back removes what was created, deepest first, puts the files
+    // set aside back and undoes the other changes; a commit keeps the new
+    // files and drops the old ones.
+    void journalTakesAnInstallBack()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.path() + u'/';
+        writeAll(root + QStringLiteral("ozkkern"), "earlier kernel");
+        writeAll(root + QStringLiteral("mine.txt"), "the user's");
+        const QMap<QString, QByteArray> before = installtest::snapshotTree(dir.path());
+
+        rollback::Journal journal;
+        QVERIFY(journal.moveAside(root + QStringLiteral("ozkkern"), {}).ok());
+        QVERIFY(journal.moveAside(root + QStringLiteral("absent"), {}).ok());
+        journal.createdFile(root + QStringLiteral("ozkkern"));
+        writeAll(root + QStringLiteral("ozkkern"), "new kernel, cut short");
+        QVERIFY(QDir().mkdir(root + QStringLiteral("live")));
+        journal.createdFolder(root + QStringLiteral("live"));
+        QVERIFY(QDir().mkdir(root + QStringLiteral("live/sub")));
+        journal.createdFolder(root + QStringLiteral("live/sub"));
+        writeAll(root + QStringLiteral("live/sub/f"), "f");
+        journal.createdFiles(root, {QStringLiteral("live/sub/f"), QStringLiteral("never/made")});
+        bool undone = false;
+        journal.changed(QStringLiteral("the menu entry"), [&] {
+            undone = true;
+            return Outcome::success();
+        });
+        const rollback::Report report = journal.undo();
+        QVERIFY2(report.problems.isEmpty(), qPrintable(report.problems.join(u'\n')));
+        QVERIFY(undone);
+        QCOMPARE(installtest::snapshotTree(dir.path()), before);
+        QVERIFY(journal.isEmpty());
+
+        QVERIFY(journal.moveAside(root + QStringLiteral("ozkkern"), {}).ok());
+        writeAll(root + QStringLiteral("ozkkern"), "new kernel");
+        QVERIFY(journal.commit().isEmpty());
+        QCOMPARE(QDir(root).entryList(QDir::Files), (QStringList{"mine.txt", "ozkkern"}));
+        QCOMPARE(readAll(root + QStringLiteral("ozkkern")), QByteArray("new kernel"));
+        QVERIFY(journal.undo().removed.isEmpty());
     }
 
     void failureMessageCarriesStepReasonAndLog()

@@ -2,6 +2,7 @@
 // size texts shown beside each file.
 
 #include "unpack/sevenziplisting.h"
+#include "unpack/toplevel.h"
 
 #include <QFile>
 #include <QtTest>
@@ -156,6 +157,57 @@ private slots:
 
     // Folders to create: parents before children, also when only a file's
     // path names them.
+    // Unpacking into "/": only names new at the top go in; the system's own
+    // folder names never, even where the system lacks them.
+    void newTopLevelsOnly_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("verdict"); // keep, system, existing
+        QTest::newRow("new folder") << "casper/vmlinuz"
+                                    << "keep";
+        QTest::newRow("new file at the top") << "md5sum.txt"
+                                             << "keep";
+        QTest::newRow("etc") << "etc/cron.d/x"
+                             << "system";
+        QTest::newRow("root's home") << "root/.ssh/authorized_keys"
+                                     << "system";
+        QTest::newRow("boot") << "boot/grub/custom.cfg"
+                              << "system";
+        QTest::newRow("usr, absent on this system") << "usr/bin/x"
+                                                    << "system";
+        QTest::newRow("folder there before") << "data/x"
+                                             << "existing";
+        QTest::newRow("file there before") << "notes.txt"
+                                           << "existing";
+        QTest::newRow("folder of a recorded install") << "live/filesystem.squashfs"
+                                                      << "keep";
+        QTest::newRow("letter case differs") << "Etc/x"
+                                             << "keep";
+    }
+    void newTopLevelsOnly()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, verdict);
+        ArchiveListing listing;
+        listing.first.first = {path, QStringLiteral("other/file")};
+        listing.first.second = {QStringLiteral("1 B"), QStringLiteral("2 B")};
+        if (path.contains(u'/'))
+            listing.second = {path.section(u'/', 0, 0)};
+        const QSet<QString> existing{QStringLiteral("data"), QStringLiteral("notes.txt"),
+                                     QStringLiteral("live"), QStringLiteral("etc")};
+        const unpack::LeftOut out =
+            unpack::keepNewTopLevels(&listing, existing, {QStringLiteral("live")});
+        const bool kept = listing.first.first.contains(path);
+        QCOMPARE(kept, verdict == u"keep");
+        QCOMPARE(out.systemFiles.contains(path), verdict == u"system");
+        QCOMPARE(out.existingFiles.contains(path), verdict == u"existing");
+        QCOMPARE(listing.second.isEmpty(), !path.contains(u'/') || !kept);
+        // The other member and its size stay, in step.
+        QCOMPARE(listing.first.first.last(), QStringLiteral("other/file"));
+        QCOMPARE(listing.first.second.last(), QStringLiteral("2 B"));
+        QCOMPARE(listing.first.first.size(), listing.first.second.size());
+    }
+
     void folderOrder()
     {
         ArchiveListing l;

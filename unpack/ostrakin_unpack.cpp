@@ -4,7 +4,9 @@
 
 #include "window/ostrakin.h"
 
+#include "install/fileops.h"
 #include "install/progresssteps.h"
+#include "system/commandlog.h"
 #include "unpack/bootconfig.h"
 #include "unpack/candidates.h"
 #include "unpack/grubcfg.h"
@@ -12,13 +14,17 @@
 #include "unpack/sevenzip.h"
 #include "unpack/sevenziplisting.h"
 #include "unpack/targetpaths.h"
+#include "unpack/toplevel.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 ArchiveListing ostrakin::listarchiveconts(const QString &archivePath, Outcome *outcome)
 {
@@ -40,7 +46,8 @@ bool ostrakin::extractfile(const QString &member, const QString &outputFile,
 
 QStringList ostrakin::extractallfiles(const QString &archivePath, const QString &destinationPrefix,
                                       const QPair<QStringList, QStringList> &files,
-                                      Outcome *outcome)
+                                      Outcome *outcome, QStringList *existed,
+                                      QStringList *unwritable)
 {
     const QStringList &paths = files.first;
     const QStringList &sizes = files.second;
@@ -73,6 +80,10 @@ QStringList ostrakin::extractallfiles(const QString &archivePath, const QString 
     tprogress->setValue(0);
     if (outcome)
         *outcome = result.outcome;
+    if (existed)
+        *existed = result.existed;
+    if (unwritable)
+        *unwritable = result.unwritable;
     return result.created;
 }
 
@@ -134,6 +145,56 @@ QString ostrakin::getcfgkernargs(const QString &cfgPath)
     return unpack::kernelArgsFromConfigFile(cfgPath, targetVolumeId);
 }
 
+namespace
+{
+
+qint64 sizeOf(const QHash<QString, qint64> &sizes, const QString &member)
+{
+    return member.isEmpty() ? 0 : sizes.value(member);
+}
+
+QString mib(qint64 bytes)
+{
+    return QString::number((bytes + (1 << 20) - 1) >> 20);
+}
+
+// Refuses before anything is written when the files to unpack and the boot
+// files do not fit where they go, naming both figures.
+Outcome checkFreeSpace(const QString &treeRoot, qint64 treeBytes, const QString &bootDir,
+                       qint64 bootBytes)
+{
+    const QString step = QObject::tr("Checking the free space on the target");
+    struct stat treeSt, bootSt;
+    const bool sameVolume = ::stat(QFile::encodeName(treeRoot).constData(), &treeSt) == 0 &&
+                            ::stat(QFile::encodeName(bootDir).constData(), &bootSt) == 0 &&
+                            treeSt.st_dev == bootSt.st_dev;
+    auto check = [&](const QString &where, qint64 needed) {
+        const qint64 free = fileops::freeBytes(where);
+        if (free < 0 || needed <= free)
+            return Outcome::success();
+        return Outcome::failure(
+            step, QObject::tr("The image needs %1 MiB on %2, but only %3 MiB are free there.")
+                      .arg(mib(needed), where, QString::number(free >> 20)));
+    };
+    if (sameVolume)
+        return check(treeRoot, treeBytes + bootBytes);
+    if (Outcome o = check(treeRoot, treeBytes); !o)
+        return o;
+    return check(bootDir, bootBytes);
+}
+
+// At most a few names in a note, then how many more.
+QString someNames(const QStringList &names)
+{
+    constexpr int shown = 5;
+    QString text = names.mid(0, shown).join(QStringLiteral(", "));
+    if (names.size() > shown)
+        text += QObject::tr(" and %n more", nullptr, int(names.size() - shown));
+    return text;
+}
+
+} // namespace
+
 Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationDir)
 {
     sdesc1->setText(progresssteps::markDone(sdesc1->text()));
@@ -142,26 +203,53 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
 
     const QString folderManifest = destinationDir + QLatin1String(unpack::folderManifestName);
     const QString fileManifest = destinationDir + QLatin1String(unpack::fileManifestName);
+    bool manifestsOnRecord = false;
+    auto writeManifests = [&](const QStringList &deepestFirst, const QStringList &filesWritten) {
+        if (!manifestsOnRecord) {
+            journal.createdFile(folderManifest);
+            journal.createdFile(fileManifest);
+            manifestsOnRecord = true;
+        }
+        const Outcome wroteFolders = unpack::writeManifest(folderManifest, deepestFirst);
+        const Outcome wroteFiles = unpack::writeManifest(fileManifest, filesWritten);
+        return wroteFolders ? wroteFiles : wroteFolders;
+    };
     // Both manifests are written on every way out, so they always tell what
     // this install put below the target root.
     auto finish = [&](const Outcome &result, const QStringList &folders,
                       const QStringList &filesWritten) {
         QStringList deepestFirst = folders;
         std::reverse(deepestFirst.begin(), deepestFirst.end());
-        const Outcome wroteFolders = unpack::writeManifest(folderManifest, deepestFirst);
-        const Outcome wroteFiles = unpack::writeManifest(fileManifest, filesWritten);
-        if (!result)
-            return result;
-        return wroteFolders ? wroteFiles : wroteFolders;
+        const Outcome wrote = writeManifests(deepestFirst, filesWritten);
+        return result ? wrote : result;
     };
 
-    Outcome listed;
-    ArchiveListing listing = listarchiveconts(isoFile, &listed);
+    unpack::ParsedListing parsed;
+    const Outcome listed = unpack::listArchive(sevenzipCommand, isoFile, &parsed, &cancelRequested);
     if (!listed)
         return finish(listed, {}, {});
+    QHash<QString, qint64> sizes;
+    for (const unpack::ArchiveMember &m : std::as_const(parsed.members)) {
+        if (!m.folder)
+            sizes.insert(m.path, m.sizeDigits.toLongLong());
+    }
+    ArchiveListing listing = unpack::toArchiveListing(parsed);
     // Members that would land on the install's own files are left out.
     unpack::leaveOut(&listing, unpack::installFilesBelow(targetRoot, destinationDir));
-    const QStringList &files = listing.first.first;
+    // The kernel, initrd and configuration are read from the whole image;
+    // what is written to the target may be less.
+    const QStringList files = listing.first.first;
+    if (confineToNewTopLevels) {
+        const unpack::LeftOut out =
+            unpack::keepNewTopLevels(&listing, topLevelsBefore, ownTopLevels);
+        if (const QString note = unpack::leftOutNote(out); !note.isEmpty())
+            installNotes << note;
+        if (!out.isEmpty())
+            CommandLog::instance().note(
+                QStringLiteral("Left out of %1, outside the image's own new folders: %2")
+                    .arg(isoFile, (out.systemFiles + out.existingFiles).join(u", ")));
+    }
+    const QStringList &toWrite = listing.first.first;
     grubKernelMember.clear();
     grubInitrdMember.clear();
     QString kernel = unpack::pickCandidate(unpack::kernelCandidates(), files);
@@ -175,31 +263,49 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
                              QObject::tr("The disk image %1 holds no Linux kernel.").arg(isoFile)),
             {}, {});
 
-    const QStringList folders = makepathtree(targetRoot, unpack::foldersToCreate(listing));
-    QStringList deepestFirst = folders;
-    std::reverse(deepestFirst.begin(), deepestFirst.end());
-    // Written before the files, so that a crash mid-way still leaves the
-    // folders on record.
-    const Outcome wroteFolders = unpack::writeManifest(folderManifest, deepestFirst);
-    if (!wroteFolders)
-        return finish(wroteFolders, folders, {});
-
     // Until the files are written, the file list names every file about to
     // be: none of them is there yet, so the uninstaller removes only what this
     // install put there even if the target fills up and the last write fails.
     const unpack::TargetRoot root(targetRoot);
     QStringList planned;
-    const QSet<QString> there = root.occupiedAmong(files);
-    for (const QString &f : files) {
-        if (!there.contains(f) && root.parentInside(f))
+    qint64 plannedBytes = 0;
+    const QSet<QString> there = root.occupiedAmong(toWrite);
+    for (const QString &f : toWrite) {
+        if (!there.contains(f) && root.parentInside(f)) {
             planned.append(f);
+            plannedBytes += sizes.value(f);
+        }
     }
-    const Outcome wrotePlan = unpack::writeManifest(fileManifest, planned);
-    if (!wrotePlan)
-        return finish(wrotePlan, folders, {});
+    if (Outcome o = checkFreeSpace(targetRoot, plannedBytes, destinationDir,
+                                   sizeOf(sizes, kernel) + sizeOf(sizes, initrd));
+        !o)
+        return finish(o, {}, {});
+
+    const QStringList folders = makepathtree(targetRoot, unpack::foldersToCreate(listing));
+    for (const QString &folder : folders)
+        journal.createdFolder(targetRoot + folder);
+    QStringList deepestFirst = folders;
+    std::reverse(deepestFirst.begin(), deepestFirst.end());
+    // Written before the files, so that a crash mid-way still leaves the
+    // folders and the files about to be written on record.
+    if (Outcome o = writeManifests(deepestFirst, planned); !o)
+        return finish(o, folders, {});
 
     Outcome unpacked;
-    const QStringList written = extractallfiles(isoFile, targetRoot, listing.first, &unpacked);
+    QStringList existed, unwritable;
+    const QStringList written =
+        extractallfiles(isoFile, targetRoot, listing.first, &unpacked, &existed, &unwritable);
+    journal.createdFiles(targetRoot, written);
+    if (!existed.isEmpty())
+        installNotes << QObject::tr("%n file(s) of the image were already on the target and were "
+                                    "left as they are: %1",
+                                    nullptr, int(existed.size()))
+                            .arg(someNames(existed));
+    if (!unwritable.isEmpty())
+        installNotes << QObject::tr("%n file(s) of the image have names the target cannot hold "
+                                    "and were left out: %1",
+                                    nullptr, int(unwritable.size()))
+                            .arg(someNames(unwritable));
     if (!unpacked)
         return finish(unpacked, folders, written);
 

@@ -1,5 +1,6 @@
 #include "unpack/sevenzip.h"
 
+#include "install/fileops.h"
 #include "system/command.h"
 #include "system/commandlog.h"
 
@@ -102,12 +103,13 @@ Outcome extractMemberAs(const QString &sevenZip, const QString &archive, const Q
         return Outcome::failure(step,
                                 saysDiskFull(r) ? QObject::tr("The disk is full.") : r.describe());
 
-    // Across file systems QFile::rename copies, and removes a partial copy
-    // when that fails.
-    QFile file(extracted);
-    if (!file.rename(wanted))
-        return Outcome::failure(step, file.errorString());
-    return Outcome::success();
+    // A second name where the scratch folder shares the target's file
+    // system; otherwise the one copy routine of the install, which never
+    // replaces wanted.
+    if (::link(QFile::encodeName(extracted).constData(), QFile::encodeName(wanted).constData()) ==
+        0)
+        return Outcome::success();
+    return fileops::copyFile(extracted, wanted, step, nullptr, cancel, fileops::Replace::No);
 }
 
 Outcome copyFileAs(const QString &from, const QString &wanted)
@@ -121,12 +123,9 @@ Outcome copyFileAs(const QString &from, const QString &wanted)
     // installs); link() never replaces wanted.
     if (::link(QFile::encodeName(from).constData(), QFile::encodeName(wanted).constData()) == 0)
         return Outcome::success();
-    // QFile::copy writes a temporary file beside wanted and renames it, and
-    // removes it when the copy fails.
-    QFile source(from);
-    if (!source.copy(wanted))
-        return Outcome::failure(step, source.errorString());
-    return Outcome::success();
+    // Anywhere else the install's copy routine, with its free-space check,
+    // and a cut-short copy removed again.
+    return fileops::copyFile(from, wanted, step, nullptr, nullptr, fileops::Replace::No);
 }
 
 UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const TargetRoot &root,
@@ -141,8 +140,13 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
     const QSet<QString> there = root.occupiedAmong(files);
     for (int i = 0; i < files.size(); ++i) {
         const QString &f = files.at(i);
-        if (!isSafeMemberPath(f) || !root.parentInside(f))
+        if (!isSafeMemberPath(f))
             result.refused.append(f);
+        else if (!root.parentInside(f))
+            // A folder that exists but leads out of the root is refused; one
+            // that could not be made (a name the target cannot hold) only
+            // leaves its files out.
+            (root.occupied(f.section(u'/', 0, -2)) ? result.refused : result.unwritable).append(f);
         else if (there.contains(f))
             result.existed.append(f);
         else if (!indexOf.contains(f)) {
@@ -235,9 +239,10 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
                 result.outcome = Outcome::failure(
                     step, QObject::tr("The target %1 is full.").arg(root.prefix()));
             else if (!missing.isEmpty())
-                result.outcome =
-                    Outcome::failure(step, QObject::tr("%1 could not be written (7z: %2).")
-                                               .arg(missing.first(), r.describe()));
+                // 7z ran to its end and the target has room: the files it
+                // could not create have names the target cannot hold (FAT
+                // drivers refuse some characters), and are left out.
+                result.unwritable += missing;
             else
                 result.outcome = Outcome::failure(step, r.describe());
         }

@@ -35,9 +35,10 @@ Outcome copyFileAs(const QString &from, const QString &wanted);
 
 struct UnpackResult {
     Outcome outcome;
-    QStringList created; // files this run wrote, in the order given
-    QStringList existed; // files left as they were
-    QStringList refused; // files whose folder is missing or leads out of the root
+    QStringList created;    // files this run wrote, in the order given
+    QStringList existed;    // files left as they were
+    QStringList refused;    // files whose folder leads out of the root, or unsafe names
+    QStringList unwritable; // files whose name the target could not hold, left out
 };
 
 // Called as files are written, at most about ten times a second, and once
@@ -47,7 +48,9 @@ using UnpackProgress = std::function<void(int index, int done, int total)>;
 
 // Unpacks the given file members below the root with one 7z run. Their
 // folders must exist (makeFolders). A file already there is left as it is
-// and not counted.
+// and not counted. A file whose name the target cannot hold (its folder
+// could not be made, or 7z could not create it on a target with room left)
+// is left out without failing the run.
 UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const TargetRoot &root,
                          const QStringList &files, const QString &workDir,
                          const UnpackProgress &progress = {},

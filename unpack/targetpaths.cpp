@@ -1,5 +1,7 @@
 #include "unpack/targetpaths.h"
 
+#include "install/fileops.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -77,12 +79,13 @@ bool TargetRoot::parentInside(const QString &relative) const
 
 QStringList makeFolders(const TargetRoot &root, const QStringList &folders)
 {
+    // Each folder is made from the root down without following a link, so a
+    // link in the target (a folder that leads elsewhere) is passed over with
+    // everything below it.
     QStringList created;
-    QDir base(root.prefix());
     for (const QString &folder : folders) {
-        if (root.occupied(folder) || !root.parentInside(folder))
-            continue;
-        if (base.mkdir(folder))
+        bool made = false;
+        if (fileops::makeFolderBelow(root.prefix(), folder, QString(), &made) && made)
             created.append(folder);
     }
     return created;

@@ -5,6 +5,8 @@
 // download/, unpack/, system/ and install/, which tests call directly.
 // Methods are defined in the folder of the subsystem they belong to.
 
+#include "install/grub2entry.h"
+#include "install/rollback.h"
 #include "system/outcome.h"
 
 #include "ui_ostrakinui.h"
@@ -76,6 +78,20 @@ public:
     // commands stop, and the install ends without touching the target further.
     std::atomic<bool> cancelRequested{false};
 
+    // What this install has changed on its target, so that a failure takes
+    // it all back (install/rollback.h).
+    rollback::Journal journal;
+    // Lines for the finish page: what of the image was left out, and why.
+    QStringList installNotes;
+    // A hard-disk install adds only new names at the top of the target root:
+    // those there before it began (topLevelsBefore) are left alone, except
+    // the folders an earlier, still recorded install made (ownTopLevels).
+    bool confineToNewTopLevels = false;
+    QSet<QString> topLevelsBefore;
+    QSet<QString> ownTopLevels;
+    // The hard disk's boot menu, chosen before anything was written.
+    grub2::BootMenu hddBootMenu;
+
     // ---- window (window/) -------------------------------------------------
 public slots:
     void dlprogressupdate(int dlbytes, int maxbytes);
@@ -131,7 +147,8 @@ public:
     bool extractfile(const QString &member, const QString &outputFile, const QString &archivePath);
     QStringList extractallfiles(const QString &archivePath, const QString &destinationPrefix,
                                 const QPair<QStringList, QStringList> &files,
-                                Outcome *outcome = nullptr);
+                                Outcome *outcome = nullptr, QStringList *existed = nullptr,
+                                QStringList *unwritable = nullptr);
     QStringList makepathtree(const QString &base, const QStringList &folders);
     Outcome extractiso(const QString &isoFile, const QString &destinationDir);
     bool extractkernel(const QString &isoFile, const QString &outputFile, const QStringList &files);
