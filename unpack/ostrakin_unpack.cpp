@@ -4,6 +4,7 @@
 
 #include "window/ostrakin.h"
 
+#include "install/bootoptions.h"
 #include "install/progresssteps.h"
 #include "unpack/bootconfig.h"
 #include "unpack/candidates.h"
@@ -17,6 +18,8 @@
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <algorithm>
 
@@ -114,8 +117,10 @@ QString ostrakin::extractcfg(const QString &isoFile, const QStringList &files)
 {
     // The copy is read in a private folder: never at a fixed name another
     // user could plant a link at.
-    QTemporaryDir ownScratch;
-    const QString scratch = scratchDir.isEmpty() ? ownScratch.path() + u'/' : scratchDir;
+    std::optional<QTemporaryDir> ownScratch;
+    if (scratchDir.isEmpty())
+        ownScratch.emplace();
+    const QString scratch = ownScratch ? ownScratch->path() + u'/' : scratchDir;
     const QString copy = scratch + QStringLiteral("ozkctemp.cfg");
 
     grubKernelMember.clear();
@@ -174,6 +179,15 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
             Outcome::failure(QObject::tr("Finding the kernel"),
                              QObject::tr("The disk image %1 holds no Linux kernel.").arg(isoFile)),
             {}, {});
+    // The image's options are read from the image itself and checked before
+    // anything of it is written, so that a boot configuration with a line
+    // break in its options leaves the target untouched.
+    if (Outcome o = bootoptions::checkOneLine(
+            QObject::tr("kernel options of the image's boot configuration"),
+            byGrub ? extractgrubcfg(isoFile, files) : extractcfg(isoFile, files),
+            QObject::tr("Reading the image's boot configuration"));
+        !o)
+        return o;
 
     const QStringList folders = makepathtree(targetRoot, unpack::foldersToCreate(listing));
     QStringList deepestFirst = folders;
