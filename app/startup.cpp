@@ -4,6 +4,7 @@
 #include "system/command.h"
 #include "system/locate.h"
 #include "system/messages.h"
+#include "system/scratchdir.h"
 #include "window/ostrakin.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QLocale>
 #include <QProcess>
 #include <QTranslator>
+
+#include <sys/stat.h>
 
 QString checkforgraphicalsu(const QString &command)
 {
@@ -135,6 +138,10 @@ int run(QApplication &app)
 
 int ostrakinMain(int argc, char *argv[])
 {
+    // What Ostrakin creates on a target is never writable by others, even
+    // where an image's member asks for 0666.
+    ::umask(022);
+    scratchdir::dropUnsafeTmpdir();
     QApplication app(argc, argv);
     return startup::run(app);
 }

@@ -8,7 +8,7 @@
 
 void ozkUninst()
 {
-    QStringList left = uninstaller::removeInstall(QStringLiteral("/"));
+    QStringList left = uninstaller::removeInstall(QStringLiteral("/"), installrecord::menuDigest());
     if (Outcome o = installrecord::clear(); !o)
         left << QObject::tr("%1 (%2)").arg(o.step, o.reason);
 

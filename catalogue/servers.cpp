@@ -1,8 +1,12 @@
 #include "catalogue/servers.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QObject>
 #include <QSettings>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace servers
 {
@@ -46,13 +50,45 @@ QStringList keys()
     return k;
 }
 
+bool isTrustedFile(const QString &path)
+{
+    // The file itself, wherever links lead, and the folder that holds it.
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (real.isEmpty())
+        return false;
+    auto rootOnly = [](const QString &p, bool folder) {
+        struct stat st {
+        };
+        if (::stat(QFile::encodeName(p).constData(), &st) != 0)
+            return false;
+        if ((folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) || st.st_uid != 0)
+            return false;
+        return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    };
+    return rootOnly(real, false) && rootOnly(QFileInfo(real).path(), true);
+}
+
 QString configPath()
 {
-    const QString fromEnv = qEnvironmentVariable("OSTRAKIN_SERVERS");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    const QString system = QStringLiteral("/etc/ostrakin/servers.conf");
-    return QFileInfo::exists(system) ? system : QString();
+    QString path = qEnvironmentVariable("OSTRAKIN_SERVERS");
+    if (path.isEmpty()) {
+        path = QStringLiteral("/etc/ostrakin/servers.conf");
+        if (!QFileInfo::exists(path))
+            return {};
+    }
+    if (isTrustedFile(path))
+        return path;
+    // Another account could point the downloads elsewhere: the built-in
+    // servers are used. Said once for each file.
+    static QStringList warned;
+    if (!warned.contains(path)) {
+        warned << path;
+        qWarning("%s",
+                 qPrintable(QObject::tr("Ostrakin ignores the server file %1: it or its folder "
+                                        "is not owned by root, or others can write to it.")
+                                .arg(path)));
+    }
+    return {};
 }
 
 QString base(const QString &key)

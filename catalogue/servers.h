@@ -5,7 +5,8 @@
 //
 // Overrides: an INI file whose group [servers] maps a key to a base address,
 // read from the path in the environment variable OSTRAKIN_SERVERS, or else
-// from /etc/ostrakin/servers.conf when that file exists. A base address may
+// from /etc/ostrakin/servers.conf when that file exists, and only when no
+// other account than root can change it. A base address may
 // use http, https or ftp and may carry a port and a folder.
 
 #include <QString>
@@ -24,7 +25,13 @@ struct Server {
 const QList<Server> &table();
 QStringList keys();
 
+// A file that only root can change: the file (links followed) and its
+// folder are owned by root and writable by no group or other account.
+bool isTrustedFile(const QString &path);
+
 // The path of the configuration file in use, or empty when there is none.
+// A file that isTrustedFile() refuses is ignored, with a warning that names
+// it on standard error.
 QString configPath();
 
 // The base address of a server: the configured one, else the built-in

@@ -1,6 +1,7 @@
 #include "install/grub2entry.h"
 
 #include "install/atomicfile.h"
+#include "install/settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -215,7 +216,22 @@ QByteArray withoutBlock(const QByteArray &content)
     }
 }
 
-Outcome installEntry(const QString &customCfg, const Entry &entry)
+namespace
+{
+
+// The file a custom.cfg name leads to: itself, or where its links end.
+QString linkTarget(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (!fi.isSymLink())
+        return path;
+    const QString real = fi.canonicalFilePath();
+    return real.isEmpty() ? path : real;
+}
+
+} // namespace
+
+Outcome installEntry(const QString &customCfg, const Entry &entry, QByteArray *written)
 {
     const QString step = QObject::tr("Adding the GRUB 2 menu entry");
     const QString problem = checkEntry(entry);
@@ -223,7 +239,8 @@ Outcome installEntry(const QString &customCfg, const Entry &entry)
         return Outcome::failure(step, problem);
 
     const QString backup = backupPath(customCfg);
-    const QByteArray cfgName = QFile::encodeName(customCfg);
+    const QString target = linkTarget(customCfg);
+    const QByteArray cfgName = QFile::encodeName(target);
     struct stat st {
     };
     const bool exists = ::stat(cfgName.constData(), &st) == 0;
@@ -234,7 +251,7 @@ Outcome installEntry(const QString &customCfg, const Entry &entry)
     if (exists) {
         if (!S_ISREG(st.st_mode))
             return Outcome::failure(step, QObject::tr("%1 is not a regular file").arg(customCfg));
-        if (!readAll(customCfg, &old))
+        if (!readAll(target, &old))
             return Outcome::failure(step, QObject::tr("%1 cannot be read").arg(customCfg));
         const QString backupStep = QObject::tr("Backing up the GRUB 2 custom menu");
         if (Outcome o = writeAtomically(backup, old, &st, backupStep); !o)
@@ -249,10 +266,15 @@ Outcome installEntry(const QString &customCfg, const Entry &entry)
         return Outcome::failure(step,
                                 QObject::tr("the old backup %1 cannot be removed").arg(backup));
     }
-    return writeAtomically(customCfg, withBlock(old, entry), exists ? &st : nullptr, step);
+    const QByteArray bytes = withBlock(old, entry);
+    if (Outcome o = writeAtomically(target, bytes, exists ? &st : nullptr, step); !o)
+        return o;
+    if (written)
+        *written = bytes;
+    return Outcome::success();
 }
 
-void removeEntry(const QString &bootDir, QStringList *problems)
+void removeEntry(const QString &bootDir, QStringList *problems, const QByteArray &menuDigest)
 {
     auto problem = [&](const QString &path, const QString &why) {
         if (problems)
@@ -261,35 +283,39 @@ void removeEntry(const QString &bootDir, QStringList *problems)
     for (const QString &sub : {QStringLiteral("grub/"), QStringLiteral("grub2/")}) {
         const QString cfg = bootDir + sub + QStringLiteral("custom.cfg");
         const QString backup = backupPath(cfg);
-        const QByteArray cfgName = QFile::encodeName(cfg);
-        const bool hasBackup = QFileInfo(backup).isFile();
+        const bool isLink = QFileInfo(cfg).isSymLink();
+        const QString target = linkTarget(cfg);
+        const bool hasBackup = QFileInfo(backup).isFile() && !QFileInfo(backup).isSymLink();
         QByteArray content;
-        const bool hasCfg = QFileInfo(cfg).isFile() && readAll(cfg, &content);
+        const bool hasCfg = QFileInfo(target).isFile() && readAll(target, &content);
         const QByteArray rest = hasCfg ? withoutBlock(content) : QByteArray();
         const bool hasBlock = hasCfg && rest != content;
+        const bool unchanged =
+            !menuDigest.isEmpty() && hasCfg && installrecord::digestOf(content) == menuDigest;
 
-        if (hasBackup && hasBlock) {
-            if (::rename(QFile::encodeName(backup).constData(), cfgName.constData()) != 0) {
-                problem(cfg, systemError(errno));
-                continue;
-            }
-            atomicfile::syncFolder(bootDir + sub);
-        } else if (hasBackup) {
-            // custom.cfg no longer holds the entry: it is the user's now.
-            if (!QFile::remove(backup))
-                problem(backup, QObject::tr("cannot be removed"));
-        } else if (hasBlock) {
+        if (hasBlock) {
+            QByteArray saved;
+            const bool restore = unchanged && hasBackup && readAll(backup, &saved);
             struct stat st {
             };
-            if (rest.isEmpty()) {
+            if (!restore && rest.isEmpty() && !hasBackup && !isLink) {
+                // Created by the install, and holds nothing else.
                 if (!QFile::remove(cfg))
                     problem(cfg, QObject::tr("cannot be removed"));
-            } else if (::stat(cfgName.constData(), &st) != 0) {
+            } else if (::stat(QFile::encodeName(target).constData(), &st) != 0) {
                 problem(cfg, systemError(errno));
-            } else if (Outcome o = writeAtomically(cfg, rest, &st, QString()); !o) {
+                continue;
+            } else if (Outcome o = writeAtomically(target, restore ? saved : rest, &st, QString());
+                       !o) {
                 problem(cfg, o.reason);
+                continue;
             }
         }
+        // The backup is out of date once the block is gone, and belongs to
+        // no one when custom.cfg no longer holds the entry.
+        if (hasBackup && !QFile::remove(backup))
+            problem(backup, QObject::tr("cannot be removed"));
+        atomicfile::syncFolder(bootDir + sub);
     }
 }
 

@@ -89,16 +89,20 @@ QString backupPath(const QString &customCfg);
 // file is first copied to backupPath() and the copy verified; a backup left
 // by an earlier install is replaced, or removed when there is no custom.cfg.
 // The new file is written to a temporary file in the same folder, synced and
-// renamed into place, with the old file's mode and owner.
-Outcome installEntry(const QString &customCfg, const Entry &entry);
+// renamed into place, with the old file's mode and owner. A custom.cfg that
+// is a link stays one: the file it leads to is written. *written, when
+// given, gets the new bytes of custom.cfg.
+Outcome installEntry(const QString &customCfg, const Entry &entry, QByteArray *written = nullptr);
 
 // Takes the entry back out of the custom.cfg files under bootDir (grub/ and
-// grub2/). Where custom.cfg still holds Ostrakin's block: the backup is
-// renamed back over it; without a backup, a custom.cfg that holds nothing
-// but the block is deleted, and one that holds more loses only the block.
-// A custom.cfg without the block is never changed (a backup beside it is
-// deleted). What could not be restored or removed is appended to problems,
-// as "path: reason".
-void removeEntry(const QString &bootDir, QStringList *problems);
+// grub2/). Where custom.cfg still holds Ostrakin's block: when its digest is
+// menuDigest (exactly what the install left) and there is a backup, the
+// backup's bytes are put back; otherwise only the block is taken out and
+// every other line stays (a custom.cfg that the install created and that
+// holds nothing else is deleted). A custom.cfg without the block is never
+// changed. A backup beside it is deleted in every case. Links stay links:
+// the file a custom.cfg link leads to is what changes. What could not be
+// restored or removed is appended to problems, as "path: reason".
+void removeEntry(const QString &bootDir, QStringList *problems, const QByteArray &menuDigest = {});
 
 } // namespace grub2

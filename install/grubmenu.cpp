@@ -1,7 +1,9 @@
 #include "install/grubmenu.h"
 
 #include <QList>
+
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace grubmenu
 {
@@ -64,6 +66,54 @@ QByteArray withEntry(const QByteArray &oldMenu, const Entry &e)
            b(e.bootArgs) + '\n';
     out += b(e.initrdCmdWord) + ' ' + b(e.initrdFilePath) + ' ' + b(e.initrdExtra) + '\n';
     out += "boot\n";
+    return out;
+}
+
+QByteArray withoutEntry(const QByteArray &menu)
+{
+    QList<QByteArray> lines = menu.split('\n');
+    const bool endsWithNewline = menu.endsWith('\n');
+    if (endsWithNewline)
+        lines.removeLast();
+    auto text = [](const QByteArray &line) { return line.trimmed(); };
+    auto isTitle = [&](const QByteArray &line) {
+        const QByteArray t = text(line);
+        return t.size() > 5 && t.left(5).compare("title", Qt::CaseInsensitive) == 0 &&
+               (t.at(5) == ' ' || t.at(5) == '\t');
+    };
+    auto isOurs = [&](const QByteArray &line) {
+        const QByteArray t = text(line);
+        return isTitle(line) && t.mid(5).trimmed() == "Ostrakin";
+    };
+
+    QList<QByteArray> kept;
+    bool removed = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!isOurs(lines.at(i))) {
+            kept << lines.at(i);
+            continue;
+        }
+        removed = true;
+        if (!kept.isEmpty() && text(kept.last()).isEmpty())
+            kept.removeLast();
+        qsizetype j = i + 1;
+        for (; j < lines.size() && !isTitle(lines.at(j)); ++j) {
+            if (text(lines.at(j)) == "boot") {
+                ++j;
+                break;
+            }
+        }
+        i = j - 1;
+    }
+    if (!removed)
+        return menu;
+    // A menu that Ostrakin's entry was added to when it was empty.
+    if (std::all_of(kept.cbegin(), kept.cend(),
+                    [&](const QByteArray &line) { return text(line).isEmpty(); }))
+        return {};
+    QByteArray out = kept.join('\n');
+    if (endsWithNewline && !kept.isEmpty())
+        out += '\n';
     return out;
 }
 

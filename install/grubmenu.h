@@ -33,4 +33,10 @@ QByteArray editedLines(const QByteArray &oldMenu);
 // are copied as they are ("%1" in the old menu stays "%1").
 QByteArray withEntry(const QByteArray &oldMenu, const Entry &entry);
 
+// The menu without Ostrakin's entries: each block from a "title Ostrakin"
+// line through its "boot" line (ending early at the next title), and the
+// empty line withEntry() put before it. Every other line stays as it is,
+// DOS line ends included.
+QByteArray withoutEntry(const QByteArray &menu);
+
 } // namespace grubmenu

@@ -2,6 +2,7 @@
 
 #include "install/atomicfile.h"
 #include "install/fileops.h"
+#include "install/settings.h"
 
 #include <QFileInfo>
 #include <QObject>
@@ -36,7 +37,7 @@ QString backupPath(const QString &grubDir)
     return menuPath(grubDir) + QStringLiteral(".bak");
 }
 
-Outcome addEntry(const QString &grubDir, const grubmenu::Entry &entry)
+Outcome addEntry(const QString &grubDir, const grubmenu::Entry &entry, QByteArray *written)
 {
     const QString menu = menuPath(grubDir);
     const QString bak = backupPath(grubDir);
@@ -60,8 +61,14 @@ Outcome addEntry(const QString &grubDir, const grubmenu::Entry &entry)
             return Outcome::failure(
                 backupStep, QObject::tr("The backup %1 does not match the menu file.").arg(bak));
     }
-    return atomicfile::write(menuTarget(menu), grubmenu::withEntry(old, entry),
-                             QObject::tr("Writing the boot menu %1").arg(menu));
+    const QByteArray bytes = grubmenu::withEntry(old, entry);
+    if (Outcome o = atomicfile::write(menuTarget(menu), bytes,
+                                      QObject::tr("Writing the boot menu %1").arg(menu));
+        !o)
+        return o;
+    if (written)
+        *written = bytes;
+    return Outcome::success();
 }
 
 Outcome restore(const QString &grubDir)
@@ -82,6 +89,26 @@ Outcome restore(const QString &grubDir)
     if (check != saved)
         return Outcome::failure(
             step, QObject::tr("The restored menu does not match the backup %1.").arg(bak));
+    return fileops::removeIfPresent(bak, step);
+}
+
+Outcome removeEntry(const QString &grubDir, const QByteArray &menuDigest)
+{
+    const QString menu = menuPath(grubDir);
+    const QString bak = backupPath(grubDir);
+    const QString step = QObject::tr("Removing the Ostrakin entry from %1").arg(menu);
+    if (!present(menu))
+        return fileops::removeIfPresent(bak, step);
+    QByteArray now;
+    if (Outcome o = fileops::readFile(menu, &now, step); !o)
+        return o;
+    if (!menuDigest.isEmpty() && installrecord::digestOf(now) == menuDigest && present(bak))
+        return restore(grubDir);
+    const QByteArray kept = grubmenu::withoutEntry(now);
+    if (kept != now) {
+        if (Outcome o = atomicfile::write(menuTarget(menu), kept, step); !o)
+            return o;
+    }
     return fileops::removeIfPresent(bak, step);
 }
 

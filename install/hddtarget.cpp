@@ -29,9 +29,13 @@ Outcome ostrakin::runinsthdd()
     entry.initrdFilePath = initrdFilePath;
     entry.initrdExtra = initrdExtra;
 
-    if (Outcome o = hddmenu::addEntry(grubDir, entry); !o)
+    QByteArray written;
+    if (Outcome o = hddmenu::addEntry(grubDir, entry, &written); !o)
         return o;
-    if (Outcome o = installrecord::record(QStringLiteral("/")); !o) {
+    // The menu's digest tells the uninstaller whether it is still exactly
+    // what this install left.
+    if (Outcome o = installrecord::record(QStringLiteral("/"), installrecord::digestOf(written));
+        !o) {
         // Without the record nothing would ever remove the entry.
         hddmenu::restore(grubDir);
         return o;

@@ -8,6 +8,7 @@
 #include "install/efiboot.h"
 #include "install/fileops.h"
 #include "install/grub2entry.h"
+#include "install/preflight.h"
 #include "install/settings.h"
 #include "install/syslinuxcfg.h"
 
@@ -17,11 +18,19 @@ Outcome ostrakin::runinsthddgrub2(const QString &customCfg)
     const grub2::Entry entry{
         uuid, bootkind::kernelKind(installDir + QStringLiteral("ozkkern"), kernelTypeFlag),
         kernelFilePath, bootArgs, initrdFilePath};
-    if (Outcome o = grub2::installEntry(customCfg, entry); !o)
+    // MEMDISK given as the user's own kernel: linux16 does not exist in
+    // GRUB 2 for UEFI.
+    if (entry.kind == grub2::KernelKind::Memdisk && preflight::bootedThroughUefi(efiFirmwareDir))
+        return Outcome::failure(QObject::tr("Adding the GRUB 2 menu entry"),
+                                QObject::tr("Floppy and disk images start only in BIOS mode, and "
+                                            "this computer was started through UEFI."));
+    QByteArray written;
+    if (Outcome o = grub2::installEntry(customCfg, entry, &written); !o)
         return o;
-    if (Outcome o = installrecord::record(QStringLiteral("/")); !o) {
+    const QByteArray digest = installrecord::digestOf(written);
+    if (Outcome o = installrecord::record(QStringLiteral("/"), digest); !o) {
         // Without the record nothing would ever remove the entry.
-        grub2::removeEntry(QStringLiteral("/boot/"), nullptr);
+        grub2::removeEntry(QStringLiteral("/boot/"), nullptr, digest);
         return o;
     }
     fininstall();

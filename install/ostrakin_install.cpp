@@ -5,15 +5,18 @@
 #include "window/combotext.h"
 #include "window/ostrakin.h"
 
+#include "install/bootoptions.h"
 #include "install/failure.h"
 #include "install/fileops.h"
 #include "install/grub2entry.h"
+#include "install/preflight.h"
 #include "install/progresssteps.h"
 #include "install/settings.h"
 #include "install/targetchecks.h"
 #include "system/commandlog.h"
 #include "system/devices.h"
 #include "system/mounttable.h"
+#include "system/scratchdir.h"
 #include "unpack/manifest.h"
 #include "unpack/toplevel.h"
 
@@ -22,45 +25,11 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include <cerrno>
-#include <cstdlib>
-
 namespace
 {
 
 const QString hardDisk = QStringLiteral("Hard Disk");
 const QString usbDrive = QStringLiteral("USB Drive");
-
-// A private scratch folder for this run (mode 0700, a fresh name), so no
-// other user can plant a file or link where the install writes.
-Outcome makeScratchDir(QString *dir)
-{
-    QByteArray tmpl = QFile::encodeName(QDir::tempPath()) + "/ostrakin.XXXXXX";
-    if (!::mkdtemp(tmpl.data()))
-        return fileops::systemFailure(
-            QObject::tr("Creating a scratch folder in %1").arg(QDir::tempPath()), errno);
-    *dir = QFile::decodeName(tmpl) + QLatin1Char('/');
-    return Outcome::success();
-}
-
-// After the install the scratch folder goes, except for a downloaded image,
-// which stays for the user (a second install of it need not fetch it again).
-void tidyScratchDir(const QString &dir)
-{
-    QDir scratch(dir);
-    const QString keep = QStringLiteral("ozkiso.iso");
-    const QFileInfoList entries = scratch.entryInfoList(QDir::AllEntries | QDir::Hidden |
-                                                        QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &e : entries) {
-        if (e.fileName() == keep && e.isFile() && !e.isSymLink())
-            continue;
-        if (e.isDir() && !e.isSymLink())
-            QDir(e.filePath()).removeRecursively();
-        else
-            QFile::remove(e.filePath());
-    }
-    scratch.rmdir(dir); // only when nothing was kept
-}
 
 // Copies one file off the GUI thread, with the progress bar following it.
 Outcome copyWithProgress(ostrakin &w, const QString &from, const QString &to, const QString &step)
@@ -310,21 +279,31 @@ void ostrakin::runinst()
     ownTopLevels.clear();
     hddBootMenu = grub2::BootMenu();
 
-    Outcome o = makeScratchDir(&scratchDir);
+    // A private scratch folder for this run (mode 0700, a fresh name, in a
+    // folder no other account can change), so no other user can plant a
+    // file or link where the install writes.
+    Outcome o = scratchdir::make(&scratchDir);
     const QString ownScratch = o ? scratchDir : QString();
     if (o)
         o = findTarget(*this);
     if (o && targetKind == hardDisk)
         o = surveyHardDisk(*this);
     if (o)
+        o = preflight::check(*this);
+    if (o)
         o = fillInstallDir(*this);
+    // Every source's options pass here before any boot menu is written.
+    if (o)
+        o = bootoptions::checkRun(*this);
     if (o) {
         markFilesInPlace(*this);
         tprogress->setValue(0);
         o = instDetType();
     }
+    // The downloaded image goes with the rest, whether the install worked
+    // or not: a run leaves nothing behind in /tmp.
     if (!ownScratch.isEmpty())
-        tidyScratchDir(ownScratch);
+        scratchdir::remove(ownScratch);
 
     if (o) {
         // The earlier install's files that were set aside are not needed.

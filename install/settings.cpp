@@ -1,5 +1,6 @@
 #include "install/settings.h"
 
+#include <QCryptographicHash>
 #include <QObject>
 
 namespace installrecord
@@ -8,6 +9,7 @@ namespace installrecord
 namespace
 {
 const QString locationKey = QStringLiteral("Location");
+const QString digestKey = QStringLiteral("MenuDigest");
 
 Outcome synced(QSettings &s, const QString &step)
 {
@@ -36,11 +38,25 @@ bool isRecorded()
     return openStore()->contains(locationKey);
 }
 
-Outcome record(const QString &location)
+Outcome record(const QString &location, const QByteArray &menuDigest)
 {
     auto s = openStore();
     s->setValue(locationKey, location);
+    if (menuDigest.isEmpty())
+        s->remove(digestKey);
+    else
+        s->setValue(digestKey, QString::fromLatin1(menuDigest));
     return synced(*s, QObject::tr("Recording the install in the settings"));
+}
+
+QByteArray digestOf(const QByteArray &menuBytes)
+{
+    return QCryptographicHash::hash(menuBytes, QCryptographicHash::Sha256).toHex();
+}
+
+QByteArray menuDigest()
+{
+    return openStore()->value(digestKey).toString().toLatin1();
 }
 
 Outcome clear()

@@ -8,9 +8,12 @@
 #include <QFileInfo>
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace uninstaller
@@ -42,23 +45,92 @@ QStringList manifestLines(const QString &path, QStringList *problems)
     return lines;
 }
 
-void removeManifest(const QString &root, const QString &manifest, bool folders,
-                    QStringList *problems)
+// The folder that holds line (a safe manifest line) below rootFd, opened
+// without following a link at any level. -1 when it cannot be opened; then
+// *linkAt names the first part that is a link, if that was why.
+int openParent(int rootFd, const QStringList &parts, QString *linkAt)
 {
-    if (!QFileInfo::exists(manifest))
-        return;
-    for (const QString &line : manifestLines(manifest, problems)) {
+    int dfd = ::fcntl(rootFd, F_DUPFD_CLOEXEC, 0);
+    for (qsizetype i = 0; dfd >= 0 && i + 1 < parts.size(); ++i) {
+        const QByteArray part = QFile::encodeName(parts.at(i));
+        if (part.isEmpty() || part == ".")
+            continue;
+        const int next =
+            ::openat(dfd, part.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int err = errno;
+        struct stat st {
+        };
+        if (next < 0 && ::fstatat(dfd, part.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(st.st_mode))
+            *linkAt = parts.mid(0, i + 1).join(QLatin1Char('/'));
+        ::close(dfd);
+        dfd = next;
+        errno = err;
+    }
+    return dfd;
+}
+
+struct Manifest {
+    QString path;
+    QStringList lines;
+    bool present = false;
+};
+
+Manifest readManifest(const QString &path, QStringList *problems)
+{
+    Manifest m{path, {}, QFileInfo::exists(path)};
+    if (m.present)
+        m.lines = manifestLines(path, problems);
+    return m;
+}
+
+// Removes what the manifest lists below root, never through a link: a
+// listed folder that is now a link is itself unlinked, and nothing below a
+// link is touched. ownLinks are the folders listed as the install's own, so
+// that what lies below one of them that became a link is not reported.
+void removeListed(const QString &root, int rootFd, const Manifest &manifest, bool folders,
+                  const QSet<QString> &ownLinks, QSet<QString> *toldLinks, QStringList *problems)
+{
+    for (const QString &line : manifest.lines) {
         if (!isSafeManifestLine(line)) {
             *problems << QObject::tr("%1 (skipped: not a path below %2)").arg(line, root);
             continue;
         }
         const QString path = root + line;
-        const QByteArray native = QFile::encodeName(path);
-        const int rc = folders ? ::rmdir(native.constData()) : ::unlink(native.constData());
-        if (rc != 0 && errno != ENOENT)
+        QStringList parts = line.split(QLatin1Char('/'));
+        while (parts.size() > 1 && (parts.last().isEmpty() || parts.last() == u'.'))
+            parts.removeLast();
+        QString linkAt;
+        const int dfd = openParent(rootFd, parts, &linkAt);
+        if (dfd < 0) {
+            if (errno == ENOENT)
+                continue;
+            if (!linkAt.isEmpty()) {
+                if (!ownLinks.contains(linkAt) && !toldLinks->contains(linkAt)) {
+                    toldLinks->insert(linkAt);
+                    *problems << QObject::tr("%1 (not followed: it is a link)").arg(root + linkAt);
+                }
+                continue;
+            }
             *problems << QObject::tr("%1: %2").arg(path, errorText(errno));
+            continue;
+        }
+        const QByteArray name = QFile::encodeName(parts.last());
+        int flags = 0;
+        struct stat st {
+        };
+        if (folders && ::fstatat(dfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISLNK(st.st_mode))
+            flags = AT_REMOVEDIR;
+        const int rc = ::unlinkat(dfd, name.constData(), flags);
+        const int err = errno;
+        ::close(dfd);
+        if (rc != 0 && err != ENOENT)
+            *problems << QObject::tr("%1: %2").arg(path, errorText(err));
     }
-    if (Outcome o = fileops::removeIfPresent(manifest, QString()); !o)
+    if (!manifest.present)
+        return;
+    if (Outcome o = fileops::removeIfPresent(manifest.path, QString()); !o)
         *problems << o.reason;
 }
 
@@ -72,7 +144,7 @@ bool isSafeManifestLine(const QString &line)
     return !parts.contains(QStringLiteral(".."));
 }
 
-QStringList removeInstall(const QString &rootIn)
+QStringList removeInstall(const QString &rootIn, const QByteArray &menuDigest)
 {
     const QString root = rootIn.endsWith(QLatin1Char('/')) ? rootIn : rootIn + QLatin1Char('/');
     const QString boot = root + QStringLiteral("boot/");
@@ -82,11 +154,26 @@ QStringList removeInstall(const QString &rootIn)
         if (Outcome o = fileops::removeIfPresent(boot + QLatin1String(name), QString()); !o)
             problems << o.reason;
     }
-    if (Outcome o = hddmenu::restore(boot + QStringLiteral("grub")); !o)
+    if (Outcome o = hddmenu::removeEntry(boot + QStringLiteral("grub"), menuDigest); !o)
         problems << QObject::tr("%1 (%2)").arg(o.step, o.reason);
-    grub2::removeEntry(boot, &problems);
-    removeManifest(root, boot + QStringLiteral("ozkfilel.txt"), false, &problems);
-    removeManifest(root, boot + QStringLiteral("ozkpathl.txt"), true, &problems);
+    grub2::removeEntry(boot, &problems, menuDigest);
+
+    const Manifest files = readManifest(boot + QStringLiteral("ozkfilel.txt"), &problems);
+    const Manifest folders = readManifest(boot + QStringLiteral("ozkpathl.txt"), &problems);
+    const int rootFd =
+        ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (rootFd < 0) {
+        if (files.present || folders.present)
+            problems << QObject::tr("%1: %2").arg(root, errorText(errno));
+        return problems;
+    }
+    QSet<QString> ownLinks;
+    for (const QString &line : folders.lines)
+        ownLinks.insert(line);
+    QSet<QString> toldLinks;
+    removeListed(root, rootFd, files, false, ownLinks, &toldLinks, &problems);
+    removeListed(root, rootFd, folders, true, ownLinks, &toldLinks, &problems);
+    ::close(rootFd);
     return problems;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 // Removing what a hard-disk install wrote below root (normally "/"): the
-// boot files in root/boot, the boot-menu entry (by restoring the backup),
-// and the files and then the folders its manifests list.
+// boot files in root/boot, the boot-menu entry (the backup restored while
+// the menu is exactly what the install left, else only the entry taken
+// out), and the files and then the folders its manifests list. Nothing is
+// removed through a link.
 namespace uninstaller
 {
 
@@ -16,6 +19,9 @@ bool isSafeManifestLine(const QString &line);
 // Does the removal. Returns one line for everything that could not be
 // removed (or was skipped as unsafe), saying what and why; empty when all
 // went.
-QStringList removeInstall(const QString &root = QStringLiteral("/"));
+// menuDigest is the recorded digest of the menu as the install left it
+// (empty when the record has none).
+QStringList removeInstall(const QString &root = QStringLiteral("/"),
+                          const QByteArray &menuDigest = {});
 
 } // namespace uninstaller

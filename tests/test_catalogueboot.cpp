@@ -14,8 +14,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace
 {
@@ -160,6 +163,19 @@ private slots:
         QTemporaryDir conf;
         pointServersAt(conf.filePath(QStringLiteral("servers.conf")),
                        {{QStringLiteral("arch"), ftp.base()}});
+        // Root inherited a TMPDIR of another account (as su -c and sudo -E
+        // pass it on): the image must not be downloaded where that account
+        // could swap it.
+        QTemporaryDir theirs;
+        QCOMPARE(::chown(QFile::encodeName(theirs.path()).constData(), 54321, 54321), 0);
+        const QByteArray savedTmpdir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(theirs.path()));
+        auto restoreTmpdir = qScopeGuard([&] {
+            if (savedTmpdir.isEmpty())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", savedTmpdir);
+        });
 
         installAndBoot(
             QStringLiteral("Arch Linux"), QStringLiteral("2007.08-2_x64"), 256,
@@ -170,17 +186,16 @@ private slots:
                 QVERIFY(QFileInfo(mounted + QStringLiteral("/isolinux/isolinux.cfg")).isFile());
                 // The options come from the image.
                 QCOMPARE(w.bootArgs, QStringLiteral(" console=ttyS0 priority=low"));
-                // The downloaded image stays in the private scratch folder,
-                // and nothing else does.
-                const QString iso = w.scratchDir + QStringLiteral("ozkiso.iso");
-                QVERIFY(readFile(iso) == readFile(root.path() + isoPath));
-                QCOMPARE(QDir(w.scratchDir)
-                             .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                         QStringList{QStringLiteral("ozkiso.iso")});
-                QCOMPARE(QFileInfo(w.scratchDir).permissions() & 0x0077,
-                         QFileDevice::Permissions());
-                QFile::remove(iso);
-                QDir().rmdir(w.scratchDir);
+                // The scratch folder was made in /tmp, not in the other
+                // account's TMPDIR, and went after the install, the
+                // downloaded image with it.
+                QVERIFY2(w.scratchDir.startsWith(QLatin1String("/tmp/ostrakin.")),
+                         qPrintable(w.scratchDir));
+                QVERIFY2(!QFileInfo::exists(w.scratchDir), qPrintable(w.scratchDir));
+                QCOMPARE(QDir(theirs.path())
+                             .entryList({QStringLiteral("ostrakin.*")},
+                                        QDir::AllEntries | QDir::Hidden | QDir::System),
+                         QStringList());
             },
             {QStringLiteral("Loading /ozkkern"), QStringLiteral("Loading /ozkinit"),
              QStringLiteral("Linux version")});

@@ -1,5 +1,6 @@
 #include "install/bootkind.h"
 #include "install/grub2entry.h"
+#include "install/settings.h"
 #include "support/treesnapshot.h"
 
 #include <QDir>
@@ -164,8 +165,10 @@ private slots:
 
         const grub2::BootMenu m = grub2::detectBootMenu(boot);
         QCOMPARE(m.file, cfg);
-        const Outcome o = grub2::installEntry(m.file, linuxEntry());
+        QByteArray written;
+        const Outcome o = grub2::installEntry(m.file, linuxEntry(), &written);
         QVERIFY2(o.ok(), qPrintable(o.reason));
+        QCOMPARE(get(cfg), written);
         if (old == "<none>") {
             QCOMPARE(get(cfg), grub2::blockText(linuxEntry()));
             QVERIFY(!QFile::exists(grub2::backupPath(cfg)));
@@ -184,7 +187,7 @@ private slots:
         QVERIFY2(added.isEmpty(), qPrintable(added.join(u' ')));
 
         QStringList notRemoved;
-        grub2::removeEntry(boot, &notRemoved);
+        grub2::removeEntry(boot, &notRemoved, installrecord::digestOf(written));
         QVERIFY(notRemoved.isEmpty());
         const QString diff = before.differences(TreeSnapshot::take(boot));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
@@ -228,6 +231,51 @@ private slots:
         put(cfg, get(cfg) + "menuentry \"Later\" {\n}\n");
         grub2::removeEntry(dir.path() + u'/', nullptr);
         QCOMPARE(get(cfg), QByteArray("menuentry \"Later\" {\n}\n"));
+    }
+
+    // custom.cfg changed after the install, or a record of an earlier
+    // version without the digest: only the block goes, and a custom.cfg
+    // that is a link stays one.
+    void uninstallAfterAChange_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<bool>("userAdded");
+        QTest::addColumn<bool>("digestKept");
+        QTest::newRow("entry added later") << false << true << true;
+        QTest::newRow("entry added later, custom.cfg a link") << true << true << true;
+        QTest::newRow("unchanged, custom.cfg a link") << true << false << true;
+        QTest::newRow("unchanged, no digest recorded") << false << false << false;
+    }
+    void uninstallAfterAChange()
+    {
+        QFETCH(bool, link);
+        QFETCH(bool, userAdded);
+        QFETCH(bool, digestKept);
+        QTemporaryDir dir;
+        const QString boot = dir.path() + u'/';
+        put(boot + "grub/grub.cfg", "# generated\n");
+        const QString cfg = boot + "grub/custom.cfg";
+        const QString real = boot + "custom-real.cfg";
+        const QByteArray old("set foo=1"); // no line feed at the end
+        put(link ? real : cfg, old);
+        if (link)
+            QVERIFY(QFile::link("../custom-real.cfg", cfg));
+        QByteArray written;
+        QVERIFY(grub2::installEntry(cfg, linuxEntry(), &written).ok());
+        QCOMPARE(QFileInfo(cfg).isSymLink(), link);
+        QCOMPARE(get(cfg), written);
+        const QByteArray later("menuentry \"Later\" {\n}\n");
+        if (userAdded)
+            put(link ? real : cfg, written + later);
+
+        QStringList problems;
+        grub2::removeEntry(boot, &problems, digestKept ? installrecord::digestOf(written) : "");
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        QCOMPARE(QFileInfo(cfg).isSymLink(), link);
+        // Restored byte for byte only when unchanged and the digest says so.
+        const QByteArray expected = userAdded ? old + "\n" + later : digestKept ? old : old + "\n";
+        QCOMPARE(get(cfg), expected);
+        QVERIFY(!QFile::exists(grub2::backupPath(cfg)));
     }
 
     void kernelKind()

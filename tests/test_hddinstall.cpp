@@ -4,6 +4,7 @@
 // runs itself again inside it ("--inside CASE"); every write lands in the
 // overlay or the image, never on the machine's own /boot.
 
+#include "app/startup.h"
 #include "app/uninstall.h"
 #include "install/settings.h"
 #include "support/installsupport.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QtTest>
 
 namespace
@@ -181,8 +183,136 @@ int installOnly(const QString &share)
     return failures;
 }
 
+// A kernel update after the install changed menu.lst: uninstalling keeps
+// the update and takes out only Ostrakin's entry.
+int menuChangedThenRemoved()
+{
+    installtest::SettingsSandbox store;
+    const QString menu = QStringLiteral("/boot/grub/menu.lst");
+    {
+        systest::MessageRecorder shown;
+        ostrakin w;
+        bool reboot = false;
+        installThroughWindow(w, &reboot);
+        EXPECT(reboot, "the install failed: " + titles(shown));
+    }
+    QByteArray updated = readAll(menu);
+    EXPECT(updated.contains("title Ostrakin"), "no entry was written");
+    updated.replace("kernel\t\t/vmlinuz root=/dev/sda2 ro",
+                    "kernel\t\t/vmlinuz-6.1.0-13-amd64 root=/dev/sda2 ro");
+    {
+        QFile f(menu);
+        EXPECT(f.open(QIODevice::WriteOnly | QIODevice::Truncate), menu);
+        f.write(updated);
+    }
+    systest::MessageRecorder shown;
+    EXPECT(previousInstallPrompt(), "no prompt");
+    const QByteArray expected =
+        "# menu.lst of the test system\ndefault\t\t0\ntimeout\t\t15\n#hiddenmenu\n\n"
+        "title\t\tDebian GNU/Linux\nroot\t\t(hd0,0)\n"
+        "kernel\t\t/vmlinuz-6.1.0-13-amd64 root=/dev/sda2 ro\ninitrd\t\t/initrd.img\n";
+    const QByteArray after = readAll(menu);
+    EXPECT(after == expected, QString::fromUtf8("menu.lst after the uninstall:\n" + after));
+    EXPECT(!QFileInfo::exists(menu + QStringLiteral(".bak")), "the stale backup stayed");
+    EXPECT(!QFileInfo::exists(QStringLiteral("/boot/ozkkern")), "ozkkern stayed");
+    EXPECT(!installrecord::isRecorded(), "the record stayed");
+    return failures;
+}
+
+// Start-up with a settings record: the prompt, answered Cancel or OK, and
+// a record whose "Location" is empty. The window never opens.
+int startupBranch()
+{
+    installtest::SettingsSandbox store;
+    const auto bootBefore = installtest::snapshotTree(QStringLiteral("/boot"));
+    {
+        systest::MessageRecorder shown;
+        ostrakin w;
+        bool reboot = false;
+        installThroughWindow(w, &reboot);
+        EXPECT(reboot, "the install failed: " + titles(shown));
+    }
+    const auto installed = installtest::snapshotTree(QStringLiteral("/boot"));
+    // Should the window open after all, it is closed rather than waited on.
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (qobject_cast<ostrakin *>(top) && top->isVisible()) {
+                ++failures;
+                qWarning("FAILED: the window opened");
+                top->close();
+            }
+    });
+    guard.start(100);
+    auto app = [] { return static_cast<QApplication *>(QCoreApplication::instance()); };
+    const QString conf = store.dir() + QStringLiteral("/Ostrakin.conf");
+
+    for (const bool emptyLocation : {false, true}) {
+        if (emptyLocation) {
+            installrecord::openStore()->setValue(QStringLiteral("Location"), QString());
+            EXPECT(readAll(conf).contains("Location=\n"), QString::fromUtf8(readAll(conf)));
+        }
+        systest::MessageRecorder shown;
+        shown.answer = messages::Reply::Cancel;
+        EXPECT(startup::run(*app()) == 0, "start-up status");
+        EXPECT(shown.titles() == QStringList{QStringLiteral("Ostrakin Uninstaller")},
+               titles(shown));
+        if (!shown.shown.isEmpty())
+            EXPECT(shown.shown[0].buttons == messages::Buttons::OkCancel, "prompt buttons");
+        EXPECT(installrecord::isRecorded(), "Cancel removed the record");
+        EXPECT(installtest::snapshotTree(QStringLiteral("/boot")) == installed,
+               "Cancel changed /boot");
+    }
+    {
+        // OK removes the install; "Location" is not read, so the empty one
+        // removes it from / all the same.
+        systest::MessageRecorder shown;
+        EXPECT(startup::run(*app()) == 0, "start-up status");
+        EXPECT(shown.titles() == QStringList({QStringLiteral("Ostrakin Uninstaller"),
+                                              QStringLiteral("Uninstallation Complete")}),
+               titles(shown));
+        EXPECT(!installrecord::isRecorded(), "OK left the record");
+        EXPECT(installtest::snapshotTree(QStringLiteral("/boot")) == bootBefore,
+               "/boot differs from before the install");
+    }
+    return failures;
+}
+
+// A floppy image for the hard disk of a machine started through UEFI: told
+// before anything is written.
+int memdiskOnUefi()
+{
+    installtest::SettingsSandbox store;
+    QTemporaryDir dir;
+    const QString floppy = dir.filePath(QStringLiteral("floppy.img"));
+    EXPECT(installtest::makeFile(floppy, 1474560, '\0'), floppy);
+    const auto bootBefore = installtest::snapshotTree(QStringLiteral("/boot"));
+    systest::MessageRecorder shown;
+    ostrakin w;
+    w.efiFirmwareDir = dir.path(); // present: started through UEFI
+    Ui::ostrakinui &ui = w.ui();
+    selectText(ui.typeselect, QStringLiteral("Hard Disk"));
+    ui.radioFloppy->setChecked(true);
+    selectText(ui.diskimagetypeselect, formText("Floppy"));
+    ui.FloppyPath->setText(floppy);
+    w.runinst();
+    EXPECT(shown.titles() == QStringList{QStringLiteral("Installation failed")}, titles(shown));
+    if (!shown.shown.isEmpty())
+        EXPECT(shown.shown[0].text.contains(QLatin1String("start only in BIOS mode")),
+               shown.shown[0].text);
+    EXPECT(installtest::snapshotTree(QStringLiteral("/boot")) == bootBefore, "/boot changed");
+    EXPECT(!installrecord::isRecorded(), "recorded");
+    return failures;
+}
+
 int inside(const QString &name, const QString &share)
 {
+    if (name == QLatin1String("menu-changed"))
+        return menuChangedThenRemoved();
+    if (name == QLatin1String("startup-branch"))
+        return startupBranch();
+    if (name == QLatin1String("memdisk-uefi"))
+        return memdiskOnUefi();
     if (name == QLatin1String("install-only"))
         return installOnly(share);
     if (name == QLatin1String("install-and-remove"))
@@ -217,6 +347,11 @@ private slots:
         QTest::addColumn<bool>("readOnlyBoot");
         QTest::newRow("install, next start prompts, uninstall leaves /boot as it was")
             << "install-and-remove" << false;
+        QTest::newRow("kernel line changed after the install, then uninstalled")
+            << "menu-changed" << false;
+        QTest::newRow("start-up with a record: Cancel, empty Location, OK")
+            << "startup-branch" << false;
+        QTest::newRow("floppy image on a UEFI machine's hard disk") << "memdisk-uefi" << false;
         QTest::newRow("read-only /boot") << "readonly-boot" << true;
         QTest::newRow("read-only /boot/grub") << "readonly-grub" << false;
     }

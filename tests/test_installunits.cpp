@@ -304,7 +304,9 @@ private slots:
         QDir().mkpath(root + QStringLiteral("kept"));
         writeAll(boot + QStringLiteral("ozkpathl.txt"), "live/a\nlive\nkept\n");
 
-        const QStringList left = uninstaller::removeInstall(root);
+        // The menu is as the install left it: the backup comes back.
+        const QStringList left =
+            uninstaller::removeInstall(root, installrecord::digestOf("with entry"));
 
         QCOMPARE(readAll(boot + QStringLiteral("grub/menu.lst")), QByteArray("before"));
         for (const char *gone : {"boot/ozkkern", "boot/ozkinit", "boot/grub/menu.lst.bak",

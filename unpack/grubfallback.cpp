@@ -10,13 +10,17 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <optional>
+
 QString ostrakin::extractgrubcfg(const QString &isoFile, const QStringList &files,
                                  const QSet<QString> *writtenToTarget)
 {
     grubKernelMember.clear();
     grubInitrdMember.clear();
-    QTemporaryDir ownScratch;
-    const QString scratch = scratchDir.isEmpty() ? ownScratch.path() + u'/' : scratchDir;
+    std::optional<QTemporaryDir> ownScratch;
+    if (scratchDir.isEmpty())
+        ownScratch.emplace();
+    const QString scratch = ownScratch ? ownScratch->path() + u'/' : scratchDir;
     const QString copy = scratch + QStringLiteral("ozkctemp.cfg");
     for (const QString &member : grubcfg::presentConfigs(files)) {
         // Read from the tree this install just wrote, else from the image.

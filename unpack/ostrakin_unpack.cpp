@@ -4,6 +4,7 @@
 
 #include "window/ostrakin.h"
 
+#include "install/bootoptions.h"
 #include "install/fileops.h"
 #include "install/progresssteps.h"
 #include "system/commandlog.h"
@@ -21,6 +22,8 @@
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <algorithm>
 
@@ -125,8 +128,10 @@ QString ostrakin::extractcfg(const QString &isoFile, const QStringList &files)
 {
     // The copy is read in a private folder: never at a fixed name another
     // user could plant a link at.
-    QTemporaryDir ownScratch;
-    const QString scratch = scratchDir.isEmpty() ? ownScratch.path() + u'/' : scratchDir;
+    std::optional<QTemporaryDir> ownScratch;
+    if (scratchDir.isEmpty())
+        ownScratch.emplace();
+    const QString scratch = ownScratch ? ownScratch->path() + u'/' : scratchDir;
     const QString copy = scratch + QStringLiteral("ozkctemp.cfg");
 
     grubKernelMember.clear();
@@ -262,6 +267,15 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
             Outcome::failure(QObject::tr("Finding the kernel"),
                              QObject::tr("The disk image %1 holds no Linux kernel.").arg(isoFile)),
             {}, {});
+    // The image's options are read from the image itself and checked before
+    // anything of it is written, so that a boot configuration with a line
+    // break in its options leaves the target untouched.
+    if (Outcome o = bootoptions::checkOneLine(
+            QObject::tr("kernel options of the image's boot configuration"),
+            byGrub ? extractgrubcfg(isoFile, files) : extractcfg(isoFile, files),
+            QObject::tr("Reading the image's boot configuration"));
+        !o)
+        return o;
 
     // Until the files are written, the file list names every file about to
     // be: none of them is there yet, so the uninstaller removes only what this

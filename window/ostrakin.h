@@ -126,6 +126,9 @@ public:
     // Where the USB partition was mounted when the install started; every
     // write to the target first checks that it still is.
     QString usbMountPoint;
+    // Present when the machine was started through UEFI; tests point it
+    // at a folder of their own.
+    QString efiFirmwareDir = QStringLiteral("/sys/firmware/efi");
     // GRUB 2 and UEFI (install/moderntargets.cpp): the hard-disk entry in
     // GRUB 2's custom.cfg, and the UEFI loader on a stick.
     Outcome runinsthddgrub2(const QString &customCfg);

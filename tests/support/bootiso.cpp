@@ -15,12 +15,20 @@ QString buildBootIso(const BootIsoContent &content, const QString &isoPath)
     if (!QFile::copy(content.kernel, tree.filePath(QStringLiteral("boot/vmlinuz"))) ||
         !QFile::copy(content.initrd, tree.filePath(QStringLiteral("boot/initrd.gz"))))
         return QStringLiteral("kernel or initrd could not be copied");
-    QFile cfg(tree.filePath(QStringLiteral("isolinux/isolinux.cfg")));
-    if (!cfg.open(QIODevice::WriteOnly))
-        return QStringLiteral("isolinux.cfg could not be written");
-    cfg.write("default live\nlabel live\n  kernel /boot/vmlinuz\n  append initrd=/boot/initrd.gz " +
-              content.append.toUtf8() + "\n");
-    cfg.close();
+    if (content.grubCfg.isEmpty()) {
+        QFile cfg(tree.filePath(QStringLiteral("isolinux/isolinux.cfg")));
+        if (!cfg.open(QIODevice::WriteOnly))
+            return QStringLiteral("isolinux.cfg could not be written");
+        cfg.write("default live\nlabel live\n  kernel /boot/vmlinuz\n"
+                  "  append initrd=/boot/initrd.gz " +
+                  content.append.toUtf8() + "\n");
+    } else {
+        QDir(tree.path()).rmdir(QStringLiteral("isolinux"));
+        QDir(tree.path()).mkpath(QStringLiteral("boot/grub"));
+        QFile cfg(tree.filePath(QStringLiteral("boot/grub/grub.cfg")));
+        if (!cfg.open(QIODevice::WriteOnly) || cfg.write(content.grubCfg) != content.grubCfg.size())
+            return QStringLiteral("grub.cfg could not be written");
+    }
 
     QProcess xorriso;
     xorriso.setProcessChannelMode(QProcess::MergedChannels);

@@ -11,6 +11,9 @@ struct BootIsoContent {
     QString initrd; // file copied to boot/initrd.gz
     QString append; // options after "append initrd=/boot/initrd.gz "
     QString volumeId = QStringLiteral("OSTRAKIN_TEST");
+    // When not empty: boot/grub/grub.cfg, and no isolinux configuration
+    // (the image boots by GRUB).
+    QByteArray grubCfg;
 };
 
 // Builds the image at `isoPath`; returns an empty text or what went wrong.

@@ -1,4 +1,5 @@
 #include "support/installsupport.h"
+#include "support/qemuboot.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -115,8 +116,11 @@ bool bootSteps(const QStringList &driveArgs, const QList<BootStep> &steps, int t
     while (next < steps.size() && !deadline.hasExpired() && qemu.state() != QProcess::NotRunning) {
         qemu.waitForReadyRead(200);
         out += qemu.readAll();
+        // Matched without escape sequences; the text only grows, so the
+        // offset of the last match stays valid.
+        const QByteArray text = withoutEscapes(out);
         while (next < steps.size()) {
-            const qsizetype at = out.indexOf(steps[next].waitFor.toUtf8(), from);
+            const qsizetype at = text.indexOf(steps[next].waitFor.toUtf8(), from);
             if (at < 0)
                 break;
             from = at + steps[next].waitFor.size();
@@ -132,7 +136,7 @@ bool bootSteps(const QStringList &driveArgs, const QList<BootStep> &steps, int t
     qemu.kill();
     qemu.waitForFinished();
     out += qemu.readAll();
-    *log = QString::fromLatin1(out);
+    *log = QString::fromLatin1(withoutEscapes(out));
     if (next < steps.size())
         *log += QStringLiteral("\n[waited in vain for \"%1\" (step %2 of %3)%4]")
                     .arg(steps[next].waitFor)

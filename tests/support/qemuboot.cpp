@@ -91,10 +91,58 @@ bool QemuBoot::waitFor(const QByteArray &marker, int timeoutMs)
     return serialLog().contains(marker);
 }
 
+QByteArray withoutEscapes(const QByteArray &log)
+{
+    const char esc = '\x1b';
+    QByteArray out;
+    out.reserve(log.size());
+    const qsizetype n = log.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const char c = log.at(i);
+        if (c != esc) {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 >= n)
+            break; // a lone ESC at the end: the rest has not arrived yet
+        const char kind = log.at(i + 1);
+        qsizetype j = i + 2;
+        if (kind == '[') {
+            // Parameter and intermediate bytes (0x20-0x3f), then one final
+            // byte (0x40-0x7e).
+            while (j < n && log.at(j) >= 0x20 && log.at(j) <= 0x3f)
+                ++j;
+            if (j >= n)
+                break;
+            if (log.at(j) >= 0x40 && log.at(j) <= 0x7e)
+                ++j;
+        } else if (kind == ']' || kind == 'P' || kind == 'X' || kind == '^' || kind == '_') {
+            // A string up to BEL or the string terminator ESC \.
+            while (j < n && log.at(j) != '\a' &&
+                   !(log.at(j) == esc && j + 1 < n && log.at(j + 1) == '\\'))
+                ++j;
+            if (j >= n)
+                break;
+            j += log.at(j) == '\a' ? 1 : 2;
+        } else if (kind >= 0x20 && kind <= 0x2f) {
+            // ESC, intermediates, final byte (character-set choices).
+            while (j < n && log.at(j) >= 0x20 && log.at(j) <= 0x2f)
+                ++j;
+            if (j >= n)
+                break;
+            ++j;
+        }
+        i = j;
+    }
+    return out;
+}
+
 QByteArray QemuBoot::serialLog() const
 {
     QFile f(m_dir.filePath(QStringLiteral("serial.log")));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return f.open(QIODevice::ReadOnly) ? withoutEscapes(f.readAll()) : QByteArray();
 }
 
 QString QemuBoot::logTail(int bytes) const

@@ -5,6 +5,14 @@
 #include <QString>
 #include <QTemporaryDir>
 
+// A serial log without terminal control sequences: CSI (ESC [ ... final
+// byte), OSC and other string sequences (ESC ] ... BEL or ESC \) and the
+// two-byte ESC sequences. A boot loader that redraws its screen writes
+// cursor moves into the middle of its own lines, which would otherwise keep
+// a marker from matching. A sequence still incomplete at the end is dropped,
+// so the text of a growing log only ever grows.
+QByteArray withoutEscapes(const QByteArray &log);
+
 // Boots a disk image in QEMU with the serial line written to a file, and
 // waits for a line of it. The machine is killed when the object goes.
 class QemuBoot
@@ -28,6 +36,7 @@ public:
     // True once the serial log holds marker. False when timeoutMs pass or the
     // machine stops first.
     bool waitFor(const QByteArray &marker, int timeoutMs);
+    // The serial log so far, without escape sequences.
     QByteArray serialLog() const;
     // The end of the serial log, printable, for a failure message.
     QString logTail(int bytes = 3000) const;

@@ -99,7 +99,7 @@ MessageRecorder::MessageRecorder()
 {
     messages::setPresenter([this](const messages::Message &m) {
         shown << m;
-        return messages::Reply::Ok;
+        return m.buttons == messages::Buttons::OkCancel ? answer : messages::Reply::Ok;
     });
 }
 

@@ -53,6 +53,8 @@ public:
 
     QList<messages::Message> shown;
     QStringList titles() const;
+    // The button pressed in a box that offers OK and Cancel.
+    messages::Reply answer = messages::Reply::Ok;
 };
 
 // The first folder of pathValue (then the usual system folders) holding
