@@ -5,6 +5,7 @@
 // download/, unpack/, system/ and install/, which tests call directly.
 // Methods are defined in the folder of the subsystem they belong to.
 
+#include "download/content.h"
 #include "system/outcome.h"
 
 #include "ui_ostrakinui.h"
@@ -107,7 +108,10 @@ public:
     Outcome instCatalogue();
 
     // ---- downloads (download/) --------------------------------------------
-    Outcome downloadfile(const QString &url, const QString &destination);
+    // `expect`: the sum the file must have and what it must be; a file that
+    // fails either is removed and the download fails.
+    Outcome downloadfile(const QString &url, const QString &destination,
+                         const download::Expectation &expect = {});
     QString downloadpagecontents(const QString &url, Outcome *outcome = nullptr);
 
     // ---- unpacking (unpack/) ----------------------------------------------
