@@ -2,6 +2,7 @@
 // unpack a live image, set the kernel options and the finish-page note. The
 // first step that fails ends the install with its reason.
 
+#include "catalogue/publishedsums.h"
 #include "catalogue/recipes.h"
 #include "catalogue/servers.h"
 #include "window/ostrakin.h"
@@ -46,9 +47,10 @@ Outcome ostrakin::instCatalogue()
                                         .arg(names.kernel.isEmpty() ? trq("kernel (vmlinuz…)")
                                                                     : trq("initrd (initrd…img.gz)"),
                                              plan.arch));
-        plan.fetches = {
-            {plan.listingServer, plan.listingPath + names.kernel, recipes::Target::Kernel},
-            {plan.listingServer, plan.listingPath + names.initrd, recipes::Target::Initrd}};
+        plan.fetches = {{plan.listingServer, plan.listingPath + names.kernel,
+                         recipes::Target::Kernel, download::Role::LinuxKernel},
+                        {plan.listingServer, plan.listingPath + names.initrd,
+                         recipes::Target::Initrd, download::Role::Initrd}};
     }
 
     const QString kernel = installDir + QStringLiteral("ozkkern");
@@ -63,11 +65,24 @@ Outcome ostrakin::instCatalogue()
         if (!memdisk)
             return memdisk;
     }
+    // The published sums come first, so that every file is checked as it
+    // streams in.
+    const publishedsums::Found sums = publishedsums::fetch(plan, &cancelRequested);
+    if (!sums.outcome)
+        return sums.outcome;
+    QStringList unverified;
     for (const recipes::Fetch &fetch : plan.fetches) {
         const QString destination = fetch.target == recipes::Target::Kernel   ? kernel
                                     : fetch.target == recipes::Target::Initrd ? initrd
                                                                               : iso;
-        const Outcome got = downloadfile(servers::url(fetch.server, fetch.path), destination);
+        download::Expectation expect;
+        expect.role = fetch.role;
+        expect.sum = publishedsums::sumFor(sums, fetch);
+        expect.algorithm = sums.used.algorithm;
+        if (expect.sum.isEmpty())
+            unverified << fetch.path.section(QLatin1Char('/'), -1);
+        const Outcome got =
+            downloadfile(servers::url(fetch.server, fetch.path), destination, expect);
         if (!got)
             return got;
     }
@@ -92,6 +107,12 @@ Outcome ostrakin::instCatalogue()
         afterBootNote =
             recipes::afterBootNote(servers::hostForUser(plan.noteServer),
                                    servers::folderForUser(plan.noteServer) + plan.noteFolder);
+    if (!unverified.isEmpty())
+        afterBootNote += trq("\nNot verified against a published checksum: %1.")
+                             .arg(unverified.join(QStringLiteral(", ")));
+    if (sums.chainMissing)
+        afterBootNote += trq("\nThe files were not verified against Debian's signing key: the "
+                             "mirror has no signed Release file.");
     if (plan.setsBootArgs)
         bootArgs = plan.bootArgs;
     return Outcome::success();

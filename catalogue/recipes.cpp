@@ -22,6 +22,17 @@ enum class Val {
 
 enum class Live { Any, Yes, No };
 
+using download::HashAlgorithm;
+constexpr HashAlgorithm sha256 = HashAlgorithm::Sha256;
+constexpr HashAlgorithm md5 = HashAlgorithm::Md5;
+
+// A checksum list of a recipe, its path filled like the recipe's paths.
+struct Sum {
+    const char *path = nullptr;
+    HashAlgorithm algorithm = HashAlgorithm::None;
+    bool besideFile = false;
+};
+
 // One variant of one distribution. Rows are tried in order; the first whose
 // distribution, live flag and version match applies.
 struct Row {
@@ -37,6 +48,14 @@ struct Row {
     const char *noteServer = nullptr;
     const char *noteFolder = nullptr;
     Val noteSubs[2] = {Val::None, Val::None};
+    // The checksum lists the distribution publishes beside the files, in the
+    // order they are tried: newer releases carry the SHA-256 list, older ones
+    // only the MD5 one.
+    Sum sums[2] = {};
+    // Debian's signed chain: the suite's folder and the Release entry of the
+    // first list.
+    const char *releaseFolder = nullptr;
+    const char *releaseEntry = nullptr;
 };
 
 constexpr const char *pxeArgs = "splash=silent showopts";
@@ -44,24 +63,30 @@ constexpr const char *pxeArgs = "splash=silent showopts";
 // clang-format off
 const Row rows[] = {
     {"Arch Linux", Live::Any, nullptr, Kind::LiveIso, "arch",
-     "/iso/%3/%2/Archlinux-%2-%1.ftp.iso", nullptr, {Val::V, Val::A, Val::VNoBuild}, nullptr},
+     "/iso/%3/%2/Archlinux-%2-%1.ftp.iso", nullptr, {Val::V, Val::A, Val::VNoBuild}, nullptr,
+     nullptr, nullptr, {}, {{"/iso/%3/%2/sha256sums.txt", sha256}, {"/iso/%3/%2/md5sums.txt", md5}}},
     {"CentOS", Live::Any, nullptr, Kind::NetbootPair, "centos",
      "/centos/%1/os/%2/images/pxeboot/vmlinuz", "/centos/%1/os/%2/images/pxeboot/initrd.img",
      {Val::V, Val::A, Val::None}, pxeArgs,
      "centos-install", "/centos/%1/os/%2", {Val::Release, Val::A}},
     {"Damn Small Linux", Live::Any, nullptr, Kind::LiveIso, "dsl",
      "/pub/Linux/distributions/damnsmall/current/dsl-%1-initrd.iso", nullptr,
-     {Val::V, Val::None, Val::None}, nullptr},
+     {Val::V, Val::None, Val::None}, nullptr, nullptr, nullptr, {},
+     {{"/pub/Linux/distributions/damnsmall/current/dsl-%1-initrd.iso.md5.txt", md5, true}}},
     {"Debian", Live::Any, nullptr, Kind::NetbootPair, "debian",
      "/debian/dists/%1/main/installer-%2/current/images/netboot/gtk/debian-installer/%2/linux",
      "/debian/dists/%1/main/installer-%2/current/images/netboot/gtk/debian-installer/%2/initrd.gz",
-     {Val::V, Val::A, Val::None}, "video=vesa:ywrap,mtrr vga=788 installgui"},
+     {Val::V, Val::A, Val::None}, "video=vesa:ywrap,mtrr vga=788 installgui", nullptr, nullptr, {},
+     {{"/debian/dists/%1/main/installer-%2/current/images/SHA256SUMS", sha256}},
+     "/debian/dists/%1/", "main/installer-%2/current/images/SHA256SUMS"},
     {"Fedora", Live::Yes, "8", Kind::LiveIso, "fedora",
      "/pub/fedora/linux/releases/%1/Live/%2/Fedora-%1-Live-%2.iso", nullptr,
-     {Val::V, Val::A, Val::None}, nullptr},
+     {Val::V, Val::A, Val::None}, nullptr, nullptr, nullptr, {},
+     {{"/pub/fedora/linux/releases/%1/Live/%2/Fedora-%1-Live-%2-CHECKSUM", sha256}}},
     {"Fedora", Live::Yes, nullptr, Kind::LiveIso, "fedora",
      "/pub/fedora/linux/releases/%1/Live/%2/Fedora-%1-%2-Live.iso", nullptr,
-     {Val::V, Val::A, Val::None}, nullptr},
+     {Val::V, Val::A, Val::None}, nullptr, nullptr, nullptr, {},
+     {{"/pub/fedora/linux/releases/%1/Live/%2/Fedora-%1-%2-Live-CHECKSUM", sha256}}},
     {"Fedora", Live::No, "rawhide", Kind::NetbootPair, "fedora",
      "/pub/fedora/linux/development/%1/os/images/pxeboot/vmlinuz",
      "/pub/fedora/linux/development/%1/os/images/pxeboot/initrd.img",
@@ -79,19 +104,24 @@ const Row rows[] = {
      "load_ramdisk=1 prompt_ramdisk=0 ramdisk_size=100000 rw root=/dev/ram quiet vga=791"},
     {"Linux Mint", Live::Any, nullptr, Kind::LiveIso, "mint",
      "/mirrors/linux/linuxmint/%1/LinuxMint-%1.iso", nullptr, {Val::V, Val::None, Val::None},
-     nullptr},
+     nullptr, nullptr, nullptr, {},
+     {{"/mirrors/linux/linuxmint/%1/sha256sum.txt", sha256},
+      {"/mirrors/linux/linuxmint/%1/md5sum.txt", md5}}},
     {"Mandriva", Live::Yes, "2008.0", Kind::LiveIso, "mandriva",
      "MandrivaLinux/official/iso/%1/mandriva-linux-%3-one-GNOME-cdrom-%2.iso", nullptr,
-     {Val::V, Val::A, Val::VNoMinor}, nullptr},
+     {Val::V, Val::A, Val::VNoMinor}, nullptr, nullptr, nullptr, {},
+     {{"MandrivaLinux/official/iso/%1/MD5SUM", md5}}},
     {"Mandriva", Live::Yes, "2008.1", Kind::LiveIso, "mandriva",
      "MandrivaLinux/official/iso/%1/mandriva-linux-one-%3-spring-GNOME-int-cdrom-%2.iso", nullptr,
-     {Val::V, Val::A, Val::VNoMinor}, nullptr},
+     {Val::V, Val::A, Val::VNoMinor}, nullptr, nullptr, nullptr, {},
+     {{"MandrivaLinux/official/iso/%1/MD5SUM", md5}}},
     {"Mandriva", Live::No, nullptr, Kind::MemdiskImage, "mandriva",
      "MandrivaLinux/official/%1/%2/install/images/all.img", nullptr,
      {Val::V, Val::A, Val::None}, nullptr},
     {"NetBSD", Live::Any, nullptr, Kind::KernelOnly, "netbsd",
      "/pub/NetBSD/NetBSD-%1/%2/binary/kernel/netbsd-INSTALL.gz", nullptr,
-     {Val::V, Val::A, Val::None}, nullptr},
+     {Val::V, Val::A, Val::None}, nullptr, nullptr, nullptr, {},
+     {{"/pub/NetBSD/NetBSD-%1/%2/binary/kernel/MD5", md5}}},
     {"openSUSE", Live::Any, "factory", Kind::NetbootPair, "opensuse",
      "/distribution/SL-OSS-factory/inst-source/boot/%1/loader/linux",
      "/distribution/SL-OSS-factory/inst-source/boot/%1/loader/initrd",
@@ -108,19 +138,25 @@ const Row rows[] = {
      "toram"},
     {"PCLinuxOS", Live::Any, "2007", Kind::LiveIso, "pclinuxos",
      "pclinuxos/live-cd/english/preview/pclinuxos-2007.iso", nullptr,
-     {Val::None, Val::None, Val::None}, nullptr},
+     {Val::None, Val::None, Val::None}, nullptr, nullptr, nullptr, {},
+     {{"pclinuxos/live-cd/english/preview/pclinuxos-2007.iso.md5", md5, true}}},
     {"PCLinuxOS", Live::Any, "2008 gnome", Kind::LiveIso, "pclinuxos",
      "pclinuxos/live-cd/english/preview/pclos-gnome2008.iso", nullptr,
-     {Val::None, Val::None, Val::None}, nullptr},
+     {Val::None, Val::None, Val::None}, nullptr, nullptr, nullptr, {},
+     {{"pclinuxos/live-cd/english/preview/pclos-gnome2008.iso.md5", md5, true}}},
     {"PCLinuxOS", Live::Any, "2008 minime", Kind::LiveIso, "pclinuxos",
      "pclinuxos/live-cd/english/preview/pclinuxos-minime-2008.iso", nullptr,
-     {Val::None, Val::None, Val::None}, nullptr},
+     {Val::None, Val::None, Val::None}, nullptr, nullptr, nullptr, {},
+     {{"pclinuxos/live-cd/english/preview/pclinuxos-minime-2008.iso.md5", md5, true}}},
     {"Ubuntu", Live::Yes, nullptr, Kind::LiveIso, "ubuntu-releases",
-     "/%1/ubuntu-%1-desktop-%2.iso", nullptr, {Val::V, Val::A, Val::None}, nullptr},
+     "/%1/ubuntu-%1-desktop-%2.iso", nullptr, {Val::V, Val::A, Val::None}, nullptr,
+     nullptr, nullptr, {}, {{"/%1/SHA256SUMS", sha256}, {"/%1/MD5SUMS", md5}}},
     {"Ubuntu", Live::No, nullptr, Kind::NetbootPair, "ubuntu-archive",
      "/ubuntu/dists/%1/main/installer-%2/current/images/netboot/ubuntu-installer/%2/linux",
      "/ubuntu/dists/%1/main/installer-%2/current/images/netboot/ubuntu-installer/%2/initrd.gz",
-     {Val::CodeName, Val::A, Val::None}, "vga=normal"},
+     {Val::CodeName, Val::A, Val::None}, "vga=normal", nullptr, nullptr, {},
+     {{"/ubuntu/dists/%1/main/installer-%2/current/images/SHA256SUMS", sha256},
+      {"/ubuntu/dists/%1/main/installer-%2/current/images/MD5SUMS", md5}}},
 };
 
 // Architecture names: distribution, 64-bit, otherwise.
@@ -238,24 +274,33 @@ Plan plan(const QString &distro, const Markers &m)
         const QString server = QString::fromLatin1(row.server);
         p.found = true;
         p.kind = row.kind;
+        using download::Role;
         switch (row.kind) {
         case Kind::NetbootPair:
-            p.fetches = {{server, fill(row.path, subs), Target::Kernel},
-                         {server, fill(row.path2, subs), Target::Initrd}};
+            p.fetches = {{server, fill(row.path, subs), Target::Kernel, Role::LinuxKernel},
+                         {server, fill(row.path2, subs), Target::Initrd, Role::Initrd}};
             break;
         case Kind::LiveIso:
-            p.fetches = {{server, fill(row.path, subs), Target::Iso}};
+            p.fetches = {{server, fill(row.path, subs), Target::Iso, Role::Iso}};
             break;
         case Kind::MemdiskImage:
-            p.fetches = {{server, fill(row.path, subs), Target::Initrd}};
+            p.fetches = {{server, fill(row.path, subs), Target::Initrd, Role::DiskImage}};
             break;
         case Kind::KernelOnly:
-            p.fetches = {{server, fill(row.path, subs), Target::Kernel}};
+            p.fetches = {{server, fill(row.path, subs), Target::Kernel, Role::BsdKernel}};
             break;
         case Kind::ListedPair:
             p.listingServer = server;
             p.listingPath = fill(row.path, subs);
             break;
+        }
+        for (const Sum &sum : row.sums)
+            if (sum.path)
+                p.sums.append({server, fill(sum.path, subs), sum.algorithm, sum.besideFile});
+        if (row.releaseFolder) {
+            p.releaseServer = server;
+            p.releaseFolder = fill(row.releaseFolder, subs);
+            p.releaseEntry = fill(row.releaseEntry, subs);
         }
         if (row.bootArgs) {
             p.setsBootArgs = true;
@@ -269,6 +314,15 @@ Plan plan(const QString &distro, const Markers &m)
         return p;
     }
     return p;
+}
+
+QString nameInList(const SumList &list, const QString &fetchPath)
+{
+    const qsizetype slash = list.path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QString() : list.path.left(slash + 1);
+    if (!fetchPath.startsWith(folder))
+        return {};
+    return fetchPath.mid(folder.size());
 }
 
 QString afterBootNote(const QString &host, const QString &folder)

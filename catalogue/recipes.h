@@ -5,6 +5,9 @@
 // they go, which kernel options and finish-page note go with them. Pure:
 // nothing here fetches or writes; ostrakin::instCatalogue carries a plan out.
 
+#include "download/content.h"
+#include "download/digest.h"
+
 #include <QList>
 #include <QString>
 
@@ -42,7 +45,20 @@ struct Fetch {
     QString server; // key of the server table
     QString path;   // below the server's base address
     Target target;
+    download::Role role = download::Role::Any; // what the file must turn out to be
 };
+
+// A checksum list the distribution publishes on the same server.
+struct SumList {
+    QString server;
+    QString path; // below the server's base address
+    download::HashAlgorithm algorithm;
+    bool besideFile = false; // the list is for one file and may hold its sum alone
+};
+
+// The name a list gives a fetched file: its path relative to the list's
+// folder; empty when the file does not lie below that folder.
+QString nameInList(const SumList &list, const QString &fetchPath);
 
 struct Plan {
     bool found = false; // a recipe applies to this distribution and version
@@ -57,6 +73,15 @@ struct Plan {
     // ListedPair: the folder whose page names the kernel and the initrd.
     QString listingServer;
     QString listingPath;
+    // The lists to read the sums from, tried in order; the first the server
+    // has is used.
+    QList<SumList> sums;
+    // Debian: the suite's folder holding InRelease (or Release and
+    // Release.gpg), and the entry of that file that gives the SHA-256 of the
+    // first list. Empty: no signed chain.
+    QString releaseServer;
+    QString releaseFolder;
+    QString releaseEntry;
 };
 
 Plan plan(const QString &distro, const Markers &markers);

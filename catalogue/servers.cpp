@@ -15,7 +15,8 @@ namespace servers
 // does, mostly the projects' own archive hosts. Where a project moved its old
 // releases to a tree whose layout differs from the paths of the recipes, the
 // archive host is still the default, and a mirror with the old layout can be
-// configured in its place.
+// configured in its place. Every host that serves https is named with it;
+// the Mandriva mirror speaks FTP only.
 const QList<Server> &table()
 {
     static const QList<Server> t = {
@@ -25,7 +26,7 @@ const QList<Server> &table()
          "vault.centos.org"},
         {"dsl", "software archive FTP server (Damn Small Linux)",
          "https://www.mirrorservice.org/sites/ftp.ibiblio.org"},
-        {"debian", "Debian archive", "https://deb.debian.org"},
+        {"debian", "Debian archive", "https://mirrors.kernel.org"},
         {"fedora", "Fedora download server", "https://archives.fedoraproject.org"},
         {"files", "program file area", "https://files.ostrakin.example.org/"},
         {"frugalware", "Frugalware mirror", "https://ftp.gwdg.de"},
@@ -36,8 +37,8 @@ const QList<Server> &table()
         {"opensuse", "openSUSE download server", "https://ftp5.gwdg.de/pub/opensuse/discontinued"},
         {"pclinuxos", "PCLinuxOS FTP archive (folder holding pclinuxos/)",
          "https://www.mirrorservice.org/sites/ftp.ibiblio.org/pub/linux/distributions/texstar/"},
-        {"ubuntu-releases", "Ubuntu releases server", "http://old-releases.ubuntu.com/releases"},
-        {"ubuntu-archive", "Ubuntu archive", "http://old-releases.ubuntu.com"},
+        {"ubuntu-releases", "Ubuntu releases server", "https://old-releases.ubuntu.com/releases"},
+        {"ubuntu-archive", "Ubuntu archive", "https://old-releases.ubuntu.com"},
     };
     return t;
 }

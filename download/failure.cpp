@@ -39,6 +39,15 @@ QString failureReason(const Result &r)
             .arg(QString::fromLocal8Bit(std::strerror(r.writeErrno)));
     if (r.tooLarge)
         return QObject::tr("the page is larger than %1 bytes").arg(limits().maxPageBytes);
+    if (r.stalled)
+        return QObject::tr("no data arrived for %1 seconds").arg(limits().stallSeconds);
+    if (r.tooSlow)
+        return QObject::tr("the transfer ran slower than %1 bytes a second for %2 seconds")
+            .arg(limits().minBytesPerSecond)
+            .arg(limits().slowSeconds);
+    if (r.redirectRefused)
+        return withDetail(
+            QObject::tr("the https address redirected to an address that is not https"), r);
 
     const bool ftp = r.scheme == QLatin1String("ftp") ||
                      QUrl(r.url).scheme().compare(QLatin1String("ftp"), Qt::CaseInsensitive) == 0;
@@ -70,7 +79,8 @@ QString failureReason(const Result &r)
         return withDetail(QObject::tr("the address is not valid"), r);
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
-        return withDetail(QObject::tr("the server's certificate could not be verified"), r);
+        return withDetail(
+            QObject::tr("the certificate of the host %1 could not be verified").arg(hostOf(r)), r);
     case CURLE_SSL_CONNECT_ERROR:
         return withDetail(QObject::tr("a secure connection could not be made"), r);
     case CURLE_LOGIN_DENIED:

@@ -20,7 +20,8 @@ QString trq(const char *text)
 
 } // namespace
 
-Outcome ostrakin::downloadfile(const QString &url, const QString &destination)
+Outcome ostrakin::downloadfile(const QString &url, const QString &destination,
+                               const download::Expectation &expect)
 {
     const QString shownUrl = download::displayUrl(url);
     const QString step = trq("Downloading %1").arg(shownUrl);
@@ -75,12 +76,28 @@ Outcome ostrakin::downloadfile(const QString &url, const QString &destination)
     request.syncToDisk = targetKind != QLatin1String("USB Drive") &&
                          (scratchDir.isEmpty() || !destination.startsWith(scratchDir));
     request.cancel = &cancelRequested;
+    if (!expect.sum.isEmpty())
+        request.hash = expect.algorithm;
     const download::Result result = download::transfer(
         request, [this](qint64 done, qint64 total) { dlprogressupdate64(done, total); });
 
     if (!result.ok()) {
         QFile::remove(temp);
         return fail(download::failureReason(result));
+    }
+    // The sum first: a body cut short without a length shows there.
+    if (!expect.sum.isEmpty() && result.digest != expect.sum.toLower()) {
+        QFile::remove(temp);
+        return fail(trq("the file from %1 does not match its published checksum: %2 expected "
+                        "%3, the file has %4")
+                        .arg(shownUrl, download::algorithmName(expect.algorithm), expect.sum,
+                             result.digest));
+    }
+    const QString wrong = download::fileRoleProblem(expect.role, temp);
+    if (!wrong.isEmpty()) {
+        QFile::remove(temp);
+        return fail(trq("the file from %1 is not %2: what arrived is %3")
+                        .arg(shownUrl, download::roleName(expect.role), wrong));
     }
     const QString placeError = download::moveIntoPlace(temp, destination);
     if (!placeError.isEmpty()) {

@@ -33,10 +33,17 @@ QString displayUrl(const QString &url)
 bool Result::ok() const
 {
     return curlCode == CURLE_OK && !cancelled && !busy && writeErrno == 0 && !tooLarge &&
-           (announced < 0 || received == announced) &&
+           !stalled && !tooSlow && !redirectRefused && (announced < 0 || received == announced) &&
            // A redirect that could not be followed leaves a 3xx as the last
            // answer; its body is a redirect page, not the file.
            !(scheme.startsWith(QLatin1String("http")) && responseCode >= 300);
+}
+
+bool Result::notFound() const
+{
+    if (curlCode == CURLE_HTTP_RETURNED_ERROR)
+        return responseCode == 404 || responseCode == 410;
+    return curlCode == CURLE_REMOTE_FILE_NOT_FOUND;
 }
 
 namespace
@@ -58,6 +65,13 @@ struct Context {
     bool tooLarge = false;
     const std::atomic<bool> *cancel = nullptr;
     const std::atomic<bool> *abort = nullptr;
+    StreamHash *hash = nullptr;
+    // The stall and slowness rules: when the last byte came, and the bytes
+    // counted at the start of the current slowness window.
+    QElapsedTimer sinceByte, window;
+    qint64 windowStartBytes = 0, lastWritten = 0;
+    qint64 stallMs = 0, slowMs = 0, minBytesPerSecond = 0;
+    bool stalled = false, tooSlow = false;
     // Progress throttle.
     std::function<void(qint64, qint64)> report;
     QElapsedTimer sinceReport;
@@ -76,6 +90,8 @@ size_t writeBody(char *data, size_t size, size_t count, void *userdata)
         }
         ctx->page->append(data, qsizetype(length));
         ctx->written += qint64(length);
+        if (ctx->hash)
+            ctx->hash->add(data, length);
         return length;
     }
     size_t done = 0;
@@ -90,6 +106,8 @@ size_t writeBody(char *data, size_t size, size_t count, void *userdata)
         done += size_t(n);
     }
     ctx->written += qint64(length);
+    if (ctx->hash)
+        ctx->hash->add(data, length);
     return length;
 }
 
@@ -110,6 +128,29 @@ int onProgress(void *userdata, curl_off_t dltotal, curl_off_t dlnow, curl_off_t,
     auto *ctx = static_cast<Context *>(userdata);
     if ((ctx->cancel && ctx->cancel->load()) || ctx->abort->load())
         return 1; // libcurl stops with CURLE_ABORTED_BY_CALLBACK
+    // libcurl calls this at least once a second, also while nothing arrives.
+    // The counts cover what was written (dlnow also counts a redirect's page).
+    if (!ctx->sinceByte.isValid()) {
+        ctx->sinceByte.start();
+        ctx->window.start();
+    }
+    if (ctx->written != ctx->lastWritten) {
+        ctx->lastWritten = ctx->written;
+        ctx->sinceByte.restart();
+    }
+    if (ctx->sinceByte.elapsed() >= ctx->stallMs) {
+        ctx->stalled = true;
+        return 1;
+    }
+    if (ctx->window.elapsed() >= ctx->slowMs) {
+        const qint64 got = ctx->written - ctx->windowStartBytes;
+        if (got * 1000 < ctx->minBytesPerSecond * ctx->window.elapsed()) {
+            ctx->tooSlow = true;
+            return 1;
+        }
+        ctx->window.restart();
+        ctx->windowStartBytes = ctx->written;
+    }
     // Before the answer arrives nothing is known; the page already reads 0 bytes.
     if (dlnow > 0 || dltotal > 0)
         maybeReport(ctx, qint64(dlnow), qint64(dltotal), false);
@@ -125,14 +166,19 @@ void applyCurlSettings(CURL *h, const QByteArray &url, Context *ctx, char *error
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_USERAGENT, "Ostrakin/" OSTRAKIN_VERSION);
 
-    // Only these protocols, for the first URL and for every redirect.
+    // Only these protocols, for the first URL and for every redirect; a
+    // redirect never lowers the protection: from https, only to https.
+    const bool secure = QUrl(QString::fromUtf8(url))
+                            .scheme()
+                            .compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 #if LIBCURL_VERSION_NUM >= 0x075500
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https,ftp");
 #else
     curl_easy_setopt(h, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS | CURLPROTO_FTP));
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS,
-                     long(CURLPROTO_HTTP | CURLPROTO_HTTPS | CURLPROTO_FTP));
+                     secure ? long(CURLPROTO_HTTPS)
+                            : long(CURLPROTO_HTTP | CURLPROTO_HTTPS | CURLPROTO_FTP));
 #endif
     // 301, 302, 303, 307 and 308 are followed, a bounded number of times.
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
@@ -141,9 +187,8 @@ void applyCurlSettings(CURL *h, const QByteArray &url, Context *ctx, char *error
     curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
 
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(l.connectTimeoutSeconds));
-    // A stall: less than one byte a second for the whole stall time.
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(l.stallSeconds));
+    // A stall (no byte) and a trickle (too few bytes) are told apart by
+    // onProgress; an FTP server that does not answer a command stalls too.
     curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(l.stallSeconds));
 
     // Certificates are checked against the system's store.
@@ -187,6 +232,12 @@ protected:
         ctx.abort = &abort_;
         ctx.report = report_;
         ctx.intervalMs = limits().progressIntervalMs;
+        ctx.stallMs = qint64(limits().stallSeconds) * 1000;
+        ctx.slowMs = qint64(limits().slowSeconds) * 1000;
+        ctx.minBytesPerSecond = limits().minBytesPerSecond;
+        StreamHash hash(request_.hash);
+        if (request_.hash != HashAlgorithm::None)
+            ctx.hash = &hash;
         if (request_.outputPath.isEmpty()) {
             ctx.page = &result.body;
             ctx.maxPage = limits().maxPageBytes;
@@ -230,7 +281,16 @@ protected:
         result.received = ctx.written;
         result.writeErrno = ctx.writeErrno;
         result.tooLarge = ctx.tooLarge;
-        result.cancelled = result.curlCode == CURLE_ABORTED_BY_CALLBACK;
+        result.stalled = ctx.stalled;
+        result.tooSlow = ctx.tooSlow && !ctx.stalled;
+        result.cancelled =
+            result.curlCode == CURLE_ABORTED_BY_CALLBACK && !result.stalled && !result.tooSlow;
+        // With https asked for, a refused protocol can only be a redirect's.
+        result.redirectRefused =
+            result.curlCode == CURLE_UNSUPPORTED_PROTOCOL &&
+            QUrl(request_.url).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+        if (ctx.hash)
+            result.digest = hash.finish();
         if (result.curlCode == CURLE_OK)
             maybeReport(&ctx, ctx.written, result.announced > 0 ? result.announced : 0, true);
     }

@@ -5,6 +5,8 @@
 // decides the protocol; every libcurl option is set in one place
 // (applyCurlSettings in transfer.cpp).
 
+#include "download/digest.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QThread>
@@ -14,12 +16,16 @@
 namespace download
 {
 
-// Bounds every transfer keeps to. Tests shorten the stall time so that a
-// stalled server is told in seconds, not in a minute.
+// Bounds every transfer keeps to. Tests shorten the times so that a stalled
+// or trickling server is told in seconds, not in a minute.
 struct Limits {
     int connectTimeoutSeconds = 30;
-    int stallSeconds = 60;                  // no byte for this long ends the transfer
-    int maxRedirects = 10;                  // 301, 302, 303, 307 and 308 are followed
+    int stallSeconds = 60; // no byte for this long ends the transfer
+    // Fewer than minBytesPerSecond on average over any slowSeconds ends it too.
+    qint64 minBytesPerSecond = 1024;
+    int slowSeconds = 60;
+    // 301, 302, 303, 307 and 308 are followed; from https only to https.
+    int maxRedirects = 10;
     qint64 maxPageBytes = 16 * 1024 * 1024; // a page kept in memory
     int progressIntervalMs = 100;           // at most ~10 updates a second
     QString caBundle; // certificates trusted for https; empty: the system's store
@@ -40,6 +46,8 @@ struct Request {
     bool syncToDisk = false;
     // The window's flag: when it turns true the transfer stops.
     const std::atomic<bool> *cancel = nullptr;
+    // The body's sum is computed as it arrives (Result::digest).
+    HashAlgorithm hash = HashAlgorithm::None;
 };
 
 // How a transfer ended, in the terms libcurl gave. failureReason() turns it
@@ -51,15 +59,21 @@ struct Result {
     qint64 received = 0;   // body bytes written
     qint64 announced = -1; // length the server announced, -1 when none
     bool cancelled = false;
-    bool busy = false;     // another transfer was running
-    int writeErrno = 0;    // the output file could not be written
-    bool tooLarge = false; // a page passed maxPageBytes
-    QString url;           // the URL asked for, shown form
-    QString finalUrl;      // after redirects, shown form
-    QString scheme;        // of the final URL: "http", "https", "ftp"
-    QByteArray body;       // the page, when no output file was given
+    bool busy = false;            // another transfer was running
+    int writeErrno = 0;           // the output file could not be written
+    bool tooLarge = false;        // a page passed maxPageBytes
+    bool stalled = false;         // no byte arrived for Limits::stallSeconds
+    bool tooSlow = false;         // below Limits::minBytesPerSecond for Limits::slowSeconds
+    bool redirectRefused = false; // an https address redirected to a weaker one
+    QString url;                  // the URL asked for, shown form
+    QString finalUrl;             // after redirects, shown form
+    QString scheme;               // of the final URL: "http", "https", "ftp"
+    QByteArray body;              // the page, when no output file was given
+    QString digest;               // Request::hash of the body, lower-case hex
 
     bool ok() const;
+    // The server said it has no such file (HTTP 404 or 410, FTP 550).
+    bool notFound() const;
 };
 
 // Words for a failed transfer ("the server answered 404 Not Found", "no data

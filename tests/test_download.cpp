@@ -220,9 +220,10 @@ private slots:
         Run run(QStringLiteral("Hard Disk"));
         Outcome o = run.w->downloadfile(url, run.destination);
         QVERIFY(!o.ok());
-        QVERIFY2(
-            o.reason.startsWith(QStringLiteral("the server's certificate could not be verified")),
-            qPrintable(o.reason));
+        QVERIFY2(o.reason.startsWith(
+                     QStringLiteral("the certificate of the host 127.0.0.1:%1 could not be verified")
+                         .arg(https.port())),
+                 qPrintable(o.reason));
         QVERIFY(!QFileInfo::exists(run.destination));
 
         download::limits().caBundle = cert;

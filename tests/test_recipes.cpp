@@ -1,6 +1,8 @@
-// The catalogue recipes: for a version chosen, the exact paths asked of the
-// servers (all configured to one loopback server that records them) and the
-// fields set. Also the version markers and the Frugalware listing parser.
+// The catalogue recipes carried out: for a version chosen, the exact paths
+// asked of the servers (all configured to one loopback server that records
+// them, and that has no checksum lists), where the files went and the fields
+// set. Also the version markers and the Frugalware listing parser. What each
+// version fetches is tabled in full in test_recipetable.cpp.
 
 #include "catalogue/recipes.h"
 #include "catalogue/servers.h"
@@ -41,6 +43,30 @@ QString data(const char *name)
     return QStringLiteral(OSTRAKIN_TEST_DATA "/") + QLatin1String(name);
 }
 
+// The names of the checksum lists and Release files the recipes look for;
+// the server answers 404 for them.
+const QStringList lists = {
+    QStringLiteral("SHA256SUMS"), QStringLiteral("MD5SUMS"),  QStringLiteral("InRelease"),
+    QStringLiteral("/Release"),   QStringLiteral("CHECKSUM"), QStringLiteral("sums.txt"),
+    QStringLiteral("sum.txt"),    QStringLiteral(".md5"),     QStringLiteral(".md5.txt"),
+    QStringLiteral("MD5SUM"),     QStringLiteral("/MD5")};
+
+bool isList(const QString &path)
+{
+    for (const QString &l : lists)
+        if (path.endsWith(l))
+            return true;
+    return false;
+}
+
+// A stand-in Linux kernel: the bzImage header and nothing that runs.
+QByteArray standInKernel()
+{
+    QByteArray k(2048, '\0');
+    k.replace(0x202, 4, "HdrS");
+    return k;
+}
+
 } // namespace
 
 class RecipesTest : public QObject
@@ -49,7 +75,7 @@ class RecipesTest : public QObject
 
     QTemporaryDir work_;
     std::unique_ptr<LoopbackServer> server_;
-    QString iso_;
+    QString iso_, kernel_, gz_;
 
 private slots:
     void initTestCase()
@@ -66,19 +92,43 @@ private slots:
         const QString built = buildBootIso({k, i, QStringLiteral("quiet")}, iso_);
         QVERIFY2(built.isEmpty(), qPrintable(built));
 
+        // The kernels and initrds: a stand-in bzImage, and a gzip file that
+        // is also big enough to pass for a disk image and a BSD kernel.
+        kernel_ = work_.filePath(QStringLiteral("kernel"));
+        gz_ = work_.filePath(QStringLiteral("initrd.gz"));
+        QFile kf(kernel_);
+        QVERIFY(kf.open(QIODevice::WriteOnly));
+        kf.write(standInKernel());
+        kf.close();
+        QByteArray gz("\x1f\x8b\x08\x00", 4);
+        gz += QByteArray(1020, 'z');
+        QFile gf(gz_);
+        QVERIFY(gf.open(QIODevice::WriteOnly));
+        gf.write(gz);
+        gf.close();
+
         QDir(work_.path()).mkpath(QStringLiteral("root"));
-        server_ = std::make_unique<LoopbackServer>(
-            LoopbackServer::Kind::Http, work_.filePath(QStringLiteral("root")),
-            QStringList{QStringLiteral("--any"), QStringLiteral("--alias"),
-                        QStringLiteral(".iso=") + iso_, QStringLiteral("--alias"),
-                        QStringLiteral("frugalware-stable/boot/=") +
-                            data("frugalware-boot-index-apache.html"),
-                        QStringLiteral("--alias"),
-                        QStringLiteral("frugalware-testing/boot/=") +
-                            data("frugalware-boot-index-spaced-name-first.html"),
-                        QStringLiteral("--alias"),
-                        QStringLiteral("frugalware-current/boot/=") +
-                            data("frugalware-boot-index-no-kernel.html")});
+        QStringList args{QStringLiteral("--any"),
+                         QStringLiteral("--alias"),
+                         QStringLiteral("frugalware-stable/boot/=") +
+                             data("frugalware-boot-index-apache.html"),
+                         QStringLiteral("--alias"),
+                         QStringLiteral("frugalware-testing/boot/=") +
+                             data("frugalware-boot-index-spaced-name-first.html"),
+                         QStringLiteral("--alias"),
+                         QStringLiteral("frugalware-current/boot/=") +
+                             data("frugalware-boot-index-no-kernel.html"),
+                         QStringLiteral("--alias"),
+                         QStringLiteral(".iso=") + iso_};
+        for (const char *suffix :
+             {"INSTALL.gz", ".img.gz", "all.img", "initrd.gz", "initrd.img", "/initrd", "-initrd"})
+            args << QStringLiteral("--alias=") + QLatin1String(suffix) + QLatin1Char('=') + gz_;
+        for (const char *suffix : {"/linux", "/vmlinuz", "-kernel", "-i686", "-x86_64"})
+            args << QStringLiteral("--alias=") + QLatin1String(suffix) + QLatin1Char('=') + kernel_;
+        for (const QString &l : lists)
+            args << QStringLiteral("--missing") << l;
+        server_ = std::make_unique<LoopbackServer>(LoopbackServer::Kind::Http,
+                                                   work_.filePath(QStringLiteral("root")), args);
         QVERIFY2(server_->started(), qPrintable(server_->error()));
 
         // Every server to the loopback one; those whose base names a folder get one.
@@ -283,7 +333,9 @@ private slots:
 
         const Outcome o = w.instCatalogue();
 
-        QCOMPARE(server_->requestedPaths(), paths);
+        QStringList files = server_->requestedPaths();
+        files.removeIf(isList);
+        QCOMPARE(files, paths);
         if (!failure.isEmpty()) {
             QVERIFY(!o.ok());
             QCOMPARE(o.reason, failure);
@@ -295,12 +347,18 @@ private slots:
         const QString host = distro == QLatin1String("CentOS")
                                  ? QStringLiteral("centos.mirror.test")
                                  : QStringLiteral("127.0.0.1:%1").arg(server_->port());
-        QCOMPARE(w.afterBootNote, noteFolder.isEmpty() ? QString() : note(host, noteFolder));
+        // The recipe's note, then that nothing was checked: the server has no lists.
+        const QString recipeNote = noteFolder.isEmpty() ? QString() : note(host, noteFolder);
+        QVERIFY2(w.afterBootNote.startsWith(recipeNote + QStringLiteral("\nNot verified against a "
+                                                                        "published checksum: ")),
+                 qPrintable(w.afterBootNote));
+        QCOMPARE(
+            w.afterBootNote.contains(QStringLiteral("not verified against Debian's signing key")),
+            distro == QLatin1String("Debian"));
         QCOMPARE(w.chosenRelease, recipes::readMarkers(version).release);
 
         // Where each fetched file went.
         const recipes::Plan plan = recipes::plan(distro, recipes::readMarkers(version));
-        const QString last = paths.last();
         switch (plan.kind) {
         case recipes::Kind::LiveIso:
             QCOMPARE(readFile(w.scratchDir + QStringLiteral("ozkiso.iso")), readFile(iso_));
@@ -310,12 +368,10 @@ private slots:
         case recipes::Kind::MemdiskImage:
             QCOMPARE(readFile(w.installDir + QStringLiteral("ozkkern")),
                      readFile(QStringLiteral(":/memdisk")));
-            QCOMPARE(readFile(w.installDir + QStringLiteral("ozkinit")),
-                     QByteArray("served " + last.toUtf8() + "\n"));
+            QCOMPARE(readFile(w.installDir + QStringLiteral("ozkinit")), readFile(gz_));
             break;
         case recipes::Kind::KernelOnly:
-            QCOMPARE(readFile(w.installDir + QStringLiteral("ozkkern")),
-                     QByteArray("served " + last.toUtf8() + "\n"));
+            QCOMPARE(readFile(w.installDir + QStringLiteral("ozkkern")), readFile(gz_));
             QVERIFY(!QFileInfo::exists(w.installDir + QStringLiteral("ozkinit")));
             QCOMPARE(w.kernelTypeFlag, QStringLiteral("--type=netbsd"));
             QCOMPARE(w.initrdCmdWord, QString());
@@ -324,59 +380,12 @@ private slots:
             break;
         case recipes::Kind::NetbootPair:
         case recipes::Kind::ListedPair:
-            QCOMPARE(readFile(w.installDir + QStringLiteral("ozkkern")),
-                     QByteArray("served " + paths[paths.size() - 2].toUtf8() + "\n"));
-            QCOMPARE(readFile(w.installDir + QStringLiteral("ozkinit")),
-                     QByteArray("served " + last.toUtf8() + "\n"));
+            QCOMPARE(readFile(w.installDir + QStringLiteral("ozkkern")), readFile(kernel_));
+            QCOMPARE(readFile(w.installDir + QStringLiteral("ozkinit")), readFile(gz_));
             QCOMPARE(w.kernelTypeFlag, QString());
             QCOMPARE(w.initrdCmdWord, QStringLiteral("initrd"));
             break;
         }
-    }
-
-    // Every version the catalogue offers has exactly one recipe.
-    void everyCatalogueVersionHasARecipe()
-    {
-        const QList<QPair<const char *, QStringList>> catalogue = {
-            {"Arch Linux", {"2007.08-2", "2007.08-2_x64"}},
-            {"CentOS", {"4", "4_x64", "5", "5_x64"}},
-            {"Damn Small Linux", {"4.3_Live"}},
-            {"Debian",
-             {"Stable", "Stable_x64", "Testing", "Testing_x64", "Unstable", "Unstable_x64"}},
-            {"Fedora",
-             {"7_NetInstall", "7_NetInstall_x64", "8_NetInstall", "8_NetInstall_x64", "8_Live",
-              "8_Live_x64", "9_NetInstall", "9_NetInstall_x64", "9_Live", "9_Live_x64",
-              "Rawhide_NetInstall", "Rawhide_NetInstall_x64"}},
-            {"FreeBSD", {"6.3", "6.3_x64", "7.0", "7.0_x64"}},
-            {"Frugalware",
-             {"Stable", "Stable_x64", "Testing", "Testing_x64", "Current", "Current_x64"}},
-            {"Linux Mint", {"3.1_Live", "4.0_Live"}},
-            {"Mandriva",
-             {"2007.1_NetInstall", "2007.1_NetInstall_x64", "2008.0_NetInstall",
-              "2008.0_NetInstall_x64", "2008.0_Live", "2008.1_NetInstall", "2008.1_NetInstall_x64",
-              "2008.1_Live"}},
-            {"NetBSD", {"4.0"}},
-            {"openSUSE", {"10.2", "10.2_x64", "10.3", "10.3_x64", "Factory", "Factory_x64"}},
-            {"Parted Magic", {"2.1_Live"}},
-            {"PCLinuxOS", {"2007_Live", "2008 Gnome_Live", "2008 Minime_Live"}},
-            {"Ubuntu",
-             {"6.06_NetInstall", "6.06_NetInstall_x64", "6.10_NetInstall", "6.10_NetInstall_x64",
-              "6.10_Live", "6.10_Live_x64", "7.04_NetInstall", "7.04_NetInstall_x64", "7.04_Live",
-              "7.04_Live_x64", "7.10_NetInstall", "7.10_NetInstall_x64", "7.10_Live",
-              "7.10_Live_x64", "8.04_NetInstall", "8.04_NetInstall_x64", "8.04_Live",
-              "8.04_Live_x64"}},
-        };
-        for (const auto &[distro, versions] : catalogue)
-            for (const QString &v : versions) {
-                const recipes::Plan p =
-                    recipes::plan(QString::fromLatin1(distro), recipes::readMarkers(v));
-                QVERIFY2(p.found, qPrintable(QLatin1String(distro) + QLatin1Char(' ') + v));
-                for (const recipes::Fetch &f : p.fetches)
-                    QVERIFY2(!f.path.contains(QLatin1Char('%')), qPrintable(f.path));
-            }
-        QVERIFY(!recipes::plan(QStringLiteral("== Select Distribution =="),
-                               recipes::readMarkers(QStringLiteral("== Select Version ==")))
-                     .found);
     }
 
     void serverBasesJoin_data()

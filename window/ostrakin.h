@@ -5,6 +5,7 @@
 // download/, unpack/, system/ and install/, which tests call directly.
 // Methods are defined in the folder of the subsystem they belong to.
 
+#include "download/content.h"
 #include "install/grub2entry.h"
 #include "install/rollback.h"
 #include "system/outcome.h"
@@ -141,7 +142,10 @@ public:
     Outcome instCatalogue();
 
     // ---- downloads (download/) --------------------------------------------
-    Outcome downloadfile(const QString &url, const QString &destination);
+    // `expect`: the sum the file must have and what it must be; a file that
+    // fails either is removed and the download fails.
+    Outcome downloadfile(const QString &url, const QString &destination,
+                         const download::Expectation &expect = {});
     QString downloadpagecontents(const QString &url, Outcome *outcome = nullptr);
 
     // ---- unpacking (unpack/) ----------------------------------------------

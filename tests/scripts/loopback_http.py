@@ -14,9 +14,14 @@ one a line) in --log, and gives the odd answers the tests need:
   /nolength/<n>              sends n bytes without a length, then closes
   /slow/<chunks>/<size>/<ms> sends <chunks> chunks of <size> bytes, <ms> apart
   /page-with-nul             a body with a zero byte in the middle
+  /to-http/<port>/<rest>     redirects to http://127.0.0.1:<port>/<rest>
+  /trickle/<n>               announces n bytes and sends 2 bytes a second
 
 --alias SUFFIX=FILE serves FILE for every path ending in SUFFIX (first match),
-and --any answers every other path with the text "served <path>".
+--missing SUFFIX answers 404 for every path ending in SUFFIX (before files
+and aliases), --cut SUFFIX=N sends only the first N bytes of such a file,
+with no length announced, and closes; --any answers every other path with
+the text "served <path>".
 --tls PEM serves https with the certificate and key in PEM.
 Prints "PORT <n>" on standard output once it listens on 127.0.0.1.
 """
@@ -35,10 +40,13 @@ def main():
     ap.add_argument("--log", default=None)
     ap.add_argument("--alias", action="append", default=[])
     ap.add_argument("--any", action="store_true")
+    ap.add_argument("--missing", action="append", default=[])
+    ap.add_argument("--cut", action="append", default=[])
     ap.add_argument("--port", type=int, default=0)
     ap.add_argument("--tls", default=None, help="PEM file with certificate and key: serve https")
     args = ap.parse_args()
     aliases = [a.split("=", 1) for a in args.alias]
+    cuts = [(c.split("=", 1)[0], int(c.split("=", 1)[1])) for c in args.cut]
     log = open(args.log, "a", buffering=1) if args.log else None
 
     class Handler(http.server.BaseHTTPRequestHandler):
@@ -123,9 +131,27 @@ def main():
                     self.wfile.flush()
                     time.sleep(ms / 1000.0)
                 return
+            if head == "to-http" and len(parts) >= 2:
+                target = "http://127.0.0.1:%s/%s" % (parts[1], "/".join(parts[2:]))
+                return self.answer(302, b"moved\n", [("Location", target)])
+            if head == "trickle":
+                self.send_response(200)
+                self.send_header("Content-Length", parts[1])
+                self.end_headers()
+                for i in range(int(parts[1]) // 2):
+                    self.wfile.write(b"tt")
+                    self.wfile.flush()
+                    time.sleep(1)
+                return
+            if any(path.endswith(m) for m in args.missing):
+                return self.answer(404, b"<html>not found</html>\n")
             if head == "page-with-nul":
                 return self.answer(200, b"before\x00after")
             local = os.path.join(args.root, path.lstrip("/"))
+            for suffix, n in cuts:
+                if path.endswith(suffix) and os.path.isfile(local):
+                    with open(local, "rb") as f:
+                        return self.answer(200, f.read(n), length=False)
             if os.path.isfile(local):
                 return self.send_file(local)
             for suffix, target in aliases:

@@ -1,0 +1,148 @@
+#include "download/signedrelease.h"
+
+#include "system/command.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace signedrelease
+{
+
+namespace
+{
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+// "Sat, 04 Jan 2025 10:20:30 UTC" (Debian writes UTC where RFC 2822 has +0000).
+QDateTime parseDate(QString text)
+{
+    text = text.trimmed();
+    text.replace(QRegularExpression(QStringLiteral("\\s+(UTC|GMT|Z)$")), QStringLiteral(" +0000"));
+    return QDateTime::fromString(text, Qt::RFC2822Date);
+}
+
+QString gpgvProblem(const CommandResult &r)
+{
+    if (!r.started)
+        return QObject::tr("gpgv could not be started: %1").arg(r.startError);
+    const QString err = QString::fromLocal8Bit(r.err).trimmed();
+    const QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString lastLines = lines.mid(qMax(0, int(lines.size()) - 2)).join(QStringLiteral("; "));
+    return QObject::tr("the signature of the Release file could not be verified with %1 (%2)")
+        .arg(keyringPath(), lastLines.isEmpty() ? r.describe() : lastLines);
+}
+
+RunOptions gpgvOptions()
+{
+    RunOptions o;
+    o.timeoutMs = 60 * 1000;
+    return o;
+}
+
+} // namespace
+
+QString keyringPath()
+{
+    const QString fromEnv = qEnvironmentVariable("OSTRAKIN_DEBIAN_KEYRING");
+    return fromEnv.isEmpty() ? QStringLiteral("/usr/share/keyrings/debian-archive-keyring.gpg")
+                             : fromEnv;
+}
+
+Release parse(const QByteArray &text)
+{
+    Release r;
+    bool inSha256 = false, anyField = false;
+    for (const QByteArray &raw : text.split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        if (line.trimmed().isEmpty())
+            continue;
+        if (line.startsWith(QLatin1Char(' ')) || line.startsWith(QLatin1Char('\t'))) {
+            if (!inSha256)
+                continue;
+            // " <sha256> <size> <path>"
+            const QStringList parts = line.simplified().split(QLatin1Char(' '));
+            if (parts.size() == 3 && parts[0].size() == 64)
+                r.sha256.insert(parts[2], parts[0].toLower());
+            continue;
+        }
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon <= 0)
+            continue;
+        anyField = true;
+        const QString field = line.left(colon);
+        const QString value = line.mid(colon + 1).trimmed();
+        inSha256 = field == QLatin1String("SHA256");
+        if (field == QLatin1String("Valid-Until")) {
+            r.validUntil = parseDate(value);
+            if (!r.validUntil.isValid()) // unreadable: taken as already expired
+                r.validUntil = QDateTime::fromSecsSinceEpoch(0);
+        }
+    }
+    r.ok = anyField && !r.sha256.isEmpty();
+    return r;
+}
+
+QByteArray verifyInline(const QByteArray &inRelease, QString *error)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("InRelease"));
+    const QString out = dir.filePath(QStringLiteral("Release"));
+    if (!dir.isValid() || !writeFile(in, inRelease)) {
+        *error = QObject::tr("the Release file could not be written to a temporary folder");
+        return {};
+    }
+    const CommandResult r = runCommand(QStringLiteral("gpgv"),
+                                       {QStringLiteral("--keyring"), keyringPath(),
+                                        QStringLiteral("--output"), out, QStringLiteral("--"), in},
+                                       gpgvOptions());
+    if (!r.succeeded()) {
+        *error = gpgvProblem(r);
+        return {};
+    }
+    QFile f(out);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = QObject::tr("gpgv gave no signed text");
+        return {};
+    }
+    error->clear();
+    return f.readAll();
+}
+
+bool verifyDetached(const QByteArray &release, const QByteArray &signature, QString *error)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Release"));
+    const QString sig = dir.filePath(QStringLiteral("Release.gpg"));
+    if (!dir.isValid() || !writeFile(data, release) || !writeFile(sig, signature)) {
+        *error = QObject::tr("the Release file could not be written to a temporary folder");
+        return false;
+    }
+    const CommandResult r =
+        runCommand(QStringLiteral("gpgv"),
+                   {QStringLiteral("--keyring"), keyringPath(), QStringLiteral("--"), sig, data},
+                   gpgvOptions());
+    if (!r.succeeded()) {
+        *error = gpgvProblem(r);
+        return false;
+    }
+    error->clear();
+    return true;
+}
+
+QString expiryProblem(const Release &release, const QDateTime &now)
+{
+    if (!release.validUntil.isValid() || now <= release.validUntil)
+        return {};
+    return QObject::tr("the Release file expired on %1 (Valid-Until); the mirror is out of date "
+                       "or its files were replayed")
+        .arg(release.validUntil.toUTC().toString(Qt::ISODate));
+}
+
+} // namespace signedrelease
