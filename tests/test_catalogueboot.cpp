@@ -169,7 +169,7 @@ private slots:
                         readFile(netboot.arg(QStringLiteral("text")) + QStringLiteral("linux")));
                 QVERIFY(QFileInfo(mounted + QStringLiteral("/isolinux/isolinux.cfg")).isFile());
                 // The options come from the image.
-                QCOMPARE(w.bootArgs, QStringLiteral(" console=ttyS0 priority=low"));
+                QCOMPARE(w.bootArgs, QStringLiteral("console=ttyS0 priority=low"));
                 // The downloaded image stays in the private scratch folder,
                 // and nothing else does.
                 const QString iso = w.scratchDir + QStringLiteral("ozkiso.iso");

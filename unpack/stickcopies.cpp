@@ -76,9 +76,11 @@ Outcome pointCopiesAtStick(const QString &root, const QStringList &written, cons
                                    : medium::kernelOptionsForStick(*text, uuid);
         if (edited == *text)
             continue;
-        if (Outcome o = fileops::writeFile(path, edited.toLatin1(),
-                                           QObject::tr("Pointing %1 at the stick").arg(member));
-            !o)
+        // Removed first: fusefat cannot truncate a file that is there.
+        const QString step = QObject::tr("Pointing %1 at the stick").arg(member);
+        if (Outcome o = fileops::removeIfPresent(path, step); !o)
+            return o;
+        if (Outcome o = fileops::writeFile(path, edited.toLatin1(), step); !o)
             return o;
         if (changed)
             *changed << member;
