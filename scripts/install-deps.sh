@@ -23,6 +23,9 @@ RUNTIME="util-linux fdisk p7zip-full syslinux syslinux-common syslinux-efi mtool
 TESTS="fusefat xorriso isolinux qemu-system-x86 ovmf debian-installer-12-netboot-amd64
        ipxe e2fsprogs python3 python3-pyftpdlib curl openssl dpkg-dev file cpio gzip
        desktop-file-utils libxml2-utils libefiboot1 libefivar1 exfatprogs ntfs-3g gnupg"
+# The distribution-shaped images carry Debian's shim and signed GRUB in the
+# place of their own UEFI loaders, and Arch's boots by systemd-boot.
+TESTS="$TESTS shim-signed grub-efi-amd64-signed systemd-boot-efi"
 
 apt-get update -qq
 # shellcheck disable=SC2086

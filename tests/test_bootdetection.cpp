@@ -70,15 +70,20 @@ private slots:
             << "label linux\n  append initrd=initrd0.img root=CDLABEL=Fedora-9-i686-Live "
                "rootfstype=iso9660 ro quiet liveimg\n"
             << "UUID=1234-ABCD"
-            << " root=UUID=1234-ABCD rootfstype=auto ro quiet liveimg";
+            << "root=UUID=1234-ABCD rootfstype=auto ro quiet liveimg";
         QTest::newRow("upper-case keyword, initrd in the middle")
             << "DEFAULT live\nAPPEND  file=/cdrom/preseed/ubuntu.seed boot=casper "
                "initrd=/casper/initrd.gz quiet splash --\n"
             << ""
             << "file=/cdrom/preseed/ubuntu.seed boot=casper quiet splash --";
+        // The keyword is a line's first word; an option that holds it stays.
         QTest::newRow("append inside a longer word") << "  append quiet appendix=1\n"
                                                      << ""
-                                                     << "quietix=1";
+                                                     << "quiet appendix=1";
+        QTest::newRow("the DEFAULT label's line, not the first")
+            << "DEFAULT b\nLABEL a\n KERNEL /a\n APPEND one\nLABEL b\n KERNEL /b\n APPEND two\n"
+            << ""
+            << "two";
         QTest::newRow("first append line only") << "append one\nappend two\n"
                                                 << ""
                                                 << "one";

@@ -185,7 +185,7 @@ private slots:
                         readFile(netboot.arg(QStringLiteral("text")) + QStringLiteral("linux")));
                 QVERIFY(QFileInfo(mounted + QStringLiteral("/isolinux/isolinux.cfg")).isFile());
                 // The options come from the image.
-                QCOMPARE(w.bootArgs, QStringLiteral(" console=ttyS0 priority=low"));
+                QCOMPARE(w.bootArgs, QStringLiteral("console=ttyS0 priority=low"));
                 // The scratch folder was made in /tmp, not in the other
                 // account's TMPDIR, and went after the install, the
                 // downloaded image with it.

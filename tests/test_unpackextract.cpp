@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(contents(t.root + "ozkinit"), contents(b.initrd));
         // The blank left where the initrd= option was stays, as in the image.
         QCOMPARE(w.bootArgs,
-                 QStringLiteral(" root=UUID=1234-ABCD rootfstype=auto console=ttyS0 panic=-1"));
+                 QStringLiteral("root=UUID=1234-ABCD rootfstype=auto console=ttyS0 panic=-1"));
         QVERIFY(w.ui().sdesc2->text().contains("(Current)"));
 
         // Every file of the tree is there, byte for byte, under its own name

@@ -1,8 +1,9 @@
 #include "unpack/bootconfig.h"
 
+#include "unpack/syslinuxconf.h"
+
 #include <QFile>
 #include <QRegularExpression>
-#include <QTextStream>
 
 namespace unpack
 {
@@ -28,33 +29,38 @@ QString replaceLiterally(const QString &text, const QRegularExpression &pattern,
     return out;
 }
 
+// The text after the first APPEND keyword that starts a line.
+QString firstAppend(const QString &text)
+{
+    static const QRegularExpression append(QStringLiteral("^[ \\t]*append(?:[ \\t]+(.*))?$"),
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = append.match(text);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
 } // namespace
+
+QString fitToTarget(const QString &options, const QString &volumeId)
+{
+    static const QRegularExpression cdLabel(QStringLiteral("root=CDLABEL=\\S*"));
+    QString line = options;
+    line.replace(QLatin1String("rootfstype=iso9660"), QLatin1String("rootfstype=auto"));
+    return replaceLiterally(line, cdLabel, QStringLiteral("root=") + volumeId);
+}
 
 QString kernelArgsFromConfig(const QString &configText, const QString &volumeId)
 {
-    static const QRegularExpression keyword(QStringLiteral("\\s*append\\s*"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression initrd(QStringLiteral("\\s?initrd=\\S*"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression cdLabel(QStringLiteral("root=CDLABEL=\\S*"));
-
-    QString text = configText;
-    QTextStream in(&text, QIODevice::ReadOnly);
-    QString line;
-    bool found = false;
-    while (in.readLineInto(&line)) {
-        if (line.contains(QLatin1String("append"), Qt::CaseInsensitive)) {
-            found = true;
-            break;
-        }
-    }
-    if (!found)
-        return {};
-
-    line.remove(keyword);
-    line.remove(initrd);
-    line.replace(QLatin1String("rootfstype=iso9660"), QLatin1String("rootfstype=auto"));
-    return replaceLiterally(line, cdLabel, QStringLiteral("root=") + volumeId);
+    const QString self = QStringLiteral("syslinux.cfg");
+    const syslinuxconf::Entry entry =
+        syslinuxconf::bootEntry(self, [&](const QString &member) -> std::optional<QString> {
+            return member == self ? std::optional<QString>(configText) : std::nullopt;
+        });
+    const QString options =
+        entry.found
+            ? entry.options
+            : syslinuxconf::optionsWithoutInitrd(firstAppend(QString(configText).remove(u'\r')));
+    return fitToTarget(options, volumeId);
 }
 
 QString kernelArgsFromConfigFile(const QString &path, const QString &volumeId)

@@ -6,14 +6,18 @@
 
 #include "install/bootoptions.h"
 #include "install/fileops.h"
+#include "install/filejoin.h"
 #include "install/progresssteps.h"
 #include "system/commandlog.h"
 #include "unpack/bootconfig.h"
 #include "unpack/candidates.h"
 #include "unpack/grubcfg.h"
 #include "unpack/manifest.h"
+#include "unpack/medium.h"
 #include "unpack/sevenzip.h"
 #include "unpack/sevenziplisting.h"
+#include "unpack/stickcopies.h"
+#include "unpack/syslinuxconf.h"
 #include "unpack/targetpaths.h"
 #include "unpack/toplevel.h"
 
@@ -28,6 +32,64 @@
 #include <algorithm>
 
 #include <sys/stat.h>
+
+namespace
+{
+
+// The image's member at a path as syslinux names it; ISO 9660 names may
+// come in another letter case than the configuration spells them.
+QString memberNamed(const QString &path, const QStringList &files)
+{
+    if (files.contains(path))
+        return path;
+    for (const QString &f : files) {
+        if (f.compare(path, Qt::CaseInsensitive) == 0)
+            return f;
+    }
+    return {};
+}
+
+// The entry syslinux boots from the image's configuration, with the files it
+// INCLUDEs or CONFIGs: read from the tree this install wrote when it wrote
+// them, else extracted from the image into the scratch folder.
+syslinuxconf::Entry syslinuxEntry(ostrakin &w, const QString &isoFile, const QString &config,
+                                  const QStringList &files, const QSet<QString> *ours)
+{
+    QTemporaryDir ownScratch;
+    const QString scratch = w.scratchDir.isEmpty() ? ownScratch.path() + u'/' : w.scratchDir;
+    const QString copy = scratch + QStringLiteral("ozkctemp.cfg");
+    const syslinuxconf::ReadFile read = [&](const QString &path) -> std::optional<QString> {
+        const QString member = memberNamed(path, files);
+        if (member.isEmpty())
+            return std::nullopt;
+        QString from = w.targetRoot + member;
+        if (!ours || !ours->contains(member)) {
+            QFile::remove(copy);
+            if (!w.extractfile(member, copy, isoFile))
+                return std::nullopt;
+            from = copy;
+        }
+        QFile f(from);
+        // Configuration files are small; 1 MiB is far more than any real one.
+        std::optional<QString> text;
+        if (f.open(QIODevice::ReadOnly))
+            text = QString::fromUtf8(f.read(1 << 20));
+        QFile::remove(copy);
+        return text;
+    };
+    syslinuxconf::Entry entry = syslinuxconf::bootEntry(config, read);
+    entry.kernel = memberNamed(entry.kernel, files);
+    QStringList present;
+    for (const QString &i : entry.initrds) {
+        const QString m = memberNamed(i, files);
+        if (!m.isEmpty())
+            present << m;
+    }
+    entry.initrds = present;
+    return entry;
+}
+
+} // namespace
 
 ArchiveListing ostrakin::listarchiveconts(const QString &archivePath, Outcome *outcome)
 {
@@ -136,9 +198,13 @@ QString ostrakin::extractcfg(const QString &isoFile, const QStringList &files)
 
     grubKernelMember.clear();
     grubInitrdMember.clear();
-    const QString member = unpack::pickCandidate(unpack::bootConfigCandidates(), files);
+    const QString member = syslinuxconf::startConfig(files);
     if (member.isEmpty())
         return extractgrubcfg(isoFile, files); // no isolinux: the GRUB configuration
+    const syslinuxconf::Entry entry = syslinuxEntry(*this, isoFile, member, files, nullptr);
+    if (entry.found)
+        return unpack::fitToTarget(entry.options, targetVolumeId);
+    // No entry syslinux would boot: the first APPEND line of the file.
     extractfile(member, copy, isoFile);
     const QString options = getcfgkernargs(copy);
     QFile::remove(copy);
@@ -258,8 +324,9 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
     grubKernelMember.clear();
     grubInitrdMember.clear();
     QString kernel = unpack::pickCandidate(unpack::kernelCandidates(), files);
-    QString initrd = unpack::pickCandidate(unpack::initrdCandidates(), files);
-    const QString config = unpack::pickCandidate(unpack::bootConfigCandidates(), files);
+    const QString initrd = unpack::pickCandidate(unpack::initrdCandidates(), files);
+    QStringList initrds = initrd.isEmpty() ? QStringList() : QStringList{initrd};
+    const QString config = syslinuxconf::startConfig(files);
     // Without a syslinux/isolinux configuration the image boots by GRUB.
     const bool byGrub = config.isEmpty() && !grubcfg::presentConfigs(files).isEmpty();
     if (kernel.isEmpty() && !byGrub)
@@ -331,30 +398,79 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
         // The kernel and initrd that GRUB's first entry names come first.
         bootArgs = extractgrubcfg(isoFile, files, &ours);
         kernel = grubKernelMember.isEmpty() ? kernel : grubKernelMember;
-        initrd = grubInitrdMember.isEmpty() ? initrd : grubInitrdMember;
-        if (kernel.isEmpty())
-            return finish(Outcome::failure(
-                              QObject::tr("Finding the kernel"),
-                              QObject::tr("The disk image %1 holds no Linux kernel.").arg(isoFile)),
-                          folders, written);
+        if (!grubInitrdMember.isEmpty())
+            initrds = QStringList{grubInitrdMember};
     } else {
-        bootArgs = ours.contains(config) ? getcfgkernargs(targetRoot + config)
-                                         : extractcfg(isoFile, files);
+        // The entry syslinux boots names the kernel and its initrds.
+        const syslinuxconf::Entry entry = syslinuxEntry(*this, isoFile, config, files, &ours);
+        if (entry.found) {
+            bootArgs = unpack::fitToTarget(entry.options, targetVolumeId);
+            kernel = entry.kernel.isEmpty() ? kernel : entry.kernel;
+            initrds = entry.initrds.isEmpty() ? initrds : entry.initrds;
+        } else {
+            bootArgs = ours.contains(config) ? getcfgkernargs(targetRoot + config)
+                                             : extractcfg(isoFile, files);
+        }
     }
+    if (kernel.isEmpty())
+        return finish(
+            Outcome::failure(QObject::tr("Finding the kernel"),
+                             QObject::tr("The disk image %1 holds no Linux kernel.").arg(isoFile)),
+            folders, written);
+
+    // On a stick, the image's label is gone: its copied configurations and
+    // our options name the stick's UUID instead. On a hard disk the root=
+    // edit above is all.
+    if (targetKind == QLatin1String("USB Drive")) {
+        const QString uuid = medium::uuidOf(targetVolumeId);
+        bootArgs = medium::kernelOptionsForStick(bootArgs, uuid);
+        if (Outcome o = unpack::pointCopiesAtStick(targetRoot, written, uuid); !o)
+            return finish(o, folders, written);
+    }
+
     const QString kernelFile = destinationDir + QStringLiteral("ozkkern");
-    const Outcome placedKernel =
-        ours.contains(kernel)
-            ? unpack::copyFileAs(targetRoot + kernel, kernelFile)
-            : (extractkernel(isoFile, kernelFile, files) ? Outcome::success() : unpackFailure);
+    const Outcome placedKernel = ours.contains(kernel)
+                                     ? unpack::copyFileAs(targetRoot + kernel, kernelFile)
+                                 : extractfile(kernel, kernelFile, isoFile) ? Outcome::success()
+                                                                            : unpackFailure;
     if (!placedKernel)
         return finish(placedKernel, folders, written);
     // An image may boot without an initrd; one that has one must deliver it.
-    if (initrd.isEmpty())
+    if (initrds.isEmpty())
         return finish(Outcome::success(), folders, written);
     const QString initrdFile = destinationDir + QStringLiteral("ozkinit");
-    const Outcome placedInitrd =
-        ours.contains(initrd)
-            ? unpack::copyFileAs(targetRoot + initrd, initrdFile)
-            : (extractinitrd(isoFile, initrdFile, files) ? Outcome::success() : unpackFailure);
-    return finish(placedInitrd, folders, written);
+    if (initrds.size() == 1) {
+        const QString &only = initrds.first();
+        return finish(
+            ours.contains(only)
+                ? unpack::copyFileAs(targetRoot + only, initrdFile)
+                : (extractfile(only, initrdFile, isoFile) ? Outcome::success() : unpackFailure),
+            folders, written);
+    }
+    // Several initrds (microcode first, as Arch's) are joined into the one
+    // file every boot entry of ours names; Linux unpacks them in turn.
+    QTemporaryDir ownScratch;
+    const QString scratch = scratchDir.isEmpty() ? ownScratch.path() + u'/' : scratchDir;
+    QStringList parts, extracted;
+    auto dropExtracted = [&] {
+        for (const QString &e : extracted)
+            QFile::remove(e);
+    };
+    for (const QString &member : initrds) {
+        if (ours.contains(member)) {
+            parts << targetRoot + member;
+            continue;
+        }
+        const QString part = scratch + QStringLiteral("ozkinit.%1").arg(extracted.size());
+        extracted << part;
+        parts << part;
+        if (!extractfile(member, part, isoFile)) {
+            dropExtracted();
+            return finish(unpackFailure, folders, written);
+        }
+    }
+    const Outcome joined = fileops::joinFiles(
+        parts, initrdFile, QObject::tr("Joining the initrds into %1").arg(initrdFile));
+    dropExtracted();
+    return finish(joined, folders, written);
 }
