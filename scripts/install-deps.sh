@@ -19,10 +19,12 @@ RUNTIME="util-linux fdisk p7zip-full syslinux syslinux-common syslinux-efi mtool
          dosfstools pkexec ca-certificates"
 
 # What the tests use: real disk images, FAT through FUSE, images built with
-# xorriso, boot tests in QEMU, loopback servers.
+# xorriso, boot tests in QEMU, loopback servers; the package checks (lintian,
+# AppStream, the manual page) and the window on an X server of its own.
 TESTS="fusefat xorriso isolinux qemu-system-x86 ovmf debian-installer-12-netboot-amd64
        ipxe e2fsprogs python3 python3-pyftpdlib curl openssl dpkg-dev file cpio gzip
-       desktop-file-utils libxml2-utils libefiboot1 libefivar1"
+       desktop-file-utils libxml2-utils libefiboot1 libefivar1
+       lintian appstream man-db groff-base xvfb xauth"
 
 apt-get update -qq
 # shellcheck disable=SC2086

@@ -27,8 +27,8 @@ const QList<File> &files()
     static const QList<File> f = {
         // begin files
         {"/usr/lib/SYSLINUX.EFI/efi64/syslinux.efi", "syslinux-efi", Declared::Depends},
-        {"/usr/lib/syslinux/modules/efi64/ldlinux.e64", "syslinux-efi", Declared::Depends},
-        {"/etc/ssl/certs/ca-certificates.crt", "ca-certificates", Declared::Depends},
+        {"/usr/lib/syslinux/modules/efi64/ldlinux.e64", "syslinux-common", Declared::Depends},
+        {"/etc/ssl/certs", "ca-certificates", Declared::Depends}, // libcurl's trust store
         // end files
     };
     return f;

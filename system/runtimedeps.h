@@ -25,7 +25,7 @@ struct Tool {
 };
 
 struct File {
-    const char *path; // read from this path as it stands
+    const char *path; // read from this path (or folder) as it stands
     const char *package;
     Declared declared;
 };
