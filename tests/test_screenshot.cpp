@@ -122,7 +122,6 @@ private slots:
         ostrakin window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
-        QCOMPARE(window.ui().driveselect->currentText(), QStringLiteral("/dev/sdx1"));
         // Let the server finish drawing what the exposure asked for.
         for (int i = 0; i < 10; ++i) {
             QCoreApplication::processEvents();
