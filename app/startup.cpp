@@ -8,6 +8,7 @@
 #include "window/ostrakin.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -16,6 +17,7 @@
 #include <QTranslator>
 
 #include <sys/stat.h>
+#include <cstdio>
 
 QString checkforgraphicalsu(const QString &command)
 {
@@ -25,6 +27,71 @@ QString checkforgraphicalsu(const QString &command)
 
 namespace startup
 {
+
+namespace
+{
+// The options QGuiApplication reads from the command line itself.
+const char *const qtValueOptions[] = {
+    "platform",        "platformpluginpath", "platformtheme", "plugin", "display",    "geometry",
+    "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "style",  "stylesheet", "session"};
+const char *const qtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+} // namespace
+
+CommandLine readCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QObject::tr("Makes a computer start a Linux or BSD distribution without a CD: from a "
+                    "USB drive it prepares, or from an entry in the hard disk's boot menu."));
+    // Qt's options are single-dash words; --help and --version keep working.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    for (const char *name : qtValueOptions) {
+        QCommandLineOption o(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        o.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(o);
+    }
+    for (const char *name : qtFlagOptions) {
+        QCommandLineOption o(QString::fromLatin1(name));
+        o.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(o);
+    }
+
+    const QString program =
+        arguments.isEmpty() ? QStringLiteral("ostrakin") : QFileInfo(arguments.first()).fileName();
+    CommandLine c;
+    if (!parser.parse(arguments)) {
+        c.openWindow = false;
+        c.exitStatus = 2;
+        c.err =
+            QObject::tr("%1: %2 Try \"%1 --help\".").arg(program, parser.errorText().simplified());
+        return c;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        c.openWindow = false;
+        c.exitStatus = 2;
+        c.err = QObject::tr("%1: unexpected argument \"%2\". Try \"%1 --help\".")
+                    .arg(program, parser.positionalArguments().first().simplified());
+        return c;
+    }
+    // Qt's --help-all lists Qt's options too; both print and end.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        c.openWindow = false;
+        c.out = parser.helpText();
+        c.out += QLatin1Char('\n') +
+                 QObject::tr("Ostrakin needs root; started as another user, it restarts itself "
+                             "through pkexec. See ostrakin(1).") +
+                 QLatin1Char('\n');
+        return c;
+    }
+    if (parser.isSet(version)) {
+        c.openWindow = false;
+        c.out = QStringLiteral("%1 %2\n").arg(program, QStringLiteral(OSTRAKIN_VERSION));
+        return c;
+    }
+    return c;
+}
 
 QStringList frontEndNames()
 {
@@ -142,6 +209,19 @@ int ostrakinMain(int argc, char *argv[])
     // where an image's member asks for 0666.
     ::umask(022);
     scratchdir::dropUnsafeTmpdir();
+    // The command line is read before anything needs a display or root.
+    {
+        QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationVersion(QStringLiteral(OSTRAKIN_VERSION));
+        startup::installTranslator(core);
+        const startup::CommandLine c = startup::readCommandLine(QCoreApplication::arguments());
+        if (!c.openWindow) {
+            std::fputs(c.out.toLocal8Bit().constData(), stdout);
+            if (!c.err.isEmpty())
+                std::fprintf(stderr, "%s\n", c.err.toLocal8Bit().constData());
+            return c.exitStatus;
+        }
+    }
     QApplication app(argc, argv);
     return startup::run(app);
 }

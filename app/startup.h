@@ -7,8 +7,9 @@
 class QApplication;
 class QCoreApplication;
 
-// The program entry: translation, root check and relaunch, the prompt to
-// remove an earlier hard-disk install, then the window.
+// The program entry: the command line (--help and --version answer without
+// a display and without root), translation, root check and relaunch, the
+// prompt to remove an earlier hard-disk install, then the window.
 int ostrakinMain(int argc, char *argv[]);
 
 // Full path of a graphical privilege front-end, or "REQCNOTFOUND".
@@ -17,6 +18,20 @@ QString checkforgraphicalsu(const QString &command);
 // The steps of start-up, one by one, so that tests can run them in-process.
 namespace startup
 {
+
+// What the command line asks for. Help, the version and a wrong command
+// line end start-up with a text and a status; otherwise the window opens.
+struct CommandLine {
+    bool openWindow = true;
+    int exitStatus = 0; // 0 after --help or --version, 2 for a wrong command line
+    QString out;        // for standard output
+    QString err;        // one line for standard error
+};
+
+// Reads arguments (the program's name first). Qt's own display options
+// (-platform, -style, ...) are let through to the application object.
+// Needs a QCoreApplication.
+CommandLine readCommandLine(const QStringList &arguments);
 
 // The graphical privilege front-ends, in the order they are tried.
 QStringList frontEndNames();

@@ -2,6 +2,7 @@
 
 #include "system/command.h"
 #include "system/messages.h"
+#include "system/runtimedeps.h"
 #include "system/whereis.h"
 
 #include <QObject>
@@ -44,7 +45,8 @@ VolumeTool volumeTool()
     path = whereisPath(QStringLiteral("blkid"));
     if (!path.isEmpty())
         return {path, true};
-    warnMissing(QStringLiteral("blkid"), QStringLiteral("either"), QStringLiteral("util-linux"));
+    warnMissing(QStringLiteral("blkid"), QStringLiteral("either"),
+                runtimedeps::packageOf(QStringLiteral("blkid")));
     return {QStringLiteral("ERROR"), true};
 }
 

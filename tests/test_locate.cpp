@@ -3,10 +3,12 @@
 
 #include "support/standin_tools.h"
 #include "system/locate.h"
+#include "system/runtimedeps.h"
 #include "system/whereis.h"
 #include "window/ostrakin.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 class LocateTest : public QObject
@@ -114,6 +116,33 @@ private slots:
         } else {
             QCOMPARE(path, tools.binDir() + QLatin1Char('/') + expectedTool);
             QVERIFY(messages.shown.isEmpty());
+        }
+    }
+
+    // Every tool the window looks up at start-up is in the table of tools,
+    // and its warning names the package the table gives: a tool added
+    // without its table line would name itself as the package.
+    void everyToolLookedUpIsInTheTable()
+    {
+        systest::StandInTools tools(/*onlyStandIns=*/true);
+        systest::MessageRecorder messages;
+        ostrakin window;
+        QVERIFY(!messages.shown.isEmpty());
+        static const QRegularExpression warning(
+            QStringLiteral("^(\\S+) not found\\..*Install the \"([^\"]+)\" package"),
+            QRegularExpression::DotMatchesEverythingOption);
+        for (const messages::Message &m : messages.shown) {
+            const QRegularExpressionMatch w = warning.match(m.text);
+            QVERIFY2(w.hasMatch(), qPrintable(m.text));
+            const QString command = w.captured(1);
+            bool listed = false;
+            for (const runtimedeps::Tool &t : runtimedeps::tools()) {
+                if (command == QLatin1String(t.command)) {
+                    listed = true;
+                    QCOMPARE(w.captured(2), QString::fromLatin1(t.package));
+                }
+            }
+            QVERIFY2(listed, qPrintable(command));
         }
     }
 

@@ -2,11 +2,15 @@
 // from this build folder, unpacked into a scratch root with dpkg -x, and a
 // plain `cmake --install` into a DESTDIR with a prefix of its own.
 #include "system/command.h"
+#include "system/runtimedeps.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMap>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -132,6 +136,74 @@ QString rootElement(const QString &path)
     return xml.hasError() ? QString() : root;
 }
 
+// The files a Debian package installs, as dpkg lists them. /bin, /sbin and
+// /lib are the same folders as those below /usr, so a path is compared
+// without that /usr.
+QString merged(const QString &path)
+{
+    for (const char *dir : {"/usr/bin/", "/usr/sbin/", "/usr/lib/"}) {
+        if (path.startsWith(QLatin1String(dir)))
+            return path.mid(4);
+    }
+    return path;
+}
+
+QSet<QString> packageFiles(const QString &package)
+{
+    const CommandResult r =
+        run(tool(QStringLiteral("dpkg-query")), {QStringLiteral("-L"), package});
+    QSet<QString> files;
+    for (const QString &l : QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        files.insert(merged(l.trimmed()));
+    return files;
+}
+
+QString essentialField(const QString &package)
+{
+    const CommandResult r = run(tool(QStringLiteral("dpkg-query")),
+                                {QStringLiteral("-W"), QStringLiteral("-f=${Essential}"), package});
+    return QString::fromUtf8(r.out).trimmed();
+}
+
+// The packages that hold the paths, as dpkg -S says ("libfoo1:amd64: /path",
+// several owners before the ": "), without their architecture. A path is
+// looked up as it is and without /usr.
+QSet<QString> ownersOf(const QStringList &paths)
+{
+    QStringList candidates;
+    for (const QString &p : paths)
+        candidates << p << merged(p);
+    candidates.removeDuplicates();
+    // Exits with 1 when some candidate has no owner, still listing the others.
+    const CommandResult r =
+        run(tool(QStringLiteral("dpkg-query")), QStringList{QStringLiteral("-S")} + candidates);
+    QSet<QString> owners;
+    for (const QString &l : QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        for (const QString &o : l.section(QStringLiteral(": "), 0, 0).split(QLatin1Char(',')))
+            owners.insert(o.trimmed().section(QLatin1Char(':'), 0, 0));
+    }
+    return owners;
+}
+
+// The packages that hold the shared libraries the program loads.
+QSet<QString> libraryPackages(const QString &program)
+{
+    QStringList paths;
+    const CommandResult ldd = run(tool(QStringLiteral("ldd")), {program});
+    static const QRegularExpression resolved(QStringLiteral("=> (/\\S+)"));
+    for (const QString &l : QString::fromUtf8(ldd.out).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = resolved.match(l);
+        if (m.hasMatch())
+            paths << QFileInfo(m.captured(1)).canonicalFilePath();
+    }
+    return ownersOf(paths);
+}
+
+QString sourceDir()
+{
+    return QFileInfo(QStringLiteral(OSTRAKIN_TEST_DATA "/../..")).canonicalFilePath();
+}
+
 // Checks everything a desktop user relies on, below `root` with the given
 // install prefix.
 void checkLayout(const QString &root, const QString &prefix)
@@ -165,7 +237,8 @@ void checkLayout(const QString &root, const QString &prefix)
 
     // The desktop entry starts the real program through pkexec, by the very
     // path the polkit action names.
-    const QString desktop = root + prefix + QStringLiteral("/share/applications/ostrakin.desktop");
+    const QString desktopId = QStringLiteral("org.ostrakin.Ostrakin.desktop");
+    const QString desktop = root + prefix + QStringLiteral("/share/applications/") + desktopId;
     const CommandResult valid = run(tool(QStringLiteral("desktop-file-validate")), {desktop});
     QVERIFY2(valid.succeeded() && valid.out.trimmed().isEmpty(),
              qPrintable(why(valid) + QString::fromLocal8Bit(valid.out)));
@@ -183,6 +256,62 @@ void checkLayout(const QString &root, const QString &prefix)
     const QString icon =
         root + prefix + QStringLiteral("/share/icons/hicolor/scalable/apps/ostrakin.svg");
     QCOMPARE(rootElement(icon), QStringLiteral("http://www.w3.org/2000/svg svg"));
+
+    // The manual page, compressed as Debian wants it, and clean by groff's,
+    // man's and lexgrog's checks.
+    const QString manGz = root + prefix + QStringLiteral("/share/man/man1/ostrakin.1.gz");
+    QVERIFY2(QFileInfo::exists(manGz), qPrintable(manGz));
+    QTemporaryDir scratch;
+    const QString man = scratch.filePath(QStringLiteral("ostrakin.1"));
+    QVERIFY(QFile::copy(manGz, man + QStringLiteral(".gz")));
+    QVERIFY(run(tool(QStringLiteral("gzip")), {QStringLiteral("-d"), man + QStringLiteral(".gz")})
+                .succeeded());
+    const CommandResult groff =
+        run(tool(QStringLiteral("groff")),
+            {QStringLiteral("-man"), QStringLiteral("-ww"), QStringLiteral("-z"), man});
+    QVERIFY2(groff.succeeded() && groff.err.isEmpty(), qPrintable(why(groff)));
+    const CommandResult manCheck = run(tool(QStringLiteral("env")),
+                                       {QStringLiteral("MANWIDTH=80"), tool(QStringLiteral("man")),
+                                        QStringLiteral("--warnings"), QStringLiteral("-l"), manGz});
+    QVERIFY2(manCheck.succeeded() && manCheck.err.isEmpty(), qPrintable(why(manCheck)));
+    const CommandResult whatis = run(tool(QStringLiteral("lexgrog")), {manGz});
+    QVERIFY2(whatis.succeeded(), qPrintable(why(whatis)));
+    QVERIFY2(QString::fromUtf8(whatis.out).contains(QStringLiteral(": \"ostrakin - ")),
+             whatis.out.constData());
+    QVERIFY(lines(man).first().contains(QStringLiteral("\"Ostrakin " OSTRAKIN_VERSION "\"")));
+
+    // The AppStream metainfo: valid, and naming the desktop entry above.
+    const QString metainfo =
+        root + prefix + QStringLiteral("/share/metainfo/org.ostrakin.Ostrakin.metainfo.xml");
+    const CommandResult validated =
+        run(tool(QStringLiteral("appstreamcli")),
+            {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo});
+    QVERIFY2(validated.succeeded(), qPrintable(why(validated) + QString::fromUtf8(validated.out)));
+    QMap<QString, QString> component;
+    QFile metaFile(metainfo);
+    QVERIFY(metaFile.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&metaFile);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const QString name = xml.name().toString();
+        if (name == QLatin1String("content_rating") || name == QLatin1String("release"))
+            component.insert(name,
+                             xml.attributes()
+                                 .value(name == QLatin1String("release") ? QLatin1String("version")
+                                                                         : QLatin1String("type"))
+                                 .toString());
+        else if (name == QLatin1String("id") || name == QLatin1String("launchable") ||
+                 name == QLatin1String("binary"))
+            component.insert(name, xml.readElementText().trimmed());
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(component.value(QStringLiteral("launchable")), desktopId);
+    QCOMPARE(component.value(QStringLiteral("id")) + QStringLiteral(".desktop"), desktopId);
+    QCOMPARE(component.value(QStringLiteral("binary")), QFileInfo(link).fileName());
+    QCOMPARE(component.value(QStringLiteral("release")), QStringLiteral(OSTRAKIN_VERSION));
+    QVERIFY(component.value(QStringLiteral("content_rating")).startsWith(QStringLiteral("oars-")));
 
     // The polkit action, where polkitd reads actions whatever the prefix,
     // valid by polkit's own document type.
@@ -209,6 +338,83 @@ void checkLayout(const QString &root, const QString &prefix)
 class PackageTest : public QObject
 {
     Q_OBJECT
+
+    // Depends names exactly the packages of the tools and files Ostrakin
+    // uses, and the packages of the libraries the program loads (Qt's
+    // platform plugin among them); each table entry really comes from the package it
+    // names.
+    static void checkDepends(const QStringList &depends)
+    {
+        QSet<QString> expected;
+        auto account = [&](const QString &what, const QString &package,
+                           runtimedeps::Declared declared) {
+            if (declared == runtimedeps::Declared::Depends) {
+                expected.insert(package);
+                QVERIFY2(depends.contains(package),
+                         qPrintable(what + QStringLiteral(": ") + package));
+            } else {
+                // Debian never lists an Essential package.
+                QCOMPARE(essentialField(package), QStringLiteral("yes"));
+                QVERIFY2(!depends.contains(package), qPrintable(package));
+            }
+        };
+        for (const runtimedeps::Tool &t : runtimedeps::tools()) {
+            const QString package = QString::fromLatin1(t.package);
+            const QString command = QString::fromLatin1(t.command);
+            account(command, package, t.declared);
+            bool shipped = false;
+            for (const QString &f : packageFiles(package))
+                shipped |= (f.startsWith(QStringLiteral("/bin/")) ||
+                            f.startsWith(QStringLiteral("/sbin/"))) &&
+                           QFileInfo(f).fileName() == command;
+            QVERIFY2(shipped, qPrintable(command + QStringLiteral(" is not in ") + package));
+        }
+        for (const runtimedeps::File &f : runtimedeps::files()) {
+            const QString package = QString::fromLatin1(f.package);
+            const QString path = QString::fromLatin1(f.path);
+            account(path, package, f.declared);
+            QVERIFY2(packageFiles(package).contains(merged(path)),
+                     qPrintable(path + QStringLiteral(" is not in ") + package));
+        }
+        // Qt loads its X11 platform plugin by name, not as a linked library:
+        // the package that holds it must be listed too.
+        const QString xcb =
+            QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqxcb.so");
+        const QSet<QString> xcbPackages = ownersOf({xcb});
+        QVERIFY2(xcbPackages.size() == 1, qPrintable(xcb));
+        QVERIFY2(depends.contains(*xcbPackages.begin()), qPrintable(*xcbPackages.begin()));
+
+        const QSet<QString> libraries = libraryPackages(QStringLiteral(OSTRAKIN_BINARY));
+        QVERIFY(libraries.contains(QStringLiteral("libqt6widgets6")));
+        for (const QString &d : depends)
+            QVERIFY2(
+                expected.contains(d) || libraries.contains(d),
+                qPrintable(d + QStringLiteral(" is in Depends, but Ostrakin does not use it")));
+        QCOMPARE(QSet<QString>(depends.begin(), depends.end()).size(), depends.size());
+    }
+
+    // No errors; every warning left is one the README explains.
+    static void checkLintian(const QString &deb)
+    {
+        const QString lintian = tool(QStringLiteral("lintian"));
+        QVERIFY2(!lintian.isEmpty(), "lintian is needed");
+        const CommandResult r =
+            run(lintian, {QStringLiteral("--fail-on"), QStringLiteral("error"), deb});
+        const QString report = QString::fromUtf8(r.out);
+        QVERIFY2(r.succeeded(), qPrintable(why(r) + report));
+        QFile readme(sourceDir() + QStringLiteral("/README.md"));
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        const QString documented = QString::fromUtf8(readme.readAll());
+        for (const QString &l : report.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            QVERIFY2(!l.startsWith(QStringLiteral("E:")), qPrintable(l));
+            if (l.startsWith(QStringLiteral("W:"))) {
+                const QString tag = l.section(QLatin1Char(' '), 2, 2);
+                QVERIFY2(documented.contains(QLatin1Char('`') + tag + QLatin1Char('`')),
+                         qPrintable(l + QStringLiteral(" is not explained in README.md")));
+            }
+        }
+    }
+
 private slots:
     void debianPackage()
     {
@@ -241,10 +447,12 @@ private slots:
         for (const QString &d :
              control.section(QStringLiteral("Depends:"), 1).split(QLatin1Char(',')))
             depends << d.trimmed().section(QLatin1Char(' '), 0, 0);
-        for (const char *needed :
-             {"p7zip-full", "syslinux", "syslinux-common", "mtools", "dosfstools", "fdisk",
-              "util-linux", "mount", "pkexec", "libqt6widgets6", "qt6-qpa-plugins", "libcurl4"})
-            QVERIFY2(depends.contains(QLatin1String(needed)), needed);
+        checkDepends(depends);
+        if (QTest::currentTestFailed())
+            return;
+        checkLintian(deb);
+        if (QTest::currentTestFailed())
+            return;
 
         const QString root = scratch.filePath(QStringLiteral("root"));
         const CommandResult unpacked = run(dpkg, {QStringLiteral("-x"), deb, root});

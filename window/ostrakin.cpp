@@ -5,6 +5,7 @@
 #include "system/devices.h"
 #include "system/mounttable.h"
 #include "system/sticks.h"
+#include "system/runtimedeps.h"
 #include "window/combotext.h"
 #include "window/drivelist.h"
 #include "window/filechooser.h"
@@ -28,15 +29,16 @@ ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
     // Adding the first entry selects it, which shows the welcome text.
     catalogue::fill(distroselect);
 
-    fdiskCommand = locatecommand(QStringLiteral("fdisk"), QStringLiteral("either"),
-                                 QStringLiteral("util-linux"));
-    sfdiskCommand = locatecommand(QStringLiteral("sfdisk"), QStringLiteral("either"),
-                                  QStringLiteral("util-linux"));
+    // The package each warning names comes from the one table of tools.
+    const auto locate = [this](const char *command, const QString &installMode) {
+        const QString name = QString::fromLatin1(command);
+        return locatecommand(name, installMode, runtimedeps::packageOf(name));
+    };
+    fdiskCommand = locate("fdisk", QStringLiteral("either"));
+    sfdiskCommand = locate("sfdisk", QStringLiteral("either"));
     volidCommand = locatevolumetool();
-    syslinuxCommand = locatecommand(QStringLiteral("syslinux"), QStringLiteral("USB Drive"),
-                                    QStringLiteral("syslinux"));
-    sevenzipCommand =
-        locatecommand(QStringLiteral("7z"), QStringLiteral("either"), QStringLiteral("p7zip-full"));
+    syslinuxCommand = locate("syslinux", QStringLiteral("USB Drive"));
+    sevenzipCommand = locate("7z", QStringLiteral("either"));
 
     // scratchDir stays empty: the install makes a private scratch folder.
 

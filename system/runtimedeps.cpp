@@ -1,0 +1,47 @@
+#include "system/runtimedeps.h"
+
+namespace runtimedeps
+{
+
+// Kept one entry a line: the packaging reads these lines (see the header).
+// clang-format off
+const QList<Tool> &tools()
+{
+    static const QList<Tool> t = {
+        // begin tools
+        {"fdisk", "fdisk", Declared::Depends},
+        {"sfdisk", "fdisk", Declared::Depends},
+        {"blkid", "util-linux", Declared::Essential},
+        {"whereis", "util-linux", Declared::Essential},
+        {"whoami", "coreutils", Declared::Essential},
+        {"syslinux", "syslinux", Declared::Depends},
+        {"7z", "p7zip-full", Declared::Depends},
+        {"pkexec", "pkexec", Declared::Depends},
+        // end tools
+    };
+    return t;
+}
+
+const QList<File> &files()
+{
+    static const QList<File> f = {
+        // begin files
+        {"/usr/lib/SYSLINUX.EFI/efi64/syslinux.efi", "syslinux-efi", Declared::Depends},
+        {"/usr/lib/syslinux/modules/efi64/ldlinux.e64", "syslinux-common", Declared::Depends},
+        {"/etc/ssl/certs", "ca-certificates", Declared::Depends}, // libcurl's trust store
+        // end files
+    };
+    return f;
+}
+// clang-format on
+
+QString packageOf(const QString &command)
+{
+    for (const Tool &t : tools()) {
+        if (command == QLatin1String(t.command))
+            return QString::fromLatin1(t.package);
+    }
+    return command;
+}
+
+} // namespace runtimedeps

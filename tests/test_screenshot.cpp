@@ -1,0 +1,177 @@
+// The window as the X server shows it: the real window on an Xvfb display,
+// grabbed from the server into build/screenshots/ostrakin-window.png (the
+// picture the README shows), checked to be the size the AppStream metainfo
+// declares and to hold a drawn window, not an empty frame.
+#include "support/standin_tools.h"
+#include "window/ostrakin.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QSet>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <cstdio>
+
+namespace
+{
+
+QString buildDir()
+{
+    return QFileInfo(QStringLiteral(OSTRAKIN_BINARY)).absolutePath();
+}
+
+// An Xvfb server on a display number it picks itself, for the life of the
+// object; DISPLAY and the Qt platform point at it.
+class XServer
+{
+public:
+    XServer()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty()) {
+            error_ = QStringLiteral("Xvfb is missing (package xvfb)");
+            return;
+        }
+        // -displayfd 1: the number of the display it opened, on standard output.
+        server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                             QStringLiteral("-screen"), QStringLiteral("0"),
+                             QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                             QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        QByteArray number;
+        QDeadlineTimer limit(20000);
+        while (!number.contains('\n') && !limit.hasExpired() &&
+               server_.state() != QProcess::NotRunning) {
+            server_.waitForReadyRead(200);
+            number += server_.readAllStandardOutput();
+        }
+        if (!number.contains('\n')) {
+            error_ = QStringLiteral("Xvfb did not open a display: ") +
+                     QString::fromLocal8Bit(server_.readAllStandardError());
+            return;
+        }
+        qputenv("DISPLAY", ':' + number.trimmed());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    ~XServer()
+    {
+        if (server_.state() == QProcess::NotRunning)
+            return;
+        server_.terminate();
+        if (!server_.waitForFinished(5000)) {
+            server_.kill();
+            server_.waitForFinished(5000);
+        }
+    }
+    XServer(const XServer &) = delete;
+    XServer &operator=(const XServer &) = delete;
+
+    QString error() const { return error_; }
+
+private:
+    QProcess server_;
+    QString error_;
+};
+
+// The size the screenshot's <image> in the installed metainfo declares.
+QSize declaredSize(const QString &metainfo)
+{
+    QFile f(metainfo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader xml(&f);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("image"))
+            return QSize(xml.attributes().value(QLatin1String("width")).toInt(),
+                         xml.attributes().value(QLatin1String("height")).toInt());
+    }
+    return {};
+}
+
+} // namespace
+
+class ScreenshotTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void windowOnXvfb()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+
+        // A drive list with one FAT stick, from a stand-in fdisk, so that
+        // the picture does not show whatever this machine has attached.
+        systest::StandInTools tools;
+        for (const char *name : {"sfdisk", "blkid", "syslinux", "7z"})
+            tools.linkReal(QString::fromLatin1(name));
+        tools.addScript(QStringLiteral("fdisk"),
+                        QStringLiteral("cat <<'END'\n"
+                                       "Disk /dev/sdx: 14.9 GiB, 16008609792 bytes\n"
+                                       "Device     Boot Start      End  Sectors  Size Id Type\n"
+                                       "/dev/sdx1  *     2048 31266815 31264768 14.9G  c W95 "
+                                       "FAT32 (LBA)\n"
+                                       "END\n"));
+        systest::MessageRecorder messages; // no message box over the window
+
+        ostrakin window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
+        // Let the server finish drawing what the exposure asked for.
+        for (int i = 0; i < 10; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(50);
+        }
+
+        const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+        const QSize expected = declaredSize(
+            buildDir() + QStringLiteral("/install-stage/org.ostrakin.Ostrakin.metainfo.xml"));
+        QVERIFY(expected.isValid());
+        QCOMPARE(shot.size(), expected);
+
+        // Blank or a bare frame: a single colour, or only a few. The form
+        // draws text, frames and the icon in many shades.
+        QSet<QRgb> colours;
+        int dark = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb p = shot.pixel(x, y);
+                colours.insert(p);
+                if (qGray(p) < 96)
+                    ++dark;
+            }
+        }
+        QVERIFY2(colours.size() >= 32, qPrintable(QString::number(colours.size())));
+        // Text covers some of it, never most of it.
+        QVERIFY2(dark > shot.width() * shot.height() / 200 &&
+                     dark < shot.width() * shot.height() / 2,
+                 qPrintable(QString::number(dark)));
+
+        const QString dir = buildDir() + QStringLiteral("/screenshots");
+        QVERIFY(QDir().mkpath(dir));
+        const QString file = dir + QStringLiteral("/ostrakin-window.png");
+        QVERIFY(shot.save(file + QStringLiteral(".new"), "PNG"));
+        QFile::remove(file);
+        QVERIFY(QFile::rename(file + QStringLiteral(".new"), file));
+        QCOMPARE(QImage(file).size(), expected);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    XServer server;
+    if (!server.error().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(server.error()));
+        return 1;
+    }
+    QApplication app(argc, argv);
+    ScreenshotTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_screenshot.moc"
