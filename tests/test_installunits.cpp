@@ -14,6 +14,7 @@
 #include "install/syslinuxcfg.h"
 #include "install/uninstaller.h"
 #include "support/installsupport.h"
+#include "support/qemuboot.h"
 #include "system/command.h"
 #include "system/commandlog.h"
 
@@ -460,6 +461,32 @@ private slots:
         QCOMPARE(QDir(root).entryList(QDir::Files), (QStringList{"mine.txt", "ozkkern"}));
         QCOMPARE(readAll(root + QStringLiteral("ozkkern")), QByteArray("new kernel"));
         QVERIFY(journal.undo().removed.isEmpty());
+    // Markers in serial logs are matched without terminal sequences; a slow
+    // syslinux writes cursor moves into the middle of its own line.
+    void serialLogWithoutEscapes_data()
+    {
+        QTest::addColumn<QByteArray>("log");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("cursor moves inside a word")
+            << QByteArray("Loading /ozkini\x1b[06;15H\x1b[06;16Ht...ok")
+            << QByteArray("Loading /ozkinit...ok");
+        QTest::newRow("colours and private modes")
+            << QByteArray("\x1b[0m\x1b[?25lLinux\x1b[1;37m version") << QByteArray("Linux version");
+        QTest::newRow("title string, character set") << QByteArray("a\x1b]0;GRUB\x07"
+                                                                   "b\x1b(Bc")
+                                                     << QByteArray("abc");
+        QTest::newRow("sequence not yet complete")
+            << QByteArray("Probing\x1b[06;1") << QByteArray("Probing");
+        QTest::newRow("lone ESC at the end") << QByteArray("EDD\x1b") << QByteArray("EDD");
+        QTest::newRow("carriage return and NUL inside a word")
+            << QByteArray("L\roa\0ding\r\n", 12) << QByteArray("Loading\n");
+        QTest::newRow("UTF-8 stays") << QByteArray("\xc3\x9f") << QByteArray("\xc3\x9f");
+    }
+    void serialLogWithoutEscapes()
+    {
+        QFETCH(QByteArray, log);
+        QFETCH(QByteArray, text);
+        QCOMPARE(withoutEscapes(log), text);
     }
 
     void failureMessageCarriesStepReasonAndLog()

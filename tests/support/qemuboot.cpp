@@ -101,7 +101,10 @@ QByteArray withoutEscapes(const QByteArray &log)
     while (i < n) {
         const char c = log.at(i);
         if (c != esc) {
-            out += c;
+            // Other control bytes (carriage returns, NULs, shifts) go too:
+            // a marker is matched in the printable text of each line.
+            if ((c >= 0x20 && c != 0x7f) || c == '\n' || c == '\t' || (c & 0x80))
+                out += c;
             ++i;
             continue;
         }

@@ -7,7 +7,8 @@
 
 // A serial log without terminal control sequences: CSI (ESC [ ... final
 // byte), OSC and other string sequences (ESC ] ... BEL or ESC \) and the
-// two-byte ESC sequences. A boot loader that redraws its screen writes
+// two-byte ESC sequences, and the control bytes other than line feeds and
+// tabs (carriage returns among them). A boot loader that redraws its screen writes
 // cursor moves into the middle of its own lines, which would otherwise keep
 // a marker from matching. A sequence still incomplete at the end is dropped,
 // so the text of a growing log only ever grows.
