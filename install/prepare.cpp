@@ -205,9 +205,12 @@ QString halfPrepared(const QString &disk)
 // itself; a loop device attached without partition scanning needs partx.
 Outcome rereadTable(const QString &disk, const Tools &tools, const std::atomic<bool> *cancel)
 {
+    // The one partition from sector 2048 to the end, as sfdisk wrote it; an
+    // old partition 1 may start there too, with another size.
     const auto fresh = [&] {
+        const sticks::Disk d = sticks::describe(disk);
         const sticks::Extent e = sticks::partitionExtent(disk, 1);
-        return e.start == 2048 && sticks::describe(disk).partitions.size() == 1;
+        return d.partitions.size() == 1 && e.start == 2048 && e.sectors == d.bytes / 512 - 2048;
     };
     if (fresh())
         return Outcome::success();

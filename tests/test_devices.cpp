@@ -117,6 +117,9 @@ struct LoopDisk {
                 {QStringLiteral("-f"), QStringLiteral("--show"), image}, &device) != 0 ||
             device.isEmpty())
             return false;
+        // A loop device just freed by another test may still carry that
+        // test's partitions: drop them, so partx adds this image's own.
+        run(systest::realTool(QStringLiteral("partx")), {QStringLiteral("-d"), device});
         return run(systest::realTool(QStringLiteral("partx")), {QStringLiteral("-a"), device}) == 0;
     }
     ~LoopDisk()

@@ -399,6 +399,17 @@ private slots:
         QVERIFY2(dump.contains(node + QStringLiteral(" : start=        2048, size=")) &&
                      dump.contains(QStringLiteral("type=c")),
                  qPrintable(dump));
+        // The kernel sees the new partition, not the old one that also
+        // started at 1 MiB, and the file system fills it.
+        QFile sectors(QStringLiteral("/sys/class/block/%1/size").arg(QFileInfo(node).fileName()));
+        QVERIFY(sectors.open(QIODevice::ReadOnly));
+        QCOMPARE(sectors.readAll().trimmed(), QByteArray("194560"));
+        QFile raw(disk->device);
+        QVERIFY(raw.open(QIODevice::ReadOnly) && raw.seek((1 << 20) + 0x20));
+        const QByteArray total = raw.read(4);
+        const quint32 fatSectors = quint8(total[0]) | quint8(total[1]) << 8 |
+                                   quint8(total[2]) << 16 | quint32(quint8(total[3])) << 24;
+        QCOMPARE(fatSectors, quint32(194560));
         QCOMPARE(probe(node, QStringLiteral("TYPE")), QStringLiteral("vfat"));
         QCOMPARE(probe(node, QStringLiteral("VERSION")), QStringLiteral("FAT32"));
         QCOMPARE(probe(node, QStringLiteral("LABEL")), QStringLiteral("OSTRAKIN"));
