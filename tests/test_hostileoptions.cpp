@@ -120,9 +120,9 @@ private slots:
         FatLoopDisk disk(64, QStringLiteral("label: dos\n2048,,c\n"), {1});
         QVERIFY2(disk.ok(), qPrintable(disk.error));
         const QString node = disk.partition(1);
-        installtest::FuseMount mount;
-        QVERIFY2(mount.mount(node), qPrintable(mount.error));
-        const auto before = installtest::snapshotTree(mount.folder());
+        const QString folder = disk.mount(node);
+        QVERIFY2(!folder.isEmpty(), qPrintable(disk.error));
+        const auto before = installtest::snapshotTree(folder);
         {
             WindowHarness h;
             ostrakin w;
@@ -149,8 +149,9 @@ private slots:
             QVERIFY(!ui.frebootbutton->isEnabled());
         }
         // The stick is as it was: no syslinux.cfg, no image tree, no boot code.
-        QCOMPARE(installtest::snapshotTree(mount.folder()), before);
-        QVERIFY(mount.unmount());
+        QCOMPARE(installtest::snapshotTree(folder), before);
+        QString failure;
+        QVERIFY2(disk.unmount(folder, &failure), qPrintable(failure));
         QVERIFY(readAll(disk.device, 440) != mbr::bootCode());
     }
 };

@@ -461,6 +461,8 @@ private slots:
         QCOMPARE(QDir(root).entryList(QDir::Files), (QStringList{"mine.txt", "ozkkern"}));
         QCOMPARE(readAll(root + QStringLiteral("ozkkern")), QByteArray("new kernel"));
         QVERIFY(journal.undo().removed.isEmpty());
+    }
+
     // Markers in serial logs are matched without terminal sequences; a slow
     // syslinux writes cursor moves into the middle of its own line.
     void serialLogWithoutEscapes_data()
