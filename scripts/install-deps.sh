@@ -12,17 +12,19 @@ export DEBIAN_FRONTEND=noninteractive
 
 # Build.
 BUILD="cmake ninja-build g++ pkg-config qt6-base-dev qt6-tools-dev qt6-tools-dev-tools
-       qt6-l10n-tools qt6-translations-l10n libcurl4-openssl-dev libgl-dev"
+       qt6-l10n-tools qt6-translations-l10n libcurl4-openssl-dev libgl-dev
+       libxcb1-dev"
 
 # Tools Ostrakin runs, and the files it embeds or installs.
 RUNTIME="util-linux fdisk p7zip-full syslinux syslinux-common syslinux-efi mtools
          dosfstools pkexec ca-certificates"
 
 # What the tests use: real disk images, FAT through FUSE, images built with
-# xorriso, boot tests in QEMU, loopback servers.
+# xorriso, boot tests in QEMU, loopback servers; the start-up benchmark
+# runs on a private Xvfb.
 TESTS="fusefat xorriso isolinux qemu-system-x86 ovmf debian-installer-12-netboot-amd64
        ipxe e2fsprogs python3 python3-pyftpdlib curl openssl dpkg-dev file cpio gzip
-       desktop-file-utils libxml2-utils libefiboot1 libefivar1"
+       desktop-file-utils libxml2-utils libefiboot1 libefivar1 xvfb xauth"
 
 apt-get update -qq
 # shellcheck disable=SC2086
