@@ -133,6 +133,7 @@ void DriveListTest::realDisks()
     ostrakin w;
     auto &ui = w.ui();
     QCOMPARE(ui.typeselect->currentText(), QStringLiteral("USB Drive"));
+    QVERIFY(waitUntilReady(w));
     const auto items = [&] {
         QStringList list;
         for (int i = 0; i < ui.driveselect->count(); ++i)
@@ -151,6 +152,7 @@ void DriveListTest::realDisks()
     selectText(ui.typeselect, QStringLiteral("Hard Disk"));
     QCOMPARE(items(), QStringList{QStringLiteral("/")});
     selectText(ui.typeselect, QStringLiteral("USB Drive"));
+    QVERIFY(waitUntilReady(w));
     // Other tests may attach FAT loop devices meanwhile: compare this test's own.
     const auto own = [&](QStringList list) {
         const QStringList mine{partitioned.device, partitioned.partition(1),

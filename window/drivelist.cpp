@@ -1,5 +1,8 @@
 #include "window/drivelist.h"
 
+#include "system/command.h"
+#include "system/volumeinfo.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -36,6 +39,14 @@ QStringList drives(const QList<Candidate> &candidates,
         list.append(c.node);
     }
     return list;
+}
+
+QStringList usbDrives(const QString &fdiskCommand, const locate::VolumeTool &volumeTool)
+{
+    const QString listing = outputText(runCommand(fdiskCommand, {QStringLiteral("-l")}).out);
+    return drives(candidates(listing), [&](const QString &node) {
+        return volumeinfo::fsType(volumeTool, node).contains(QLatin1String("vfat"));
+    });
 }
 
 } // namespace drivelist

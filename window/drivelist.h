@@ -1,5 +1,7 @@
 #pragma once
 
+#include "system/locate.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -25,5 +27,10 @@ QList<Candidate> candidates(const QString &fdiskOutput);
 // headers for which isVfat(node) holds.
 QStringList drives(const QList<Candidate> &candidates,
                    const std::function<bool(const QString &node)> &isVfat);
+
+// The USB drive list itself: runs "fdisk -l" and tests the disk headers'
+// types with the volume tool. Touches no window, so it may run on any
+// thread; it takes as long as the slowest disk needs to answer.
+QStringList usbDrives(const QString &fdiskCommand, const locate::VolumeTool &volumeTool);
 
 } // namespace drivelist

@@ -4,11 +4,20 @@
 #include "window/combotext.h"
 #include "window/drivelist.h"
 #include "window/filechooser.h"
+#include "window/toollookup.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace
+{
+// Marks the "Looking for drives..." item of the drive list.
+constexpr int pendingRole = Qt::UserRole + 64;
+} // namespace
 
 ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
 {
@@ -24,23 +33,87 @@ ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
     // Adding the first entry selects it, which shows the welcome text.
     catalogue::fill(distroselect);
 
-    fdiskCommand = locatecommand(QStringLiteral("fdisk"), QStringLiteral("either"),
-                                 QStringLiteral("util-linux"));
-    sfdiskCommand = locatecommand(QStringLiteral("sfdisk"), QStringLiteral("either"),
-                                  QStringLiteral("util-linux"));
-    volidCommand = locatevolumetool();
-    syslinuxCommand = locatecommand(QStringLiteral("syslinux"), QStringLiteral("USB Drive"),
-                                    QStringLiteral("syslinux"));
-    sevenzipCommand =
-        locatecommand(QStringLiteral("7z"), QStringLiteral("either"), QStringLiteral("p7zip-full"));
-
     // scratchDir stays empty: the install makes a private scratch folder.
 
-    // Last, so that the drive list already uses the located tools.
+    // The USB drive list waits for the tools; until then it says so.
     selectText(typeselect, formText("USB Drive"));
+    lookUpTools();
 }
 
 ostrakin::~ostrakin() = default;
+
+bool ostrakin::isReady() const
+{
+    return toolsLocated_ && !drivesPending();
+}
+
+bool ostrakin::drivesPending() const
+{
+    return driveselect->count() == 1 && driveselect->itemData(0, pendingRole).toBool();
+}
+
+void ostrakin::lookUpTools()
+{
+    auto *watcher = new QFutureWatcher<toollookup::Found>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const toollookup::Found found = watcher->result();
+        // A path given while the look-ups ran (by a caller that chose its
+        // own tool) is kept, and needs no warning.
+        const auto take = [](QString &field, const QString &path) {
+            if (!field.isEmpty())
+                return false;
+            field = path;
+            return path == QLatin1String("ERROR");
+        };
+        const bool noFdisk = take(fdiskCommand, found.fdisk);
+        const bool noSfdisk = take(sfdiskCommand, found.sfdisk);
+        const bool volidWasEmpty = volidCommand.isEmpty();
+        const bool noVolumeTool = take(volidCommand, found.volume.path);
+        if (volidWasEmpty)
+            volidIsBlkid = found.volume.isBlkid;
+        const bool noSyslinux = take(syslinuxCommand, found.syslinux);
+        const bool noSevenzip = take(sevenzipCommand, found.sevenzip);
+        toolsLocated_ = true;
+
+        // The drive list first: the warnings below wait for the user.
+        if (drivesPending())
+            on_typeselect_currentIndexChanged(typeselect->currentIndex());
+
+        if (noFdisk)
+            locate::warnMissing(QStringLiteral("fdisk"), QStringLiteral("either"),
+                                QStringLiteral("util-linux"));
+        if (noSfdisk)
+            locate::warnMissing(QStringLiteral("sfdisk"), QStringLiteral("either"),
+                                QStringLiteral("util-linux"));
+        if (noVolumeTool)
+            locate::warnMissingVolumeTool();
+        if (noSyslinux)
+            locate::warnMissing(QStringLiteral("syslinux"), QStringLiteral("USB Drive"),
+                                QStringLiteral("syslinux"));
+        if (noSevenzip)
+            locate::warnMissing(QStringLiteral("7z"), QStringLiteral("either"),
+                                QStringLiteral("p7zip-full"));
+    });
+    watcher->setFuture(QtConcurrent::run(&toollookup::find));
+}
+
+void ostrakin::buildUsbDriveList()
+{
+    const int request = driveListRequest_;
+    auto *watcher = new QFutureWatcher<QStringList>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request] {
+        watcher->deleteLater();
+        // Dropped when the target type changed meanwhile, or when the list
+        // was filled some other way.
+        if (request != driveListRequest_ || !drivesPending())
+            return;
+        driveselect->clear();
+        driveselect->addItems(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(&drivelist::usbDrives, fdiskCommand,
+                                         locate::VolumeTool{volidCommand, volidIsBlkid}));
+}
 
 void ostrakin::closeEvent(QCloseEvent *event)
 {
@@ -53,18 +126,21 @@ void ostrakin::on_typeselect_currentIndexChanged(int typeselectIndex)
     if (typeselectIndex < 0)
         return;
     if (typeselectIndex == indexOfText(typeselect, formText("Hard Disk"))) {
+        ++driveListRequest_;
         driveselect->clear();
         driveselect->addItem(QDir::toNativeSeparators(QDir::rootPath()).toUpper());
     } else if (typeselectIndex == indexOfText(typeselect, formText("USB Drive"))) {
+        ++driveListRequest_;
         driveselect->clear();
-        if (fdiskCommand.isEmpty() || fdiskCommand == QLatin1String("ERROR"))
+        if (toolsLocated_ && (fdiskCommand.isEmpty() || fdiskCommand == QLatin1String("ERROR")))
             return;
-        const QString listing = callexternapp(fdiskCommand, {QStringLiteral("-l")});
-        const QStringList nodes =
-            drivelist::drives(drivelist::candidates(listing), [this](const QString &node) {
-                return getfstype(node).contains(QLatin1String("vfat"));
-            });
-        driveselect->addItems(nodes);
+        // fdisk asks every disk, and a sleeping one can take seconds: the
+        // list is built on a worker (once the tools are known) and shown
+        // when it is complete.
+        driveselect->addItem(QObject::tr("Looking for drives..."));
+        driveselect->setItemData(0, true, pendingRole);
+        if (toolsLocated_)
+            buildUsbDriveList();
     }
 }
 

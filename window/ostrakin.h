@@ -57,6 +57,14 @@ public:
     bool volidIsBlkid = false;
     QString syslinuxCommand;
 
+    // The window opens at once; the tool look-ups and then the USB drive
+    // list are made on a worker and arrive later. Until then the drive list
+    // holds only the "Looking for drives..." item and OK refuses to start.
+    // True once the tools are located and no drive list is being built.
+    bool isReady() const;
+    // The drive list shows "Looking for drives..." instead of drives.
+    bool drivesPending() const;
+
     // Set when the window is closed during an install: transfers and
     // commands stop, and the install ends without touching the target further.
     std::atomic<bool> cancelRequested{false};
@@ -82,6 +90,14 @@ private slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    void lookUpTools();
+    void buildUsbDriveList();
+    bool toolsLocated_ = false;
+    // Counts the drive lists asked for; a list that arrives after a newer
+    // one was asked for (the target type changed meanwhile) is dropped.
+    int driveListRequest_ = 0;
 
 public:
     // ---- install driver (install/) ----------------------------------------
