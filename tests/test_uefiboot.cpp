@@ -84,6 +84,7 @@ private slots:
         {
             WindowHarness h;
             ostrakin w;
+            waitUntilReady(w);
             Ui::ostrakinui &ui = w.ui();
             ui.typeselect->setCurrentText(QStringLiteral("USB Drive"));
             ui.driveselect->clear();
@@ -142,6 +143,7 @@ private slots:
         QVERIFY2(disk.mount(mounted, &err), qPrintable(err));
         WindowHarness h;
         ostrakin w;
+        waitUntilReady(w);
         Ui::ostrakinui &ui = w.ui();
         ui.typeselect->setCurrentText(QStringLiteral("USB Drive"));
         ui.driveselect->clear();

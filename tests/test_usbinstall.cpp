@@ -8,6 +8,7 @@
 #include "support/fatloopdisk.h"
 #include "support/installsupport.h"
 #include "support/standin_tools.h"
+#include "support/windowharness.h"
 #include "window/combotext.h"
 #include "window/ostrakin.h"
 
@@ -103,6 +104,7 @@ private slots:
 
         systest::MessageRecorder shown;
         ostrakin w;
+        waitUntilReady(w);
         w.show();
         QVERIFY2(chooseDrive(w, node),
                  qPrintable(node + QStringLiteral(" is not in the drive list")));
@@ -164,6 +166,7 @@ private slots:
 
         systest::MessageRecorder shown;
         ostrakin w;
+        waitUntilReady(w);
         QVERIFY(chooseDrive(w, disk.partition(1)));
         w.ui().radioFloppy->setChecked(true);
         selectText(w.ui().diskimagetypeselect, QStringLiteral("Floppy"));
@@ -202,6 +205,7 @@ private slots:
 
         systest::MessageRecorder shown;
         ostrakin w;
+        waitUntilReady(w);
         QVERIFY(chooseDrive(w, disk.partition(2)));
         chooseCustom(w, diDir + QStringLiteral("linux"), QString(),
                      QStringLiteral("console=ttyS0"));
@@ -248,6 +252,7 @@ private slots:
         QVERIFY2(mount.mount(disk.device), qPrintable(mount.error));
         systest::MessageRecorder shown;
         ostrakin w;
+        waitUntilReady(w);
         // Stand-ins only after the window has found the real tools.
         systest::StandInTools tools;
         tools.addRecorder(QStringLiteral("sfdisk"));
@@ -296,6 +301,7 @@ private slots:
             QVERIFY(installtest::makeFile(bigInitrd, qint64(100) << 20));
         systest::MessageRecorder shown;
         ostrakin w;
+        waitUntilReady(w);
         systest::StandInTools tools;
         tools.addScript(QStringLiteral("syslinux"),
                         QStringLiteral("echo 'cannot write the boot sector' >&2\nexit 3\n"));
