@@ -48,6 +48,8 @@ bool chooseDrive(ostrakin &w, const QString &node)
     Ui::ostrakinui &ui = w.ui();
     selectText(ui.typeselect, QStringLiteral("Hard Disk"));
     selectText(ui.typeselect, QStringLiteral("USB Drive"));
+    if (!waitUntilReady(w))
+        return false;
     const int i = indexOfText(ui.driveselect, node);
     if (i < 0)
         return false;
