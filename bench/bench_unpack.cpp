@@ -1,8 +1,14 @@
 // Times an ISO install's unpacking (extractiso: listing, boot files, the
 // image's tree and the manifests) against a plain `7z x` of the same image
-// into the same place, and prints the ratio. Goal: at most 1.2.
+// into the same place, and prints the ratio, for images of 2,000, 6,000 and
+// 20,000 files, so that the cost per file shows. Goal: at most 1.05 at
+// 2,000 files and at most 1.10 at 20,000.
 //
-//   bench_unpack [files] [total MiB]     (default 2000 files, 480 MiB)
+//   bench_unpack                         (the three images)
+//   bench_unpack files [total MiB]       (one image; default 480 MiB)
+//   bench_unpack --once files [MiB]      (the install side once, for a
+//                                         profiler; set OSTRAKIN_BENCH_PAUSE
+//                                         to wait for Enter before it)
 
 #include "system/command.h"
 #include "window/ostrakin.h"
@@ -10,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -43,16 +50,20 @@ double median(QList<double> v)
     return v.at(v.size() / 2);
 }
 
-} // namespace
+struct Row {
+    int files = 0;
+    qint64 totalMiB = 0;
+    double plain = -1;   // median of 9, seconds
+    double install = -1; // median of 9, seconds
+    bool once = false;   // only the install side, one run
+};
 
-int main(int argc, char **argv)
+// Builds an image of files files (plus three boot files) holding totalMiB,
+// and times both sides on it; false when something failed.
+bool measure(Row &row)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int files = argc > 1 ? atoi(argv[1]) : 2000;
-    const qint64 totalMiB = argc > 2 ? atoi(argv[2]) : 480;
-
+    const int files = row.files;
+    const qint64 totalMiB = row.totalMiB;
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/bench_unpack.XXXXXX"));
     const QString tree = work.filePath("tree");
     // Sizes spread from a few bytes to a few MiB, as on a live image.
@@ -64,7 +75,7 @@ int main(int argc, char **argv)
         const qint64 size = total * (1 + (i % 97) * (i % 97)) / weights;
         const QString name = QStringLiteral("%1/d%2/file%3.bin").arg(tree).arg(i % 40).arg(i);
         if (!writeFile(name, size, i))
-            return 1;
+            return false;
     }
     writeFile(tree + "/boot/vmlinuz", 4 << 20, 1);
     writeFile(tree + "/boot/initrd.gz", 16 << 20, 2);
@@ -81,7 +92,7 @@ int main(int argc, char **argv)
         "/usr/bin/xorriso", {"-as", "mkisofs", "-quiet", "-o", iso, "-R", "-J", tree}, quiet);
     if (!made.succeeded()) {
         std::fprintf(stderr, "xorriso: %s\n", qPrintable(made.describe()));
-        return 1;
+        return false;
     }
     QDir(tree).removeRecursively();
 
@@ -107,6 +118,10 @@ int main(int argc, char **argv)
         emptyTarget();
         ostrakin w;
         w.sevenzipCommand = QStringLiteral("/usr/bin/7z");
+        // The window looks for its tools and drives on a worker when it
+        // opens; that must not run while the unpacking is timed.
+        while (!w.isReady())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         w.targetRoot = target;
         w.scratchDir = work.path() + u'/';
         w.targetVolumeId = QStringLiteral("UUID=1234-ABCD");
@@ -120,6 +135,17 @@ int main(int argc, char **argv)
         return seconds(t);
     };
 
+    if (row.once) {
+        if (!qEnvironmentVariableIsEmpty("OSTRAKIN_BENCH_PAUSE")) {
+            std::fprintf(stderr, "image ready, pid %d; press Enter to unpack\n", int(::getpid()));
+            std::getchar();
+        }
+        row.install = timeInstall();
+        row.plain = 1;
+        QDir(target).removeRecursively();
+        return row.install >= 0;
+    }
+
     QList<double> plain;
     QList<double> install;
     for (int round = 0; round < 9; ++round) {
@@ -127,17 +153,49 @@ int main(int argc, char **argv)
         const double first = plainFirst ? timePlain() : timeInstall();
         const double second = plainFirst ? timeInstall() : timePlain();
         if (first < 0 || second < 0)
-            return 1;
+            return false;
         plain << (plainFirst ? first : second);
         install << (plainFirst ? second : first);
     }
     QDir(target).removeRecursively();
+    row.plain = median(plain);
+    row.install = median(install);
+    return true;
+}
 
-    const double p = median(plain);
-    const double i = median(install);
-    std::printf("image: %d files, %lld MiB\n", files + 3, static_cast<long long>(totalMiB));
-    std::printf("plain 7z x:        %.3f s (median of 9)\n", p);
-    std::printf("install unpacking: %.3f s (median of 9)\n", i);
-    std::printf("ratio: %.2f (goal: at most 1.2)\n", i / p);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QList<Row> rows;
+    const bool once = argc > 1 && qstrcmp(argv[1], "--once") == 0;
+    const int first = once ? 2 : 1;
+    if (argc > first)
+        rows.append(
+            {atoi(argv[first]), argc > first + 1 ? atoi(argv[first + 1]) : 480, -1, -1, once});
+    else
+        rows = {{2000, 480}, {6000, 400}, {20000, 400}};
+
+    if (!once) {
+        std::printf("ISO install unpacking against plain 7z x (median of 9 each)\n");
+        std::printf("%8s %6s %10s %10s %7s\n", "files", "MiB", "7z x", "install", "ratio");
+    }
+    for (Row &row : rows) {
+        if (!measure(row))
+            return 1;
+        if (row.once) {
+            std::printf("install unpacking of %d files, once: %.3f s\n", row.files + 3,
+                        row.install);
+            return 0;
+        }
+        std::printf("%8d %6lld %8.3f s %8.3f s %7.2f\n", row.files + 3,
+                    static_cast<long long>(row.totalMiB), row.plain, row.install,
+                    row.install / row.plain);
+        std::fflush(stdout);
+    }
+    std::printf("goal: ratio at most 1.05 at 2,000 files, at most 1.10 at 20,000\n");
     return 0;
 }

@@ -110,13 +110,19 @@ CommandResult runCommand(const QString &program, const QStringList &args, const 
                          [&options](const QByteArray &line) { options.onOutputLine(line); });
     }
 
-    QEventLoop loop;
-    QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker.start();
-    // The loop also ends when the application quits; keep waiting for the
-    // worker, which a cancel flag or time limit can cut short.
-    while (!worker.isFinished())
-        loop.exec();
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        QEventLoop loop;
+        QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
+        worker.start();
+        // The loop also ends when the application quits; keep waiting for the
+        // worker, which a cancel flag or time limit can cut short.
+        while (!worker.isFinished())
+            loop.exec();
+    } else {
+        // Off the GUI thread there is no window to keep alive: wait here.
+        worker.start();
+    }
     worker.wait();
     // Deliver output lines still queued for us.
     QCoreApplication::sendPostedEvents(&worker);

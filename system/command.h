@@ -58,7 +58,8 @@ protected:
 
 // Runs the program to its end on a worker thread while the caller's event
 // loop keeps running (so the window repaints), records it in the command log
-// and returns how it ended.
+// and returns how it ended. Called off the GUI thread, it simply waits; the
+// output lines then reach onOutputLine when the program has ended.
 CommandResult runCommand(const QString &program, const QStringList &args,
                          const RunOptions &options = {});
 

@@ -16,8 +16,6 @@ QString whereisPath(const QString &command)
     return whereis::firstBinPath(outputText(r.out));
 }
 
-namespace
-{
 void warnMissing(const QString &command, const QString &installMode, const QString &packageName)
 {
     messages::warn(
@@ -26,7 +24,6 @@ void warnMissing(const QString &command, const QString &installMode, const QStri
                     "package or your distribution's equivalent.")
             .arg(command, installMode, packageName));
 }
-} // namespace
 
 QString required(const QString &command, const QString &installMode, const QString &packageName)
 {
@@ -37,7 +34,7 @@ QString required(const QString &command, const QString &installMode, const QStri
     return QStringLiteral("ERROR");
 }
 
-VolumeTool volumeTool()
+VolumeTool findVolumeTool()
 {
     QString path = whereisPath(QStringLiteral("vol_id"));
     if (!path.isEmpty())
@@ -45,9 +42,20 @@ VolumeTool volumeTool()
     path = whereisPath(QStringLiteral("blkid"));
     if (!path.isEmpty())
         return {path, true};
-    warnMissing(QStringLiteral("blkid"), QStringLiteral("either"),
-                runtimedeps::packageOf(QStringLiteral("blkid")));
     return {QStringLiteral("ERROR"), true};
+}
+
+void warnMissingVolumeTool()
+{
+    warnMissing(QStringLiteral("blkid"), QStringLiteral("either"), QStringLiteral("util-linux"));
+}
+
+VolumeTool volumeTool()
+{
+    const VolumeTool tool = findVolumeTool();
+    if (tool.path == QLatin1String("ERROR"))
+        warnMissingVolumeTool();
+    return tool;
 }
 
 } // namespace locate

@@ -24,4 +24,12 @@ struct VolumeTool {
 // when neither is there, one warning naming blkid and util-linux.
 VolumeTool volumeTool();
 
+// The same look-up without any warning ("ERROR" when neither is there), for
+// use off the GUI thread; warnMissingVolumeTool() gives the warning after.
+VolumeTool findVolumeTool();
+void warnMissingVolumeTool();
+
+// The warning of required() for a command that was not found.
+void warnMissing(const QString &command, const QString &installMode, const QString &packageName);
+
 } // namespace locate

@@ -125,6 +125,7 @@ private slots:
 
         WindowHarness h;
         ostrakin w;
+        waitUntilReady(w);
         w.targetVolumeId = QStringLiteral("LABEL=STICK");
         w.ui().OptionEnter->setText(QStringLiteral("earlier text"));
         h.nextFile = cfg;

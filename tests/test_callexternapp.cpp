@@ -2,6 +2,7 @@
 // standard error is left out, and the event loop runs while a tool works.
 
 #include "support/standin_tools.h"
+#include "support/windowharness.h"
 #include "window/ostrakin.h"
 
 #include <QTimer>
@@ -21,7 +22,11 @@ class CallExternAppTest : public QObject
     }
 
 private slots:
-    void initTestCase() { window_ = new ostrakin; }
+    void initTestCase()
+    {
+        window_ = new ostrakin;
+        waitUntilReady(*window_);
+    }
     void cleanupTestCase() { delete window_; }
 
     void output_data()

@@ -70,6 +70,7 @@ class CatalogueBootTest : public QObject
         {
             WindowHarness h;
             ostrakin w;
+            waitUntilReady(w);
             Ui::ostrakinui &ui = w.ui();
             ui.typeselect->setCurrentText(QStringLiteral("USB Drive"));
             // Loop devices are not USB drives; the list is set by hand.

@@ -2,6 +2,7 @@
 // device, the system-disk test, and the GRUB legacy names built from them.
 
 #include "support/standin_tools.h"
+#include "support/windowharness.h"
 #include "system/devices.h"
 #include "system/mounttable.h"
 #include "window/ostrakin.h"
@@ -140,7 +141,11 @@ class DevicesTest : public QObject
     ostrakin *window_ = nullptr;
 
 private slots:
-    void initTestCase() { window_ = new ostrakin; }
+    void initTestCase()
+    {
+        window_ = new ostrakin;
+        waitUntilReady(*window_);
+    }
     void cleanupTestCase()
     {
         delete window_;

@@ -4,6 +4,7 @@
 #include "download/progress.h"
 #include "download/transfer.h"
 #include "support/loopback_servers.h"
+#include "support/windowharness.h"
 #include "system/commandlog.h"
 #include "window/ostrakin.h"
 
@@ -62,6 +63,7 @@ class DownloadTest : public QObject
             QDir().mkpath(target);
             destination = target + QStringLiteral("ozkkern");
             w = std::make_unique<ostrakin>();
+            waitUntilReady(*w);
             w->scratchDir = scratch;
             w->targetKind = kind;
         }
@@ -319,6 +321,7 @@ private slots:
         QCOMPARE(r.maximum, maximum);
 
         ostrakin w;
+        waitUntilReady(w);
         w.dlprogressupdate64(done, total);
         QCOMPARE(w.ui().tprogress->value(), value);
         QCOMPARE(w.ui().tprogress->maximum(), maximum);
@@ -361,6 +364,7 @@ private slots:
     void pageContents()
     {
         ostrakin w;
+        waitUntilReady(w);
         Outcome o;
         QCOMPARE(w.downloadpagecontents(http_->base() + QStringLiteral("/page-with-nul"), &o),
                  QStringLiteral("before"));

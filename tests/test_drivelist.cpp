@@ -225,6 +225,7 @@ void DriveListTest::realDisks()
     ostrakin w;
     auto &ui = w.ui();
     QCOMPARE(ui.typeselect->currentText(), QStringLiteral("USB Drive"));
+    QVERIFY(waitUntilReady(w));
     const auto items = [&] {
         QStringList list;
         for (int i = 0; i < ui.driveselect->count(); ++i)
@@ -249,6 +250,7 @@ void DriveListTest::realDisks()
     selectText(ui.typeselect, QStringLiteral("Hard Disk"));
     QCOMPARE(items(), QStringList{QStringLiteral("/")});
     selectText(ui.typeselect, QStringLiteral("USB Drive"));
+    QVERIFY(waitUntilReady(w));
     listed = items();
     listed.sort();
     QCOMPARE(listed, sorted);

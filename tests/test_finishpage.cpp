@@ -2,6 +2,7 @@
 // and systemctl on PATH (the real ones are never reached).
 
 #include "support/standin_tools.h"
+#include "support/windowharness.h"
 #include "window/ostrakin.h"
 
 #include <QtTest>
@@ -31,6 +32,7 @@ private slots:
         QFETCH(QString, note);
         QFETCH(QString, shown);
         ostrakin w;
+        waitUntilReady(w);
         w.targetKind = target;
         w.afterBootNote = note;
         w.ui().secondlayer->show();
@@ -82,6 +84,7 @@ private slots:
 
         systest::MessageRecorder shown;
         ostrakin w;
+        waitUntilReady(w);
         // Only the stand-ins are on PATH while the button is pressed.
         systest::StandInTools tools(true);
         tools.linkReal(QStringLiteral("mv")); // the recorders use it

@@ -178,6 +178,7 @@ private slots:
         WindowHarness h;
         ostrakin w;
         auto &f = w.ui();
+        QVERIFY(waitUntilReady(w));
         h.shown.clear(); // a tool missing on this machine is not what is tested here
         selectText(f.typeselect, formText(type.toLatin1().constData()));
         QCOMPARE(currentKey(f.typeselect, {"Hard Disk", "USB Drive"}), type);

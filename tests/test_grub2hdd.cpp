@@ -154,6 +154,7 @@ private slots:
         installtest::SettingsSandbox store;
         WindowHarness h;
         ostrakin w;
+        waitUntilReady(w);
         installThroughWindow(w);
         QVERIFY2(h.shown.isEmpty(), qPrintable(h.shown.value(0).text));
         QVERIFY(w.ui().frebootbutton->isEnabled());
@@ -216,6 +217,7 @@ private slots:
         installtest::SettingsSandbox store;
         WindowHarness h;
         ostrakin w;
+        waitUntilReady(w);
         installThroughWindow(w);
         QCOMPARE(h.shown.size(), 1);
         QCOMPARE(h.shown.first().icon, messages::Icon::Warning);

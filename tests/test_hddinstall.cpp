@@ -9,6 +9,7 @@
 #include "install/settings.h"
 #include "support/installsupport.h"
 #include "support/standin_tools.h"
+#include "support/windowharness.h"
 #include "window/combotext.h"
 #include "window/ostrakin.h"
 
@@ -76,6 +77,7 @@ int installAndRemove()
     {
         systest::MessageRecorder shown;
         ostrakin w;
+        waitUntilReady(w);
         bool reboot = false;
         installThroughWindow(w, &reboot);
         EXPECT(shown.shown.isEmpty(), "messages during the install: " + titles(shown));
@@ -149,6 +151,7 @@ int readOnly(const QString &which)
     installtest::SettingsSandbox store;
     systest::MessageRecorder shown;
     ostrakin w;
+    waitUntilReady(w);
     bool reboot = true;
     installThroughWindow(w, &reboot);
     EXPECT(!reboot, "a reboot is offered after a failed install");
@@ -173,6 +176,7 @@ int installOnly(const QString &share)
     installtest::SettingsSandbox store;
     systest::MessageRecorder shown;
     ostrakin w;
+    waitUntilReady(w);
     bool reboot = false;
     installThroughWindow(w, &reboot);
     EXPECT(shown.shown.isEmpty(), "messages during the install: " + titles(shown));

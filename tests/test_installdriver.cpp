@@ -2,6 +2,7 @@
 // and the re-check that the USB partition is still where it was mounted.
 
 #include "support/standin_tools.h"
+#include "support/windowharness.h"
 #include "window/ostrakin.h"
 
 #include <QFile>
@@ -15,6 +16,7 @@ private slots:
     {
         QTemporaryDir dir;
         ostrakin w;
+        waitUntilReady(w);
         const QString kernel = dir.filePath(QStringLiteral("ozkkern"));
         QVERIFY(w.instIndvfl(QStringLiteral("memdisk"), kernel).ok());
         QFile res(QStringLiteral(":/memdisk"));
@@ -33,6 +35,7 @@ private slots:
     void unknownTargetIsRefused()
     {
         ostrakin w;
+        waitUntilReady(w);
         w.targetKind = QStringLiteral("Floppy Drive");
         QVERIFY(!w.instDetType().ok());
     }
@@ -42,6 +45,7 @@ private slots:
         QTemporaryDir dir;
         systest::MessageRecorder shown;
         ostrakin w;
+        waitUntilReady(w);
         systest::StandInTools tools;
         tools.addRecorder(QStringLiteral("syslinux"));
         w.syslinuxCommand = tools.binDir() + QStringLiteral("/syslinux");

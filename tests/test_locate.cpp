@@ -2,6 +2,7 @@
 // locatecommand / the volume-tool choice against a stand-in whereis.
 
 #include "support/standin_tools.h"
+#include "support/windowharness.h"
 #include "system/locate.h"
 #include "system/runtimedeps.h"
 #include "system/whereis.h"
@@ -54,6 +55,7 @@ private slots:
         tools.addScript(QStringLiteral("fdisk"), QStringLiteral("exit 0\n"));
         systest::MessageRecorder messages;
         ostrakin window;
+        waitUntilReady(window);
         messages.shown.clear(); // whatever the constructor looked up
 
         QCOMPARE(window.locatecommand(QStringLiteral("fdisk"), QStringLiteral("either"),
@@ -100,6 +102,7 @@ private slots:
             tools.linkReal(QStringLiteral("blkid"));
         systest::MessageRecorder messages;
         ostrakin window;
+        waitUntilReady(window);
         messages.shown.clear();
         window.volidIsBlkid = !expectBlkid;
 

@@ -2,6 +2,7 @@
 // locatedevicenode, through the parser and through the window's methods.
 
 #include "support/standin_tools.h"
+#include "support/windowharness.h"
 #include "system/mounttable.h"
 #include "window/ostrakin.h"
 
@@ -22,7 +23,11 @@ class MountTableTest : public QObject
     }
 
 private slots:
-    void initTestCase() { window_ = new ostrakin; }
+    void initTestCase()
+    {
+        window_ = new ostrakin;
+        waitUntilReady(*window_);
+    }
     void cleanupTestCase()
     {
         delete window_;

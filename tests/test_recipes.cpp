@@ -8,6 +8,7 @@
 #include "catalogue/servers.h"
 #include "support/bootiso.h"
 #include "support/loopback_servers.h"
+#include "support/windowharness.h"
 #include "window/ostrakin.h"
 
 #include <QDir>
@@ -318,6 +319,7 @@ private slots:
 
         QTemporaryDir dir;
         ostrakin w;
+        waitUntilReady(w);
         w.targetKind = QStringLiteral("Hard Disk");
         w.scratchDir = dir.filePath(QStringLiteral("scratch")) + QLatin1Char('/');
         w.targetRoot = dir.filePath(QStringLiteral("target")) + QLatin1Char('/');

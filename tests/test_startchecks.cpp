@@ -186,6 +186,7 @@ void StartChecksTest::checks()
     WindowHarness h;
     ostrakin w;
     auto &ui = w.ui();
+    QVERIFY(waitUntilReady(w));
     h.shown.clear(); // look-up warnings of the constructor, if any tool is missing
 
     selectText(ui.typeselect, target);

@@ -1,5 +1,6 @@
 // Start-up run in-process: the root check, the front-ends tried in order,
-// the warning without root, and the window opening after the warnings.
+// the warning without root, and the window opening, with the warnings for
+// missing tools once its look-ups end.
 // Stand-in whoami, whereis and front-ends sit first on PATH; message boxes
 // are recorded; a timer closes the window once it shows.
 
@@ -16,7 +17,8 @@
 namespace
 {
 
-// Closes the main window as soon as it is shown, and notes that it was.
+// Closes the main window once it is shown and its look-ups have ended, and
+// notes that it was.
 class WindowCloser : public QObject
 {
 public:
@@ -25,7 +27,8 @@ public:
     {
         connect(&poll_, &QTimer::timeout, this, [this] {
             for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (qobject_cast<ostrakin *>(w) && w->isVisible()) {
+                auto *window = qobject_cast<ostrakin *>(w);
+                if (window && window->isVisible() && window->isReady()) {
                     opened = true;
                     w->close();
                 }
@@ -175,7 +178,7 @@ private slots:
                              .arg(self));
     }
 
-    void missingToolsWarnInOrderThenWindowOpens()
+    void windowOpensThenMissingToolsWarnInOrder()
     {
         systest::StandInTools tools;
         tools.addScript(QStringLiteral("whoami"), QStringLiteral("echo root\n"));

@@ -81,6 +81,7 @@ private slots:
         {
             WindowHarness h;
             ostrakin w;
+            waitUntilReady(w);
             Ui::ostrakinui &ui = w.ui();
             ui.typeselect->setCurrentText(QStringLiteral("USB Drive"));
             ui.driveselect->clear();
@@ -137,6 +138,7 @@ private slots:
         QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
         WindowHarness h;
         ostrakin w;
+        waitUntilReady(w);
         Ui::ostrakinui &ui = w.ui();
         ui.typeselect->setCurrentText(QStringLiteral("USB Drive"));
         ui.driveselect->clear();

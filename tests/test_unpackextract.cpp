@@ -2,6 +2,7 @@
 // the target, what the manifests say, and what a hostile image cannot do.
 
 #include "support/unpackimages.h"
+#include "support/windowharness.h"
 #include "system/command.h"
 #include "system/messages.h"
 #include "unpack/sevenzip.h"
@@ -94,6 +95,7 @@ private slots:
     {
         Target t;
         ostrakin w;
+        waitUntilReady(w);
         prepare(w, t);
         const Outcome o = w.extractiso(netbootIso, t.root);
         QVERIFY2(o.ok(), qPrintable(o.step + ": " + o.reason));
@@ -145,6 +147,7 @@ private slots:
         QVERIFY(writeFile(t.root + "isolinux/isolinux.cfg", "my own\n"));
         QVERIFY(writeFile(t.root + "install.amd/vmlinuz", "my own kernel\n"));
         ostrakin w;
+        waitUntilReady(w);
         prepare(w, t);
         const Outcome o = w.extractiso(netbootIso, t.root);
         QVERIFY2(o.ok(), qPrintable(o.reason));
@@ -172,6 +175,7 @@ private slots:
     {
         Target t;
         ostrakin w;
+        waitUntilReady(w);
         prepare(w, t);
         QVERIFY(w.extractiso(netbootIso, t.root).ok());
         QFile::remove(t.root + "ozkkern");
@@ -196,6 +200,7 @@ private slots:
         QTemporaryDir boot;
         QVERIFY(writeFile(boot.filePath("vmlinuz"), "the machine's own kernel\n"));
         ostrakin w;
+        waitUntilReady(w);
         prepare(w, t);
         const QString dir = boot.path() + u'/';
         QVERIFY(w.extractkernel(netbootIso, dir + "ozkkern", {"install.amd/vmlinuz"}));
@@ -218,6 +223,7 @@ private slots:
         const QString iso = images.filePath("clash.iso");
         QCOMPARE(buildIso(tree, iso, "CLASH"), QString());
         ostrakin w;
+        waitUntilReady(w);
         prepare(w, t);
         const Outcome o = w.extractiso(iso, t.root);
         QVERIFY2(o.ok(), qPrintable(o.reason));
@@ -244,6 +250,7 @@ private slots:
         QFETCH(QString, reasonHolds);
         Target t;
         ostrakin w;
+        waitUntilReady(w);
         prepare(w, t);
         QString image = images.filePath(kind + ".iso");
         if (kind == u"garbage") {
@@ -281,6 +288,7 @@ private slots:
         QVERIFY(!QFileInfo::exists("/abs"));
 
         ostrakin w;
+        waitUntilReady(w);
         prepare(w, t);
         const Outcome o = w.extractiso(tar, t.root);
         QVERIFY2(o.ok(), qPrintable(o.reason));
@@ -302,6 +310,7 @@ private slots:
         QVERIFY(QDir().mkpath(outside));
         QVERIFY(QFile::link(outside, t.root + "docs"));
         ostrakin w;
+        waitUntilReady(w);
         prepare(w, t);
         const Outcome o = w.extractiso(netbootIso, t.root);
         QVERIFY(!o.ok());
@@ -329,6 +338,7 @@ private slots:
         QVERIFY(writeFile(t.root + "docs/readme.txt", "mine\n"));
 
         ostrakin w;
+        waitUntilReady(w);
         prepare(w, t);
         w.installDir = t.scratch; // the manifests are written whatever happens
         const Outcome o = w.extractiso(netbootIso, t.scratch);

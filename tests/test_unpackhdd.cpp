@@ -123,6 +123,7 @@ private slots:
 
         {
             ostrakin w;
+            waitUntilReady(w);
             Ui::ostrakinui &ui = w.ui();
             ui.typeselect->setCurrentText(QStringLiteral("Hard Disk"));
             QCOMPARE(ui.driveselect->currentText(), QStringLiteral("/"));

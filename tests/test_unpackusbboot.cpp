@@ -42,6 +42,7 @@ private slots:
         {
             WindowHarness h;
             ostrakin w;
+            waitUntilReady(w);
             Ui::ostrakinui &ui = w.ui();
             ui.typeselect->setCurrentText(QStringLiteral("USB Drive"));
             // Loop devices are not USB drives; the list is set by hand.

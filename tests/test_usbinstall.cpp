@@ -8,6 +8,7 @@
 #include "support/fatloopdisk.h"
 #include "support/installsupport.h"
 #include "support/standin_tools.h"
+#include "support/windowharness.h"
 #include "window/combotext.h"
 #include "window/ostrakin.h"
 
@@ -47,6 +48,8 @@ bool chooseDrive(ostrakin &w, const QString &node)
     Ui::ostrakinui &ui = w.ui();
     selectText(ui.typeselect, QStringLiteral("Hard Disk"));
     selectText(ui.typeselect, QStringLiteral("USB Drive"));
+    if (!waitUntilReady(w))
+        return false;
     const int i = indexOfText(ui.driveselect, node);
     if (i < 0)
         return false;
@@ -103,6 +106,7 @@ private slots:
 
         systest::MessageRecorder shown;
         ostrakin w;
+        waitUntilReady(w);
         w.show();
         QVERIFY2(chooseDrive(w, node),
                  qPrintable(node + QStringLiteral(" is not in the drive list")));
@@ -164,6 +168,7 @@ private slots:
 
         systest::MessageRecorder shown;
         ostrakin w;
+        waitUntilReady(w);
         QVERIFY(chooseDrive(w, disk.partition(1)));
         w.ui().radioFloppy->setChecked(true);
         selectText(w.ui().diskimagetypeselect, QStringLiteral("Floppy"));
@@ -202,6 +207,7 @@ private slots:
 
         systest::MessageRecorder shown;
         ostrakin w;
+        waitUntilReady(w);
         QVERIFY(chooseDrive(w, disk.partition(2)));
         chooseCustom(w, diDir + QStringLiteral("linux"), QString(),
                      QStringLiteral("console=ttyS0"));
@@ -248,6 +254,7 @@ private slots:
         QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
         systest::MessageRecorder shown;
         ostrakin w;
+        waitUntilReady(w);
         // Stand-ins only after the window has found the real tools.
         systest::StandInTools tools;
         tools.addRecorder(QStringLiteral("sfdisk"));
@@ -296,6 +303,7 @@ private slots:
             QVERIFY(installtest::makeFile(bigInitrd, qint64(100) << 20));
         systest::MessageRecorder shown;
         ostrakin w;
+        waitUntilReady(w);
         systest::StandInTools tools;
         tools.addScript(QStringLiteral("syslinux"),
                         QStringLiteral("echo 'cannot write the boot sector' >&2\nexit 3\n"));

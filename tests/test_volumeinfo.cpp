@@ -2,6 +2,7 @@
 // reads them where vol_id is gone; and the vol_id form through a stand-in.
 
 #include "support/standin_tools.h"
+#include "support/windowharness.h"
 #include "system/volumeinfo.h"
 #include "window/ostrakin.h"
 
@@ -33,6 +34,7 @@ private slots:
     void initTestCase()
     {
         window_ = new ostrakin;
+        waitUntilReady(*window_);
         window_->volidCommand = systest::realTool(QStringLiteral("blkid"));
         window_->volidIsBlkid = true;
         QVERIFY(!window_->volidCommand.isEmpty());

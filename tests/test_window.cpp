@@ -8,6 +8,7 @@
 #include "window/combotext.h"
 #include "window/ostrakin.h"
 
+#include <QThreadPool>
 #include <QtTest>
 
 class WindowTest : public QObject
@@ -31,6 +32,7 @@ private slots:
     void cancelCloses();
     void missingToolsLeaveErrorMarkers();
     void driveListFromLocatedTools();
+    void driveListArrivesLater();
 };
 
 void WindowTest::isFixedSize()
@@ -353,6 +355,7 @@ void WindowTest::targetTypeSwitch()
     QCOMPARE(ui.driveselect->currentText(), QStringLiteral("/"));
 
     selectText(ui.typeselect, QStringLiteral("USB Drive"));
+    QVERIFY(waitUntilReady(w));
     for (int i = 0; i < ui.driveselect->count(); ++i)
         QVERIFY2(ui.driveselect->itemText(i).startsWith(QStringLiteral("/dev/")),
                  qPrintable(ui.driveselect->itemText(i)));
@@ -373,6 +376,7 @@ void WindowTest::missingToolsLeaveErrorMarkers()
     systest::StandInTools tools; // its whereis knows none of the tools
     WindowHarness h;
     ostrakin w;
+    QVERIFY(waitUntilReady(w));
     QCOMPARE(h.shown.size(), 5); // their order is checked with the start-up
     for (const QString &field :
          {w.fdiskCommand, w.sfdiskCommand, w.volidCommand, w.syslinuxCommand, w.sevenzipCommand})
@@ -407,6 +411,7 @@ void WindowTest::driveListFromLocatedTools()
 
     WindowHarness h;
     ostrakin w;
+    QVERIFY(waitUntilReady(w));
     QVERIFY2(h.shown.isEmpty(), qPrintable(h.titles().join(QStringLiteral(" | "))));
     QCOMPARE(w.fdiskCommand, tools.binDir() + QStringLiteral("/fdisk"));
     QStringList listed;
@@ -420,6 +425,79 @@ void WindowTest::driveListFromLocatedTools()
     };
     QCOMPARE(calls(QStringLiteral("fdisk")), QStringLiteral("-l\n"));
     QCOMPARE(calls(QStringLiteral("blkid")), QStringLiteral("/dev/loop0\n/dev/loop1\n"));
+}
+
+// fdisk waits for a gate file, so the test sees the window while the list
+// is still being built: the placeholder, OK refused, a list that arrives
+// after the target type changed dropped, and the real list in the end.
+void WindowTest::driveListArrivesLater()
+{
+    systest::StandInTools tools;
+    const QString listing =
+        QStringLiteral(OSTRAKIN_TEST_DATA "/fdisk-l-whole-disk-fat-and-fat-partitions.txt");
+    tools.addScript(QStringLiteral("fdisk"),
+                    QStringLiteral("echo run >> \"$dir/fdisk.calls\"\n"
+                                   "while [ ! -e \"$dir/gate\" ]; do sleep 0.02; done\n"
+                                   "/bin/cat '%1'\n"
+                                   "echo done >> \"$dir/fdisk.calls\"\n")
+                        .arg(listing));
+    tools.addScript(QStringLiteral("blkid"), QStringLiteral("exit 0\n"));
+    for (const char *name : {"sfdisk", "syslinux", "7z"})
+        tools.addScript(QString::fromLatin1(name), QStringLiteral("exit 0\n"));
+    const auto calls = [&] {
+        QFile f(tools.binDir() + QStringLiteral("/fdisk.calls"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const auto items = [](const QComboBox *box) {
+        QStringList list;
+        for (int i = 0; i < box->count(); ++i)
+            list.append(box->itemText(i));
+        return list;
+    };
+    const QStringList looking{QStringLiteral("Looking for drives...")};
+
+    WindowHarness h;
+    ostrakin w;
+    auto &ui = w.ui();
+    // The window is complete before any tool has answered.
+    QCOMPARE(ui.typeselect->currentText(), QStringLiteral("USB Drive"));
+    QCOMPARE(items(ui.driveselect), looking);
+    QVERIFY(!w.isReady());
+
+    // The tools are located, fdisk has started and waits at the gate.
+    QVERIFY(QTest::qWaitFor([&] { return calls() == QStringLiteral("run\n"); }, 60000));
+    QCOMPARE(items(ui.driveselect), looking);
+    QVERIFY(w.drivesPending());
+
+    // OK does not act on the placeholder, nor on anything else yet.
+    ui.radioManual->setChecked(true);
+    ui.KernelPath->setText(QStringLiteral("/srv/vmlinuz"));
+    QTest::mouseClick(ui.okbutton, Qt::LeftButton);
+    QCOMPARE(h.installsStarted, 0);
+    QCOMPARE(h.titles(), QStringList{QStringLiteral("Looking for drives")});
+    QVERIFY(h.shown.first().text.contains(QStringLiteral("press OK again")));
+    QCOMPARE(items(ui.driveselect), looking);
+
+    // The list asked for before the switch to the hard disk arrives after
+    // it, and is dropped.
+    selectText(ui.typeselect, QStringLiteral("Hard Disk"));
+    QCOMPARE(items(ui.driveselect), QStringList{QStringLiteral("/")});
+    QVERIFY(w.isReady());
+    QFile gate(tools.binDir() + QStringLiteral("/gate"));
+    QVERIFY(gate.open(QIODevice::WriteOnly));
+    gate.close();
+    QVERIFY(QTest::qWaitFor([&] { return calls().endsWith(QStringLiteral("done\n")); }, 60000));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(items(ui.driveselect), QStringList{QStringLiteral("/")});
+
+    // Back to USB: the list is built anew, and shown once complete.
+    selectText(ui.typeselect, QStringLiteral("USB Drive"));
+    QCOMPARE(items(ui.driveselect), looking);
+    QVERIFY(waitUntilReady(w));
+    QCOMPARE(items(ui.driveselect), (QStringList{"/dev/loop1p1", "/dev/loop1p2", "/dev/loop1p5"}));
+    QCOMPARE(calls(), QStringLiteral("run\ndone\nrun\ndone\n"));
+    QCOMPARE(h.titles(), QStringList{QStringLiteral("Looking for drives")});
 }
 
 QTEST_MAIN(WindowTest)

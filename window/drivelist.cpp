@@ -1,5 +1,12 @@
 #include "window/drivelist.h"
 
+#include "install/prepare.h"
+#include "system/command.h"
+#include "system/devices.h"
+#include "system/mounttable.h"
+#include "system/sticks.h"
+#include "system/volumeinfo.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -70,6 +77,26 @@ QList<Entry> usbEntries(const QList<Candidate> &candidates, const Probes &probes
         entries.append({probes.prepareText(c.node), c.node});
     }
     return entries;
+}
+
+QList<Entry> usbDrives(const QString &fdiskCommand, const locate::VolumeTool &volumeTool)
+{
+    const QString listing = outputText(runCommand(fdiskCommand, {QStringLiteral("-l")}).out);
+    const QString table = mounttable::read();
+    Probes probes;
+    probes.isVfat = [&](const QString &node) {
+        return volumeinfo::fsType(volumeTool, node).contains(QLatin1String("vfat"));
+    };
+    probes.isStick = [](const QString &node) { return sticks::isStick(node); };
+    probes.otherMounted = [&table](const QString &node) {
+        return !sticks::otherMounts(node, table).isEmpty();
+    };
+    probes.wholeDisk = [](const QString &node) { return devices::splitDevice(node).wholeDisk; };
+    probes.mayPrepare = [&table](const QString &disk) { return prepare::mayOffer(disk, table); };
+    probes.prepareText = [](const QString &disk) {
+        return prepare::entryText(sticks::describe(disk));
+    };
+    return usbEntries(candidates(listing), probes);
 }
 
 } // namespace drivelist

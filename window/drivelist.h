@@ -1,5 +1,7 @@
 #pragma once
 
+#include "system/locate.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -55,5 +57,11 @@ struct Entry {
 // no other mounted file system, in listing order; then one "Prepare" entry
 // for each stick without FAT that may be prepared.
 QList<Entry> usbEntries(const QList<Candidate> &candidates, const Probes &probes);
+
+// The USB drive list itself: runs "fdisk -l", tests the disk headers' types
+// with the volume tool and asks sysfs and the mount table which disks are
+// sticks. Touches no window, so it may run on any thread; it takes as long as
+// the slowest disk needs to answer.
+QList<Entry> usbDrives(const QString &fdiskCommand, const locate::VolumeTool &volumeTool);
 
 } // namespace drivelist

@@ -4,16 +4,26 @@
 #include "install/prepare.h"
 #include "system/devices.h"
 #include "system/mounttable.h"
-#include "system/sticks.h"
 #include "system/runtimedeps.h"
+#include "system/sticks.h"
 #include "window/combotext.h"
 #include "window/drivelist.h"
 #include "window/filechooser.h"
+#include "window/toollookup.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace
+{
+// Marks the "Looking for drives..." item of the drive list.
+constexpr int pendingRole = Qt::UserRole + 64;
+} // namespace
 
 ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
 {
@@ -29,27 +39,111 @@ ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
     // Adding the first entry selects it, which shows the welcome text.
     catalogue::fill(distroselect);
 
-    // The package each warning names comes from the one table of tools.
-    const auto locate = [this](const char *command, const QString &installMode) {
-        const QString name = QString::fromLatin1(command);
-        return locatecommand(name, installMode, runtimedeps::packageOf(name));
-    };
-    fdiskCommand = locate("fdisk", QStringLiteral("either"));
-    sfdiskCommand = locate("sfdisk", QStringLiteral("either"));
-    volidCommand = locatevolumetool();
-    syslinuxCommand = locate("syslinux", QStringLiteral("USB Drive"));
-    sevenzipCommand = locate("7z", QStringLiteral("either"));
-
     // scratchDir stays empty: the install makes a private scratch folder.
 
-    // Last, so that the drive list already uses the located tools.
+    // The USB drive list waits for the tools; until then it says so.
     selectText(typeselect, formText("USB Drive"));
+    lookUpTools();
 }
 
 ostrakin::~ostrakin()
 {
     // The mount of a stick this run prepared goes with the program.
     prepare::release(preparedMountPoint, preparedUmountCommand);
+}
+
+bool ostrakin::isReady() const
+{
+    return toolsLocated_ && !drivesPending();
+}
+
+bool ostrakin::drivesPending() const
+{
+    return driveselect->count() == 1 && driveselect->itemData(0, pendingRole).toBool();
+}
+
+void ostrakin::lookUpTools()
+{
+    auto *watcher = new QFutureWatcher<toollookup::Found>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const toollookup::Found found = watcher->result();
+        // A path given while the look-ups ran (by a caller that chose its
+        // own tool) is kept, and needs no warning.
+        const auto take = [](QString &field, const QString &path) {
+            if (!field.isEmpty())
+                return false;
+            field = path;
+            return path == QLatin1String("ERROR");
+        };
+        const bool noFdisk = take(fdiskCommand, found.fdisk);
+        const bool noSfdisk = take(sfdiskCommand, found.sfdisk);
+        const bool volidWasEmpty = volidCommand.isEmpty();
+        const bool noVolumeTool = take(volidCommand, found.volume.path);
+        if (volidWasEmpty)
+            volidIsBlkid = found.volume.isBlkid;
+        const bool noSyslinux = take(syslinuxCommand, found.syslinux);
+        const bool noSevenzip = take(sevenzipCommand, found.sevenzip);
+        toolsLocated_ = true;
+
+        // The drive list first: the warnings below wait for the user.
+        if (drivesPending())
+            on_typeselect_currentIndexChanged(typeselect->currentIndex());
+
+        if (noFdisk)
+            locate::warnMissing(QStringLiteral("fdisk"), QStringLiteral("either"),
+                                runtimedeps::packageOf(QStringLiteral("fdisk")));
+        if (noSfdisk)
+            locate::warnMissing(QStringLiteral("sfdisk"), QStringLiteral("either"),
+                                runtimedeps::packageOf(QStringLiteral("sfdisk")));
+        if (noVolumeTool)
+            locate::warnMissingVolumeTool();
+        if (noSyslinux)
+            locate::warnMissing(QStringLiteral("syslinux"), QStringLiteral("USB Drive"),
+                                runtimedeps::packageOf(QStringLiteral("syslinux")));
+        if (noSevenzip)
+            locate::warnMissing(QStringLiteral("7z"), QStringLiteral("either"),
+                                runtimedeps::packageOf(QStringLiteral("7z")));
+    });
+    watcher->setFuture(QtConcurrent::run(&toollookup::find));
+}
+
+void ostrakin::buildUsbDriveList()
+{
+    const int request = driveListRequest_;
+    auto *watcher = new QFutureWatcher<QList<drivelist::Entry>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request] {
+        watcher->deleteLater();
+        // Dropped when the target type changed meanwhile, or when the list
+        // was filled some other way.
+        if (request != driveListRequest_ || !drivesPending())
+            return;
+        showUsbDrives(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(&drivelist::usbDrives, fdiskCommand,
+                                         locate::VolumeTool{volidCommand, volidIsBlkid}));
+}
+
+void ostrakin::showUsbDrives(const QList<drivelist::Entry> &entries)
+{
+    driveselect->clear();
+    // A "Prepare" entry carries the disk it would erase.
+    for (const drivelist::Entry &e : entries)
+        driveselect->addItem(e.text,
+                             e.prepareDisk.isEmpty() ? QVariant() : QVariant(e.prepareDisk));
+}
+
+void ostrakin::rebuildUsbDriveListNow()
+{
+    ++driveListRequest_; // a list still being built is out of date
+    QFutureWatcher<QList<drivelist::Entry>> watcher;
+    QEventLoop wait;
+    connect(&watcher, &QFutureWatcherBase::finished, &wait, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run(&drivelist::usbDrives, fdiskCommand,
+                                        locate::VolumeTool{volidCommand, volidIsBlkid}));
+    if (!watcher.isFinished())
+        wait.exec();
+    showUsbDrives(watcher.result());
 }
 
 void ostrakin::closeEvent(QCloseEvent *event)
@@ -63,33 +157,21 @@ void ostrakin::on_typeselect_currentIndexChanged(int typeselectIndex)
     if (typeselectIndex < 0)
         return;
     if (typeselectIndex == indexOfText(typeselect, formText("Hard Disk"))) {
+        ++driveListRequest_;
         driveselect->clear();
         driveselect->addItem(QDir::toNativeSeparators(QDir::rootPath()).toUpper());
     } else if (typeselectIndex == indexOfText(typeselect, formText("USB Drive"))) {
+        ++driveListRequest_;
         driveselect->clear();
-        if (fdiskCommand.isEmpty() || fdiskCommand == QLatin1String("ERROR"))
+        if (toolsLocated_ && (fdiskCommand.isEmpty() || fdiskCommand == QLatin1String("ERROR")))
             return;
-        const QString listing = callexternapp(fdiskCommand, {QStringLiteral("-l")});
-        const QString table = mounttable::read();
-        drivelist::Probes probes;
-        probes.isVfat = [this](const QString &node) {
-            return getfstype(node).contains(QLatin1String("vfat"));
-        };
-        probes.isStick = [](const QString &node) { return sticks::isStick(node); };
-        probes.otherMounted = [&table](const QString &node) {
-            return !sticks::otherMounts(node, table).isEmpty();
-        };
-        probes.wholeDisk = [](const QString &node) { return devices::splitDevice(node).wholeDisk; };
-        probes.mayPrepare = [&table](const QString &disk) {
-            return prepare::mayOffer(disk, table);
-        };
-        probes.prepareText = [](const QString &disk) {
-            return prepare::entryText(sticks::describe(disk));
-        };
-        for (const drivelist::Entry &e :
-             drivelist::usbEntries(drivelist::candidates(listing), probes))
-            driveselect->addItem(e.text,
-                                 e.prepareDisk.isEmpty() ? QVariant() : QVariant(e.prepareDisk));
+        // fdisk asks every disk, and a sleeping one can take seconds: the
+        // list is built on a worker (once the tools are known) and shown
+        // when it is complete.
+        driveselect->addItem(QObject::tr("Looking for drives..."));
+        driveselect->setItemData(0, true, pendingRole);
+        if (toolsLocated_)
+            buildUsbDriveList();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "install/grub2entry.h"
 #include "install/rollback.h"
 #include "system/outcome.h"
+#include "window/drivelist.h"
 
 #include "ui_ostrakinui.h"
 
@@ -75,6 +76,14 @@ public:
     // with the reason told, when the user cancels or a step fails.
     bool prepareStick(const QString &disk);
 
+    // The window opens at once; the tool look-ups and then the USB drive
+    // list are made on a worker and arrive later. Until then the drive list
+    // holds only the "Looking for drives..." item and OK refuses to start.
+    // True once the tools are located and no drive list is being built.
+    bool isReady() const;
+    // The drive list shows "Looking for drives..." instead of drives.
+    bool drivesPending() const;
+
     // Set when the window is closed during an install: transfers and
     // commands stop, and the install ends without touching the target further.
     std::atomic<bool> cancelRequested{false};
@@ -114,6 +123,18 @@ private slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    void lookUpTools();
+    void buildUsbDriveList();
+    // Builds the USB drive list again on a worker and shows it, returning
+    // once it is shown (the window keeps repainting meanwhile).
+    void rebuildUsbDriveListNow();
+    void showUsbDrives(const QList<drivelist::Entry> &entries);
+    bool toolsLocated_ = false;
+    // Counts the drive lists asked for; a list that arrives after a newer
+    // one was asked for (the target type changed meanwhile) is dropped.
+    int driveListRequest_ = 0;
 
 public:
     // ---- install driver (install/) ----------------------------------------

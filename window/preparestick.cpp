@@ -50,7 +50,7 @@ bool ostrakin::prepareStick(const QString &disk)
     preparedMountPoint = r.mountPoint;
     preparedUmountCommand = tools.umount;
 
-    on_typeselect_currentIndexChanged(typeselect->currentIndex());
+    rebuildUsbDriveListNow();
     const int i = driveselect->findText(r.partition);
     if (i < 0) {
         messages::warn(QObject::tr("%1 is not listed").arg(r.partition),

@@ -41,6 +41,15 @@ void start(ostrakin &window)
 // and nothing else happens, so the user can mend the choice and press OK again.
 void ostrakin::on_okbutton_clicked()
 {
+    // The checks below need the complete drive list and the located tools;
+    // both are still on their way just after the window opens.
+    if (!isReady()) {
+        messages::inform(QObject::tr("Looking for drives"),
+                         QObject::tr("Ostrakin is still looking for USB drives and for the tools "
+                                     "it needs. Wait until the drive list is shown, then press OK "
+                                     "again."));
+        return;
+    }
     const bool toUsb = typeselect->currentIndex() == indexOfText(typeselect, formText("USB Drive"));
 
     const auto sourceChosen = [this] {

@@ -1,6 +1,9 @@
 #include "support/windowharness.h"
 
 #include "system/mounttable.h"
+#include "window/ostrakin.h"
+
+#include <QTest>
 
 WindowHarness::WindowHarness()
 {
@@ -29,4 +32,9 @@ QStringList WindowHarness::titles() const
     for (const messages::Message &m : shown)
         list.append(m.title);
     return list;
+}
+
+bool waitUntilReady(ostrakin &window)
+{
+    return QTest::qWaitFor([&] { return window.isReady(); }, 60000);
 }

@@ -29,3 +29,7 @@ public:
     // Titles of the shown messages, in order.
     QStringList titles() const;
 };
+
+// Runs the event loop until the window's tool look-ups and drive list have
+// arrived (true), or gives up after a minute (false).
+bool waitUntilReady(ostrakin &window);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "system/locate.h"
+
+#include <QString>
+
+// The outside tools the window needs, looked up once when it opens. The
+// look-ups start a whereis each, so they run off the GUI thread; the
+// warnings for missing tools are the window's to show afterwards.
+namespace toollookup
+{
+
+struct Found {
+    QString fdisk; // each a full path, or "ERROR"
+    QString sfdisk;
+    locate::VolumeTool volume;
+    QString syslinux;
+    QString sevenzip;
+};
+
+// Looks up fdisk, sfdisk, the volume tool, syslinux and 7z, in this order,
+// without showing anything.
+Found find();
+
+} // namespace toollookup
