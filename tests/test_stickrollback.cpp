@@ -2,7 +2,8 @@
 // A USB install that cannot finish leaves the stick as it found it: an
 // image too big for the free space is refused before anything is written,
 // a stick that fills up mid-way gets back the earlier install's files, and
-// a retry with room succeeds. Disk images on loop devices, FAT through
+// a retry with room succeeds; members whose names the stick cannot hold are
+// left out and told, not an abort. Disk images on loop devices, FAT through
 // fusefat, driven through the window's own controls.
 
 #include "support/fatloopdisk.h"
@@ -212,6 +213,45 @@ private slots:
         const QMap<QString, QByteArray> after = stickFiles(node);
         for (const char *f : {"live/data.img", "ozkkern", "ozkinit", "ozkfilel.txt"})
             QVERIFY2(after.contains(QLatin1String(f)), f);
+    }
+
+    // fusefat takes no names beyond ASCII: a file and a folder of the image
+    // so named stay off the stick, the finish page names them, and the rest
+    // installs.
+    void unwritableNamesAreLeftOut()
+    {
+        const QString tree = work_.filePath(QStringLiteral("names"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/isolinux/isolinux.cfg"),
+                                      "default live\nlabel live\n  kernel /live/vmlinuz\n"
+                                      "  append initrd=/live/initrd.gz boot=live\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/live/vmlinuz"), "kernel\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/live/initrd.gz"), "initrd\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/docs/café.txt"), "1\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/docs/日本語/a.txt"), "2\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/docs/readme.txt"), "3\n"));
+        const QString iso = work_.filePath(QStringLiteral("names.iso"));
+        QCOMPARE(unpacktest::buildIso(tree, iso, QStringLiteral("OZKNAMES")), QString());
+
+        FatLoopDisk disk(64, QStringLiteral("label: dos\n2048,,c\n"), {1});
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
+        const QString node = disk.partition(1);
+        Run done;
+        {
+            installtest::FuseMount mount;
+            QVERIFY2(mount.mount(node), qPrintable(mount.error));
+            done = install(node, QString(), iso);
+            QVERIFY(mount.unmount());
+        }
+        QVERIFY2(done.failure.isEmpty(), qPrintable(done.failure));
+        QVERIFY2(done.page.contains(QStringLiteral("2 file(s) of the image have names the target "
+                                                   "cannot hold")),
+                 qPrintable(done.page));
+        QVERIFY2(done.page.contains(QStringLiteral("docs/café.txt")), qPrintable(done.page));
+        const QMap<QString, QByteArray> after = stickFiles(node);
+        QVERIFY(after.contains(QStringLiteral("docs/readme.txt")));
+        QVERIFY(after.contains(QStringLiteral("ozkkern")));
+        QCOMPARE(after.keys().filter(QStringLiteral("docs/")),
+                 QStringList{QStringLiteral("docs/readme.txt")});
     }
 };
 
