@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace
@@ -31,10 +32,22 @@ struct Run {
 
 // Installs onto node from the window: a kernel and initrd, or (kernel
 // empty) the ISO image given as initrd.
-Run install(const QString &node, const QString &kernel, const QString &initrd)
+Run install(const QString &node, const QString &kernel, const QString &initrd,
+            bool closeMidway = false)
 {
     WindowHarness h;
     ostrakin w;
+    // Closing the window once the unpack has written its first files.
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+        if (w.ui().tprogress->value() > 0) {
+            watch.stop();
+            w.close();
+        }
+    });
+    if (closeMidway)
+        watch.start();
     Ui::ostrakinui &ui = w.ui();
     selectText(ui.typeselect, QStringLiteral("Hard Disk"));
     selectText(ui.typeselect, QStringLiteral("USB Drive"));
@@ -57,6 +70,8 @@ Run install(const QString &node, const QString &kernel, const QString &initrd)
     r.page = ui.rebootmsgtext->toPlainText();
     if (!h.shown.isEmpty())
         r.failure = h.shown.first().text;
+    else if (w.cancelRequested)
+        r.failure = QStringLiteral("closed: ") + r.page;
     else if (!ui.frebootbutton->isEnabled())
         r.failure = QStringLiteral("no message, yet no reboot offered");
     return r;
@@ -252,6 +267,45 @@ private slots:
         QVERIFY(after.contains(QStringLiteral("ozkkern")));
         QCOMPARE(after.keys().filter(QStringLiteral("docs/")),
                  QStringList{QStringLiteral("docs/readme.txt")});
+    }
+
+    // The window closed while the image is being unpacked: the install
+    // stops, and the stick is left as it was.
+    void windowClosedMidway()
+    {
+        const QString tree = work_.filePath(QStringLiteral("many"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/isolinux/isolinux.cfg"),
+                                      "default live\nlabel live\n  kernel /live/vmlinuz\n"
+                                      "  append initrd=/live/initrd.gz boot=live\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/live/vmlinuz"), "kernel\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/live/initrd.gz"), "initrd\n"));
+        for (int i = 0; i < 2000; ++i)
+            QVERIFY(unpacktest::writeFile(
+                tree + QStringLiteral("/pool/d%1/f%2").arg(i / 100).arg(i), QByteArray::number(i)));
+        const QString iso = work_.filePath(QStringLiteral("many.iso"));
+        QCOMPARE(unpacktest::buildIso(tree, iso, QStringLiteral("OZKMANY")), QString());
+
+        FatLoopDisk disk(64, QStringLiteral("label: dos\n2048,,c\n"), {1});
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
+        const QString node = disk.partition(1);
+        {
+            installtest::FuseMount mount;
+            QVERIFY2(mount.mount(node), qPrintable(mount.error));
+            QVERIFY(unpacktest::writeFile(mount.folder() + QStringLiteral("/mine.txt"), "mine\n"));
+            QVERIFY(mount.unmount());
+        }
+        const QMap<QString, QByteArray> before = stickFiles(node);
+        Run closed;
+        {
+            installtest::FuseMount mount;
+            QVERIFY2(mount.mount(node), qPrintable(mount.error));
+            closed = install(node, QString(), iso, true);
+            QVERIFY(mount.unmount());
+        }
+        QVERIFY2(closed.failure.startsWith(QLatin1String("closed: ")), qPrintable(closed.failure));
+        QVERIFY2(closed.failure.contains(QLatin1String("Taken back")), qPrintable(closed.failure));
+        const QString diff = differences(before, stickFiles(node));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 };
 
