@@ -101,7 +101,7 @@ Report Journal::undo()
             else if (std::rename(native(it->aside).constData(), path.constData()) != 0)
                 report.problems << problem(it->aside, errno);
             else
-                report.removed << QObject::tr("%1 was put back as it was.").arg(it->path);
+                report.removed << QObject::tr("the earlier %1, put back").arg(it->path);
             break;
         case Kind::Change:
             if (const Outcome o = it->undo(); o)

@@ -322,14 +322,25 @@ private slots:
         QCOMPARE(contents(t.root + "install.amd/vmlinuz"), contents(bootFiles().kernel));
     }
 
-    // A target that fills up ends the install with a message; the manifest
+    // A target too small for the image is refused before anything is
+    // written; one that runs out of room mid-way (here: of inodes, which no
+    // size check foresees) ends the install with a message, and the manifest
     // names what is on the target (and nothing that was there before).
+    void targetFillsUp_data()
+    {
+        QTest::addColumn<QByteArray>("tmpfsOptions");
+        QTest::addColumn<bool>("refusedBefore");
+        QTest::newRow("too small") << QByteArray("size=12m") << true;
+        QTest::newRow("runs out mid-way") << QByteArray("size=128m,nr_inodes=12") << false;
+    }
     void targetFillsUp()
     {
+        QFETCH(QByteArray, tmpfsOptions);
+        QFETCH(bool, refusedBefore);
         Target t;
         const QByteArray root = QFile::encodeName(t.root);
         // A small tmpfs on the private target folder, unmounted in a guard.
-        if (::mount("ozktest", root.constData(), "tmpfs", 0, "size=12m") != 0)
+        if (::mount("ozktest", root.constData(), "tmpfs", 0, tmpfsOptions.constData()) != 0)
             QSKIP("cannot mount a tmpfs here");
         struct Unmount {
             QByteArray at;
@@ -343,6 +354,13 @@ private slots:
         w.installDir = t.scratch; // the manifests are written whatever happens
         const Outcome o = w.extractiso(netbootIso, t.scratch);
         QVERIFY(!o.ok());
+        if (refusedBefore) {
+            QVERIFY2(
+                o.reason.contains(QRegularExpression("needs \\d+ MiB.*only \\d+ MiB are free")),
+                qPrintable(o.reason));
+            QCOMPARE(snapshotTree(t.root).keys(), (QStringList{"docs", "docs/readme.txt"}));
+            return;
+        }
         QVERIFY2(o.reason.contains("full"), qPrintable(o.reason));
         const QStringList files = readLines(t.scratch + "ozkfilel.txt");
         QVERIFY(!files.contains("docs/readme.txt"));

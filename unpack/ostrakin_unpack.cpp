@@ -9,6 +9,7 @@
 #include "install/filejoin.h"
 #include "install/progresssteps.h"
 #include "system/commandlog.h"
+#include "system/fatspace.h"
 #include "unpack/bootconfig.h"
 #include "unpack/candidates.h"
 #include "unpack/grubcfg.h"
@@ -231,8 +232,10 @@ QString mib(qint64 bytes)
 
 // Refuses before anything is written when the files to unpack and the boot
 // files do not fit where they go, naming both figures.
+// fatDevice, when given, is the FAT partition mounted at treeRoot, read
+// where its driver does not tell the free space.
 Outcome checkFreeSpace(const QString &treeRoot, qint64 treeBytes, const QString &bootDir,
-                       qint64 bootBytes)
+                       qint64 bootBytes, const QString &fatDevice)
 {
     const QString step = QObject::tr("Checking the free space on the target");
     struct stat treeSt, bootSt;
@@ -240,7 +243,9 @@ Outcome checkFreeSpace(const QString &treeRoot, qint64 treeBytes, const QString 
                             ::stat(QFile::encodeName(bootDir).constData(), &bootSt) == 0 &&
                             treeSt.st_dev == bootSt.st_dev;
     auto check = [&](const QString &where, qint64 needed) {
-        const qint64 free = fileops::freeBytes(where);
+        qint64 free = fileops::freeBytes(where);
+        if (free < 0 && !fatDevice.isEmpty() && where == treeRoot)
+            free = fatspace::freeBytesOn(fatDevice);
         if (free < 0 || needed <= free)
             return Outcome::success();
         return Outcome::failure(
@@ -344,21 +349,17 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
         !o)
         return o;
 
-    // Until the files are written, the file list names every file about to
-    // be: none of them is there yet, so the uninstaller removes only what this
-    // install put there even if the target fills up and the last write fails.
+    // What is not on the target yet must fit, with the boot files.
     const unpack::TargetRoot root(targetRoot);
-    QStringList planned;
     qint64 plannedBytes = 0;
     const QSet<QString> there = root.occupiedAmong(toWrite);
     for (const QString &f : toWrite) {
-        if (!there.contains(f) && root.parentInside(f)) {
-            planned.append(f);
+        if (!there.contains(f))
             plannedBytes += sizes.value(f);
-        }
     }
     if (Outcome o = checkFreeSpace(targetRoot, plannedBytes, destinationDir,
-                                   sizeOf(sizes, kernel) + sizeOf(sizes, initrd));
+                                   sizeOf(sizes, kernel) + sizeOf(sizes, initrd),
+                                   confineToNewTopLevels ? QString() : targetNode);
         !o)
         return finish(o, {}, {});
 
@@ -367,6 +368,14 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
         journal.createdFolder(targetRoot + folder);
     QStringList deepestFirst = folders;
     std::reverse(deepestFirst.begin(), deepestFirst.end());
+    // Until the files are written, the file list names every file about to
+    // be: none of them is there yet, so the uninstaller removes only what this
+    // install put there even if the target fills up and the last write fails.
+    QStringList planned;
+    for (const QString &f : toWrite) {
+        if (!there.contains(f) && root.parentInside(f))
+            planned.append(f);
+    }
     // Written before the files, so that a crash mid-way still leaves the
     // folders and the files about to be written on record.
     if (Outcome o = writeManifests(deepestFirst, planned); !o)

@@ -1,0 +1,313 @@
+// ctest: RESOURCE_LOCK qemu
+// A USB install that cannot finish leaves the stick as it found it: an
+// image too big for the free space is refused before anything is written,
+// a stick that fills up mid-way gets back the earlier install's files, and
+// a retry with room succeeds; members whose names the stick cannot hold are
+// left out and told, not an abort. Disk images on loop devices, FAT through
+// fusefat, driven through the window's own controls.
+
+#include "support/fatloopdisk.h"
+#include "support/installsupport.h"
+#include "support/unpackimages.h"
+#include "support/windowharness.h"
+#include "window/combotext.h"
+#include "window/ostrakin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace
+{
+
+const QString diDir =
+    QStringLiteral("/usr/lib/debian-installer/images/12/amd64/text/debian-installer/amd64/");
+
+struct Run {
+    QString failure; // the message shown, empty after a good install
+    QString page;
+};
+
+// Installs onto node from the window: a kernel and initrd, or (kernel
+// empty) the ISO image given as initrd.
+Run install(const QString &node, const QString &kernel, const QString &initrd,
+            bool closeMidway = false)
+{
+    WindowHarness h;
+    ostrakin w;
+    // Closing the window once the unpack has written its first files.
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+        if (w.ui().tprogress->value() > 0) {
+            watch.stop();
+            w.close();
+        }
+    });
+    if (closeMidway)
+        watch.start();
+    Ui::ostrakinui &ui = w.ui();
+    selectText(ui.typeselect, QStringLiteral("Hard Disk"));
+    selectText(ui.typeselect, QStringLiteral("USB Drive"));
+    const int i = indexOfText(ui.driveselect, node);
+    if (i < 0)
+        return {node + QStringLiteral(" is not in the drive list"), {}};
+    ui.driveselect->setCurrentIndex(i);
+    if (kernel.isEmpty()) {
+        ui.radioFloppy->setChecked(true);
+        ui.diskimagetypeselect->setCurrentText(QStringLiteral("ISO"));
+        ui.FloppyPath->setText(initrd);
+    } else {
+        ui.radioManual->setChecked(true);
+        ui.KernelPath->setText(kernel);
+        ui.InitrdPath->setText(initrd);
+        ui.OptionEnter->setText(QStringLiteral("console=ttyS0"));
+    }
+    w.runinst();
+    Run r;
+    r.page = ui.rebootmsgtext->toPlainText();
+    if (!h.shown.isEmpty())
+        r.failure = h.shown.first().text;
+    else if (w.cancelRequested)
+        r.failure = QStringLiteral("closed: ") + r.page;
+    else if (!ui.frebootbutton->isEnabled())
+        r.failure = QStringLiteral("no message, yet no reboot offered");
+    return r;
+}
+
+// The stick's files, read through a fresh mount (syslinux writes beneath
+// the mount, so each install gets a mount of its own).
+QMap<QString, QByteArray> stickFiles(const QString &node)
+{
+    installtest::FuseMount mount;
+    if (!mount.mount(node))
+        return {{QStringLiteral("<mount failed>"), mount.error.toUtf8()}};
+    QMap<QString, QByteArray> tree = installtest::snapshotTree(mount.folder());
+    mount.unmount();
+    return tree;
+}
+
+QString differences(const QMap<QString, QByteArray> &a, const QMap<QString, QByteArray> &b)
+{
+    QStringList out;
+    for (auto it = a.cbegin(); it != a.cend(); ++it) {
+        if (b.value(it.key()) != it.value())
+            out << (b.contains(it.key()) ? QStringLiteral("changed: ") : QStringLiteral("gone: ")) +
+                       it.key();
+    }
+    for (auto it = b.cbegin(); it != b.cend(); ++it) {
+        if (!a.contains(it.key()))
+            out << QStringLiteral("new: ") + it.key();
+    }
+    return out.join(u'\n');
+}
+
+} // namespace
+
+class StickRollbackTest : public QObject
+{
+    Q_OBJECT
+    installtest::SettingsSandbox store_;
+    QTemporaryDir work_;
+
+private slots:
+    void initTestCase()
+    {
+        if (!canUseLoopDevices())
+            QSKIP("needs root and loop devices");
+        QVERIFY2(QFileInfo::exists(diDir + QStringLiteral("linux")),
+                 "debian-installer-12-netboot-amd64 is not installed");
+    }
+
+    // The second install's initrd does not fit: its kernel, written by then,
+    // goes again, and the first install's files come back.
+    void failedReinstallKeepsTheEarlierStick()
+    {
+        FatLoopDisk disk(64, QStringLiteral("label: dos\n2048,,c\n"), {1});
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
+        const QString node = disk.partition(1);
+        const QString kernel = diDir + QStringLiteral("linux");
+        const QString small = work_.filePath(QStringLiteral("initrd.small"));
+        const QString big = work_.filePath(QStringLiteral("initrd.big"));
+        QVERIFY(installtest::makeFile(small, qint64(8) << 20, 's'));
+        QVERIFY(installtest::makeFile(big, qint64(60) << 20, 'b'));
+
+        Run first;
+        {
+            installtest::FuseMount mount;
+            QVERIFY2(mount.mount(node), qPrintable(mount.error));
+            first = install(node, kernel, small);
+            QVERIFY(mount.unmount());
+        }
+        QVERIFY2(first.failure.isEmpty(), qPrintable(first.failure));
+        const QMap<QString, QByteArray> earlier = stickFiles(node);
+        QVERIFY(earlier.contains(QStringLiteral("ozkkern")));
+        QVERIFY(earlier.contains(QStringLiteral("syslinux.cfg")));
+
+        Run failed;
+        {
+            installtest::FuseMount mount;
+            QVERIFY2(mount.mount(node), qPrintable(mount.error));
+            failed = install(node, kernel, big);
+            QVERIFY(mount.unmount());
+        }
+        QVERIFY2(failed.failure.contains(QLatin1String("Copying the initrd")),
+                 qPrintable(failed.failure));
+        QVERIFY2(failed.failure.contains(QLatin1String("put back")), qPrintable(failed.failure));
+        const QString diff = differences(earlier, stickFiles(node));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+
+        Run retry;
+        {
+            installtest::FuseMount mount;
+            QVERIFY2(mount.mount(node), qPrintable(mount.error));
+            retry = install(node, kernel, small);
+            QVERIFY(mount.unmount());
+        }
+        QVERIFY2(retry.failure.isEmpty(), qPrintable(retry.failure));
+        // syslinux writes the sector map of its own loader into it anew.
+        QMap<QString, QByteArray> again = stickFiles(node);
+        again.insert(QStringLiteral("LDLINUX.SYS"), earlier.value(QStringLiteral("LDLINUX.SYS")));
+        const QString diffAgain = differences(earlier, again);
+        QVERIFY2(diffAgain.isEmpty(), qPrintable(diffAgain));
+    }
+
+    // An image that does not fit is refused with both figures, the stick as
+    // it was; with room made, the same image installs.
+    void imageTooBigForTheStick()
+    {
+        const QString tree = work_.filePath(QStringLiteral("tree"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/isolinux/isolinux.cfg"),
+                                      "default live\nlabel live\n  kernel /live/vmlinuz\n"
+                                      "  append initrd=/live/initrd.gz boot=live\n"));
+        QVERIFY(QDir().mkpath(tree + QStringLiteral("/live")));
+        QVERIFY(installtest::makeFile(tree + QStringLiteral("/live/vmlinuz"), qint64(4) << 20));
+        QVERIFY(installtest::makeFile(tree + QStringLiteral("/live/initrd.gz"), qint64(4) << 20));
+        QVERIFY(installtest::makeFile(tree + QStringLiteral("/live/data.img"), qint64(12) << 20));
+        const QString iso = work_.filePath(QStringLiteral("live.iso"));
+        QCOMPARE(unpacktest::buildIso(tree, iso, QStringLiteral("OZKLIVE")), QString());
+
+        FatLoopDisk disk(64, QStringLiteral("label: dos\n2048,,c\n"), {1});
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
+        const QString node = disk.partition(1);
+        QString filler;
+        {
+            installtest::FuseMount mount;
+            QVERIFY2(mount.mount(node), qPrintable(mount.error));
+            filler = mount.folder() + QStringLiteral("/filler.bin");
+            QVERIFY(installtest::makeFile(filler, qint64(40) << 20));
+            QVERIFY(mount.unmount());
+        }
+        const QMap<QString, QByteArray> before = stickFiles(node);
+
+        Run refused;
+        {
+            installtest::FuseMount mount;
+            QVERIFY2(mount.mount(node), qPrintable(mount.error));
+            refused = install(node, QString(), iso);
+            QVERIFY(mount.unmount());
+        }
+        QVERIFY2(refused.failure.contains(QRegularExpression(QStringLiteral("needs \\d+ MiB"))),
+                 qPrintable(refused.failure));
+        QVERIFY2(refused.failure.contains(QLatin1String("MiB are free")),
+                 qPrintable(refused.failure));
+        const QString diff = differences(before, stickFiles(node));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+
+        Run retry;
+        {
+            installtest::FuseMount mount;
+            QVERIFY2(mount.mount(node), qPrintable(mount.error));
+            QVERIFY(QFile::remove(mount.folder() + QStringLiteral("/filler.bin")));
+            retry = install(node, QString(), iso);
+            QVERIFY(mount.unmount());
+        }
+        QVERIFY2(retry.failure.isEmpty(), qPrintable(retry.failure));
+        const QMap<QString, QByteArray> after = stickFiles(node);
+        for (const char *f : {"live/data.img", "ozkkern", "ozkinit", "ozkfilel.txt"})
+            QVERIFY2(after.contains(QLatin1String(f)), f);
+    }
+
+    // fusefat takes no names beyond ASCII: a file and a folder of the image
+    // so named stay off the stick, the finish page names them, and the rest
+    // installs.
+    void unwritableNamesAreLeftOut()
+    {
+        const QString tree = work_.filePath(QStringLiteral("names"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/isolinux/isolinux.cfg"),
+                                      "default live\nlabel live\n  kernel /live/vmlinuz\n"
+                                      "  append initrd=/live/initrd.gz boot=live\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/live/vmlinuz"), "kernel\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/live/initrd.gz"), "initrd\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/docs/café.txt"), "1\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/docs/日本語/a.txt"), "2\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/docs/readme.txt"), "3\n"));
+        const QString iso = work_.filePath(QStringLiteral("names.iso"));
+        QCOMPARE(unpacktest::buildIso(tree, iso, QStringLiteral("OZKNAMES")), QString());
+
+        FatLoopDisk disk(64, QStringLiteral("label: dos\n2048,,c\n"), {1});
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
+        const QString node = disk.partition(1);
+        Run done;
+        {
+            installtest::FuseMount mount;
+            QVERIFY2(mount.mount(node), qPrintable(mount.error));
+            done = install(node, QString(), iso);
+            QVERIFY(mount.unmount());
+        }
+        QVERIFY2(done.failure.isEmpty(), qPrintable(done.failure));
+        QVERIFY2(done.page.contains(QStringLiteral("2 file(s) of the image have names the target "
+                                                   "cannot hold")),
+                 qPrintable(done.page));
+        QVERIFY2(done.page.contains(QStringLiteral("docs/café.txt")), qPrintable(done.page));
+        const QMap<QString, QByteArray> after = stickFiles(node);
+        QVERIFY(after.contains(QStringLiteral("docs/readme.txt")));
+        QVERIFY(after.contains(QStringLiteral("ozkkern")));
+        QCOMPARE(after.keys().filter(QStringLiteral("docs/")),
+                 QStringList{QStringLiteral("docs/readme.txt")});
+    }
+
+    // The window closed while the image is being unpacked: the install
+    // stops, and the stick is left as it was.
+    void windowClosedMidway()
+    {
+        const QString tree = work_.filePath(QStringLiteral("many"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/isolinux/isolinux.cfg"),
+                                      "default live\nlabel live\n  kernel /live/vmlinuz\n"
+                                      "  append initrd=/live/initrd.gz boot=live\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/live/vmlinuz"), "kernel\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/live/initrd.gz"), "initrd\n"));
+        for (int i = 0; i < 2000; ++i)
+            QVERIFY(unpacktest::writeFile(
+                tree + QStringLiteral("/pool/d%1/f%2").arg(i / 100).arg(i), QByteArray::number(i)));
+        const QString iso = work_.filePath(QStringLiteral("many.iso"));
+        QCOMPARE(unpacktest::buildIso(tree, iso, QStringLiteral("OZKMANY")), QString());
+
+        FatLoopDisk disk(64, QStringLiteral("label: dos\n2048,,c\n"), {1});
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
+        const QString node = disk.partition(1);
+        {
+            installtest::FuseMount mount;
+            QVERIFY2(mount.mount(node), qPrintable(mount.error));
+            QVERIFY(unpacktest::writeFile(mount.folder() + QStringLiteral("/mine.txt"), "mine\n"));
+            QVERIFY(mount.unmount());
+        }
+        const QMap<QString, QByteArray> before = stickFiles(node);
+        Run closed;
+        {
+            installtest::FuseMount mount;
+            QVERIFY2(mount.mount(node), qPrintable(mount.error));
+            closed = install(node, QString(), iso, true);
+            QVERIFY(mount.unmount());
+        }
+        QVERIFY2(closed.failure.startsWith(QLatin1String("closed: ")), qPrintable(closed.failure));
+        QVERIFY2(closed.failure.contains(QLatin1String("Taken back")), qPrintable(closed.failure));
+        const QString diff = differences(before, stickFiles(node));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+};
+
+QTEST_MAIN(StickRollbackTest)
+#include "test_stickrollback.moc"
