@@ -79,13 +79,13 @@ Run install(const QString &node, const QString &kernel, const QString &initrd,
 
 // The stick's files, read through a fresh mount (syslinux writes beneath
 // the mount, so each install gets a mount of its own).
-QMap<QString, QByteArray> stickFiles(const QString &node)
+QMap<QString, QByteArray> stickFiles(FatLoopDisk &disk, const QString &node)
 {
-    installtest::FuseMount mount;
-    if (!mount.mount(node))
-        return {{QStringLiteral("<mount failed>"), mount.error.toUtf8()}};
-    QMap<QString, QByteArray> tree = installtest::snapshotTree(mount.folder());
-    mount.unmount();
+    const QString mounted = disk.mount(node);
+    if (mounted.isEmpty())
+        return {{QStringLiteral("<mount failed>"), disk.error.toUtf8()}};
+    QMap<QString, QByteArray> tree = installtest::snapshotTree(mounted);
+    disk.unmount(mounted);
     return tree;
 }
 
@@ -136,39 +136,39 @@ private slots:
 
         Run first;
         {
-            installtest::FuseMount mount;
-            QVERIFY2(mount.mount(node), qPrintable(mount.error));
+            const QString mounted = disk.mount(node);
+            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
             first = install(node, kernel, small);
-            QVERIFY(mount.unmount());
+            QVERIFY(disk.unmount(mounted));
         }
         QVERIFY2(first.failure.isEmpty(), qPrintable(first.failure));
-        const QMap<QString, QByteArray> earlier = stickFiles(node);
+        const QMap<QString, QByteArray> earlier = stickFiles(disk, node);
         QVERIFY(earlier.contains(QStringLiteral("ozkkern")));
         QVERIFY(earlier.contains(QStringLiteral("syslinux.cfg")));
 
         Run failed;
         {
-            installtest::FuseMount mount;
-            QVERIFY2(mount.mount(node), qPrintable(mount.error));
+            const QString mounted = disk.mount(node);
+            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
             failed = install(node, kernel, big);
-            QVERIFY(mount.unmount());
+            QVERIFY(disk.unmount(mounted));
         }
         QVERIFY2(failed.failure.contains(QLatin1String("Copying the initrd")),
                  qPrintable(failed.failure));
         QVERIFY2(failed.failure.contains(QLatin1String("put back")), qPrintable(failed.failure));
-        const QString diff = differences(earlier, stickFiles(node));
+        const QString diff = differences(earlier, stickFiles(disk, node));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
 
         Run retry;
         {
-            installtest::FuseMount mount;
-            QVERIFY2(mount.mount(node), qPrintable(mount.error));
+            const QString mounted = disk.mount(node);
+            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
             retry = install(node, kernel, small);
-            QVERIFY(mount.unmount());
+            QVERIFY(disk.unmount(mounted));
         }
         QVERIFY2(retry.failure.isEmpty(), qPrintable(retry.failure));
         // syslinux writes the sector map of its own loader into it anew.
-        QMap<QString, QByteArray> again = stickFiles(node);
+        QMap<QString, QByteArray> again = stickFiles(disk, node);
         again.insert(QStringLiteral("LDLINUX.SYS"), earlier.value(QStringLiteral("LDLINUX.SYS")));
         const QString diffAgain = differences(earlier, again);
         QVERIFY2(diffAgain.isEmpty(), qPrintable(diffAgain));
@@ -194,38 +194,38 @@ private slots:
         const QString node = disk.partition(1);
         QString filler;
         {
-            installtest::FuseMount mount;
-            QVERIFY2(mount.mount(node), qPrintable(mount.error));
-            filler = mount.folder() + QStringLiteral("/filler.bin");
+            const QString mounted = disk.mount(node);
+            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
+            filler = mounted + QStringLiteral("/filler.bin");
             QVERIFY(installtest::makeFile(filler, qint64(40) << 20));
-            QVERIFY(mount.unmount());
+            QVERIFY(disk.unmount(mounted));
         }
-        const QMap<QString, QByteArray> before = stickFiles(node);
+        const QMap<QString, QByteArray> before = stickFiles(disk, node);
 
         Run refused;
         {
-            installtest::FuseMount mount;
-            QVERIFY2(mount.mount(node), qPrintable(mount.error));
+            const QString mounted = disk.mount(node);
+            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
             refused = install(node, QString(), iso);
-            QVERIFY(mount.unmount());
+            QVERIFY(disk.unmount(mounted));
         }
         QVERIFY2(refused.failure.contains(QRegularExpression(QStringLiteral("needs \\d+ MiB"))),
                  qPrintable(refused.failure));
         QVERIFY2(refused.failure.contains(QLatin1String("MiB are free")),
                  qPrintable(refused.failure));
-        const QString diff = differences(before, stickFiles(node));
+        const QString diff = differences(before, stickFiles(disk, node));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
 
         Run retry;
         {
-            installtest::FuseMount mount;
-            QVERIFY2(mount.mount(node), qPrintable(mount.error));
-            QVERIFY(QFile::remove(mount.folder() + QStringLiteral("/filler.bin")));
+            const QString mounted = disk.mount(node);
+            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
+            QVERIFY(QFile::remove(mounted + QStringLiteral("/filler.bin")));
             retry = install(node, QString(), iso);
-            QVERIFY(mount.unmount());
+            QVERIFY(disk.unmount(mounted));
         }
         QVERIFY2(retry.failure.isEmpty(), qPrintable(retry.failure));
-        const QMap<QString, QByteArray> after = stickFiles(node);
+        const QMap<QString, QByteArray> after = stickFiles(disk, node);
         for (const char *f : {"live/data.img", "ozkkern", "ozkinit", "ozkfilel.txt"})
             QVERIFY2(after.contains(QLatin1String(f)), f);
     }
@@ -252,17 +252,17 @@ private slots:
         const QString node = disk.partition(1);
         Run done;
         {
-            installtest::FuseMount mount;
-            QVERIFY2(mount.mount(node), qPrintable(mount.error));
+            const QString mounted = disk.mount(node);
+            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
             done = install(node, QString(), iso);
-            QVERIFY(mount.unmount());
+            QVERIFY(disk.unmount(mounted));
         }
         QVERIFY2(done.failure.isEmpty(), qPrintable(done.failure));
         QVERIFY2(done.page.contains(QStringLiteral("2 file(s) of the image have names the target "
                                                    "cannot hold")),
                  qPrintable(done.page));
         QVERIFY2(done.page.contains(QStringLiteral("docs/café.txt")), qPrintable(done.page));
-        const QMap<QString, QByteArray> after = stickFiles(node);
+        const QMap<QString, QByteArray> after = stickFiles(disk, node);
         QVERIFY(after.contains(QStringLiteral("docs/readme.txt")));
         QVERIFY(after.contains(QStringLiteral("ozkkern")));
         QCOMPARE(after.keys().filter(QStringLiteral("docs/")),
@@ -289,22 +289,22 @@ private slots:
         QVERIFY2(disk.ok(), qPrintable(disk.error));
         const QString node = disk.partition(1);
         {
-            installtest::FuseMount mount;
-            QVERIFY2(mount.mount(node), qPrintable(mount.error));
-            QVERIFY(unpacktest::writeFile(mount.folder() + QStringLiteral("/mine.txt"), "mine\n"));
-            QVERIFY(mount.unmount());
+            const QString mounted = disk.mount(node);
+            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
+            QVERIFY(unpacktest::writeFile(mounted + QStringLiteral("/mine.txt"), "mine\n"));
+            QVERIFY(disk.unmount(mounted));
         }
-        const QMap<QString, QByteArray> before = stickFiles(node);
+        const QMap<QString, QByteArray> before = stickFiles(disk, node);
         Run closed;
         {
-            installtest::FuseMount mount;
-            QVERIFY2(mount.mount(node), qPrintable(mount.error));
+            const QString mounted = disk.mount(node);
+            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
             closed = install(node, QString(), iso, true);
-            QVERIFY(mount.unmount());
+            QVERIFY(disk.unmount(mounted));
         }
         QVERIFY2(closed.failure.startsWith(QLatin1String("closed: ")), qPrintable(closed.failure));
         QVERIFY2(closed.failure.contains(QLatin1String("Taken back")), qPrintable(closed.failure));
-        const QString diff = differences(before, stickFiles(node));
+        const QString diff = differences(before, stickFiles(disk, node));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 };
