@@ -1,17 +1,16 @@
 #include "install/efiboot.h"
 
+#include "install/fileops.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace efiboot
 {
+
+const char *const cfgMarker = "# Ostrakin's boot entry for Debian's signed GRUB";
 
 namespace
 {
@@ -34,37 +33,34 @@ QString entryIn(const QString &dir, const QString &name)
     return name;
 }
 
-Outcome writeSynced(const QString &path, const QByteArray &bytes)
+// The path below root that names the given parts, each matched ignoring
+// letter case (parts that are not there keep their own spelling).
+QString pathIn(const QString &root, const QStringList &parts)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    auto fail = [&](int err) {
-        return Outcome::failure(
-            step(), QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(err))));
-    };
-    if (fd < 0)
-        return fail(errno);
-    const char *p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int err = errno;
-            ::close(fd);
-            return fail(err);
-        }
-        p += n;
-        left -= n;
+    QString path = root;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        path += entryIn(path, parts[i]);
+        if (i + 1 < parts.size())
+            path += u'/';
     }
-    if (::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return fail(err);
+    return path;
+}
+
+// Makes the folders below root (each matched ignoring letter case); returns
+// the last, with a trailing separator.
+Outcome makeFolders(const QString &root, const QStringList &parts, QString *dir)
+{
+    QString d = root;
+    for (const QString &part : parts) {
+        d += entryIn(d, part);
+        const QFileInfo info(d);
+        if (info.exists() && !info.isDir())
+            return Outcome::failure(step(), QObject::tr("%1 is not a folder").arg(d));
+        if (!info.exists() && !QDir().mkdir(d))
+            return Outcome::failure(step(), QObject::tr("the folder %1 cannot be created").arg(d));
+        d += u'/';
     }
-    if (::close(fd) != 0)
-        return fail(errno);
+    *dir = d;
     return Outcome::success();
 }
 
@@ -77,82 +73,188 @@ bool readAll(const QString &path, QByteArray *bytes)
     return f.error() == QFileDevice::NoError;
 }
 
-} // namespace
-
-const QList<QPair<QString, QString>> &loaderLocations()
+bool isOurCfg(const QString &path)
 {
-    static const QList<QPair<QString, QString>> places{
-        // Debian and Ubuntu (syslinux-efi)
-        {QStringLiteral("/usr/lib/SYSLINUX.EFI/efi64/syslinux.efi"),
-         QStringLiteral("/usr/lib/syslinux/modules/efi64/ldlinux.e64")},
-        // Fedora
-        {QStringLiteral("/usr/share/syslinux/efi64/syslinux.efi"),
-         QStringLiteral("/usr/share/syslinux/efi64/ldlinux.e64")},
-        // Arch
-        {QStringLiteral("/usr/lib/syslinux/efi64/syslinux.efi"),
-         QStringLiteral("/usr/lib/syslinux/efi64/ldlinux.e64")},
-    };
-    return places;
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.readLine().trimmed() == QByteArray(cfgMarker);
 }
 
-LoaderFiles findLoaderFiles(const QString &root)
+quint32 le32(const QByteArray &b, qsizetype at)
 {
-    for (const auto &[loader, ldlinux] : loaderLocations()) {
-        if (QFileInfo(root + loader).isFile() && QFileInfo(root + ldlinux).isFile())
-            return {QDir::cleanPath(root + loader), QDir::cleanPath(root + ldlinux)};
+    const auto *p = reinterpret_cast<const uchar *>(b.constData() + at);
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+// The chain's grub.cfg places: read first (the signed GRUB's prefix), and
+// the fallback beside the loader. Also the one file the GRUB would read
+// before the first, which only someone else can have put there.
+const QStringList &prefixCfg()
+{
+    static const QStringList p{QStringLiteral("EFI"), QStringLiteral("debian"),
+                               QStringLiteral("grub.cfg")};
+    return p;
+}
+const QStringList &besideCfg()
+{
+    static const QStringList p{QStringLiteral("EFI"), QStringLiteral("BOOT"),
+                               QStringLiteral("grub.cfg")};
+    return p;
+}
+const QStringList &platformCfg()
+{
+    static const QStringList p{QStringLiteral("EFI"), QStringLiteral("debian"),
+                               QStringLiteral("x86_64-efi"), QStringLiteral("grub.cfg")};
+    return p;
+}
+
+} // namespace
+
+bool bringsOwnLoader(const QStringList &members)
+{
+    for (QString m : members) {
+        while (m.startsWith(u'/'))
+            m.remove(0, 1);
+        if (m.compare(QLatin1String("EFI/BOOT/BOOTX64.EFI"), Qt::CaseInsensitive) == 0)
+            return true;
     }
+    return false;
+}
+
+QString checkEfiBinary(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QObject::tr("%1 is missing").arg(path);
+    if (!info.isFile())
+        return QObject::tr("%1 is not a file").arg(path);
+    if (info.size() < 16 * 1024 || info.size() > 64 * 1024 * 1024)
+        return QObject::tr("%1 has an unlikely size for a UEFI boot loader (%2 bytes)")
+            .arg(path)
+            .arg(info.size());
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QObject::tr("%1 cannot be read: %2").arg(path, f.errorString());
+    const QByteArray head = f.read(4096);
+    const QString notPe = QObject::tr("%1 is not an x86-64 UEFI executable").arg(path);
+    if (head.size() < 0x40 || !head.startsWith("MZ"))
+        return notPe;
+    const quint32 pe = le32(head, 0x3c);
+    QByteArray sig;
+    if (pe + 6 <= quint32(head.size())) {
+        sig = head.mid(pe, 6);
+    } else if (pe < info.size() && f.seek(pe)) {
+        sig = f.read(6);
+    }
+    // "PE\0\0", then the machine: 0x8664 for x86-64.
+    if (sig.size() != 6 || !sig.startsWith(QByteArray("PE\0\0", 4)) || uchar(sig[4]) != 0x64 ||
+        uchar(sig[5]) != 0x86)
+        return notPe;
     return {};
 }
 
-Outcome install(const QString &partitionRoot, const QByteArray &syslinuxCfg,
-                const LoaderFiles &files, Result *result)
+QByteArray grubCfgText(const grub2::Entry &entry)
 {
-    if (!files.found())
-        return Outcome::failure(
-            step(), QObject::tr("syslinux's EFI loader was not found; install the package %1")
-                        .arg(QString::fromLatin1(loaderPackage)));
-    QByteArray loader, ldlinux;
-    if (!readAll(files.efiLoader, &loader) || loader.isEmpty())
-        return Outcome::failure(step(), QObject::tr("%1 cannot be read").arg(files.efiLoader));
-    if (!readAll(files.ldlinux, &ldlinux) || ldlinux.isEmpty())
-        return Outcome::failure(step(), QObject::tr("%1 cannot be read").arg(files.ldlinux));
+    QStringList lines{QString::fromLatin1(cfgMarker), QStringLiteral("set default=0"),
+                      QStringLiteral("set timeout=0")};
+    lines << grub2::menuEntryLines(entry);
+    return (lines.join(u'\n') + u'\n').toUtf8();
+}
 
-    QString dir = partitionRoot;
-    for (const QString &part : {QStringLiteral("EFI"), QStringLiteral("BOOT")}) {
-        dir += entryIn(dir, part);
-        QFileInfo info(dir);
-        if (info.exists() && !info.isDir())
-            return Outcome::failure(step(), QObject::tr("%1 is not a folder").arg(dir));
-        if (!info.exists() && !QDir().mkdir(dir))
-            return Outcome::failure(step(),
-                                    QObject::tr("the folder %1 cannot be created").arg(dir));
-        dir += u'/';
+Outcome installChain(const QString &partitionRoot, const ChainFiles &files,
+                     const grub2::Entry &entry)
+{
+    for (const QString &binary : {files.shim, files.grub}) {
+        const QString problem = checkEfiBinary(binary);
+        if (!problem.isEmpty())
+            return Outcome::failure(step(), QObject::tr("%1; install the packages shim-signed and "
+                                                        "grub-efi-amd64-signed")
+                                                .arg(problem));
+    }
+    const QString entryProblem = grub2::checkEntry(entry);
+    if (!entryProblem.isEmpty())
+        return Outcome::failure(step(), entryProblem);
+
+    // Nothing is written while a grub.cfg of someone else's sits where the
+    // chain would read it.
+    for (const QStringList *parts : {&platformCfg(), &prefixCfg(), &besideCfg()}) {
+        const QString path = pathIn(partitionRoot, *parts);
+        if (QFileInfo::exists(path) && !isOurCfg(path))
+            return Outcome::failure(
+                step(), QObject::tr("%1 is not Ostrakin's and would be read by the UEFI boot "
+                                    "loader in place of Ostrakin's menu; move it away first")
+                            .arg(path));
     }
 
-    const QString bootx64 = dir + entryIn(dir, QStringLiteral("BOOTX64.EFI"));
-    if (QFileInfo(bootx64).exists()) {
-        QByteArray present;
-        if (!readAll(bootx64, &present) || present != loader) {
-            if (result)
-                *result = Result::KeptImageLoader;
-            return Outcome::success();
+    QString bootDir, prefixDir;
+    if (Outcome o =
+            makeFolders(partitionRoot, {QStringLiteral("EFI"), QStringLiteral("BOOT")}, &bootDir);
+        !o)
+        return o;
+    if (Outcome o = makeFolders(partitionRoot, {QStringLiteral("EFI"), QStringLiteral("debian")},
+                                &prefixDir);
+        !o)
+        return o;
+
+    const QPair<QString, QString> loaders[] = {
+        {files.shim, bootDir + entryIn(bootDir, QStringLiteral("BOOTX64.EFI"))},
+        {files.grub, bootDir + entryIn(bootDir, QStringLiteral("grubx64.efi"))}};
+    for (const auto &[from, to] : loaders) {
+        if (QFileInfo::exists(to)) {
+            QByteArray present, wanted;
+            if (!readAll(to, &present) || !readAll(from, &wanted) || present != wanted) {
+                const QString kept = to + QStringLiteral(".ozkold");
+                if (Outcome o = fileops::copyFile(to, kept, step()); !o)
+                    return o;
+            }
         }
-    }
-    for (const auto &[path, bytes] :
-         {QPair<QString, QByteArray>{bootx64, loader},
-          {dir + entryIn(dir, QStringLiteral("ldlinux.e64")), ldlinux},
-          {dir + entryIn(dir, QStringLiteral("syslinux.cfg")), syslinuxCfg}}) {
-        if (Outcome o = writeSynced(path, bytes); !o)
+        if (Outcome o = fileops::copyFile(from, to, step()); !o)
             return o;
     }
-    const int dfd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::syncfs(dfd);
-        ::close(dfd);
+    const QByteArray cfg = grubCfgText(entry);
+    for (const QString &dir : {prefixDir, bootDir}) {
+        if (Outcome o =
+                fileops::writeFile(dir + entryIn(dir, QStringLiteral("grub.cfg")), cfg, step());
+            !o)
+            return o;
     }
-    if (result)
-        *result = Result::Installed;
     return Outcome::success();
+}
+
+Outcome removeEarlierChainConfigs(const QString &partitionRoot)
+{
+    for (const QStringList *parts : {&prefixCfg(), &besideCfg()}) {
+        const QString path = pathIn(partitionRoot, *parts);
+        if (QFileInfo(path).isFile() && isOurCfg(path)) {
+            if (Outcome o = fileops::removeIfPresent(path, step()); !o)
+                return o;
+        }
+    }
+    // The prefix folder, when nothing else is in it, goes too: while it is
+    // there Debian's GRUB takes it for its own and searches no further.
+    const QString prefix = pathIn(partitionRoot, {QStringLiteral("EFI"), QStringLiteral("debian")});
+    if (QFileInfo(prefix).isDir() &&
+        QDir(prefix).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        QDir().rmdir(prefix);
+    return Outcome::success();
+}
+
+QString imageChainNote()
+{
+    return QObject::tr("In UEFI mode the stick starts through the disk image's own boot loader; "
+                       "with Secure Boot on, it starts when the image's distribution signed "
+                       "that loader, as the major distributions do.");
+}
+
+QString debianSignedNote()
+{
+    return QObject::tr("The kernel is signed by Debian: the stick also starts in UEFI mode "
+                       "with Secure Boot on.");
+}
+
+QString secureBootOffNote()
+{
+    return QObject::tr("The kernel is not signed by Debian: to start the stick in UEFI mode, "
+                       "turn Secure Boot off in the computer's firmware settings.");
 }
 
 QString memdiskBiosOnlyNote()

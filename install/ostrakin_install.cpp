@@ -195,6 +195,7 @@ Outcome fillInstallDir(ostrakin &w)
     if (Outcome o = fileops::removeIfPresent(initrd, clearStep); !o)
         return o;
 
+    w.imageBringsEfiLoader = false;
     if (Outcome o = fetchSource(w); !o)
         return o;
 

@@ -1,5 +1,6 @@
 // The USB target: the boot files and syslinux.cfg first, flushed to the
-// device; then syslinux, the active flag and the MBR boot code. syslinux
+// device; then syslinux (into a folder of its own, see syslinuxcfg.h), the
+// active flag and the MBR boot code. syslinux
 // writes to the device underneath the mounted file system, so nothing may
 // be written through the mount after it.
 
@@ -12,6 +13,7 @@
 #include "system/command.h"
 #include "system/devices.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace
@@ -48,11 +50,20 @@ Outcome ostrakin::runinstusb()
             cfg, syslinuxcfg::text(kernelFilePath, initrdFilePath, bootArgs), cfgStep);
         !o)
         return o;
+    const QString folder = QString::fromLatin1(syslinuxcfg::installFolder);
+    const QString folderCfg = QStringLiteral("%1%2/syslinux.cfg").arg(installDir, folder);
+    if (!QDir().mkpath(installDir + folder))
+        return Outcome::failure(QObject::tr("Creating the folder %1").arg(installDir + folder),
+                                QObject::tr("The folder could not be created."));
+    if (Outcome o = fileops::writeFile(folderCfg, syslinuxcfg::folderCfgText(),
+                                       QObject::tr("Writing %1").arg(folderCfg));
+        !o)
+        return o;
     // The UEFI loader too, before syslinux writes beneath the mount.
     if (Outcome o = instefiloader(); !o)
         return o;
 
-    QStringList written{cfg, QStringLiteral("%1ozkkern").arg(installDir)};
+    QStringList written{cfg, folderCfg, QStringLiteral("%1ozkkern").arg(installDir)};
     if (!initrdFilePath.isEmpty())
         written << QStringLiteral("%1ozkinit").arg(installDir);
     if (Outcome o = fileops::flushToDevice(written,
@@ -60,9 +71,10 @@ Outcome ostrakin::runinstusb()
         !o)
         return o;
 
-    if (Outcome o = runTool(syslinuxCommand, {targetNode},
-                            QObject::tr("Installing syslinux on %1").arg(targetNode),
-                            QStringLiteral("syslinux"), &cancelRequested);
+    if (Outcome o =
+            runTool(syslinuxCommand, {QStringLiteral("--directory"), u'/' + folder, targetNode},
+                    QObject::tr("Installing syslinux on %1").arg(targetNode),
+                    QStringLiteral("syslinux"), &cancelRequested);
         !o)
         return o;
 

@@ -15,7 +15,8 @@ BUILD="cmake ninja-build g++ pkg-config qt6-base-dev qt6-tools-dev qt6-tools-dev
        qt6-l10n-tools qt6-translations-l10n libcurl4-openssl-dev libgl-dev"
 
 # Tools Ostrakin runs, and the files it embeds or installs.
-RUNTIME="util-linux fdisk p7zip-full syslinux syslinux-common syslinux-efi mtools
+RUNTIME="util-linux fdisk p7zip-full syslinux syslinux-common mtools shim-signed
+         grub-efi-amd64-signed sbsigntool
          dosfstools pkexec ca-certificates"
 
 # What the tests use: real disk images, FAT through FUSE, images built with

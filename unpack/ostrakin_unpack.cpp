@@ -4,6 +4,7 @@
 
 #include "window/ostrakin.h"
 
+#include "install/efiboot.h"
 #include "install/progresssteps.h"
 #include "unpack/bootconfig.h"
 #include "unpack/candidates.h"
@@ -162,6 +163,7 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
     // Members that would land on the install's own files are left out.
     unpack::leaveOut(&listing, unpack::installFilesBelow(targetRoot, destinationDir));
     const QStringList &files = listing.first.first;
+    imageBringsEfiLoader = efiboot::bringsOwnLoader(files);
     grubKernelMember.clear();
     grubInitrdMember.clear();
     QString kernel = unpack::pickCandidate(unpack::kernelCandidates(), files);

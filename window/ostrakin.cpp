@@ -31,6 +31,8 @@ ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
     volidCommand = locatevolumetool();
     syslinuxCommand = locatecommand(QStringLiteral("syslinux"), QStringLiteral("USB Drive"),
                                     QStringLiteral("syslinux"));
+    sbverifyCommand = locatecommand(QStringLiteral("sbverify"), QStringLiteral("USB Drive"),
+                                    QStringLiteral("sbsigntool"));
     sevenzipCommand =
         locatecommand(QStringLiteral("7z"), QStringLiteral("either"), QStringLiteral("p7zip-full"));
 

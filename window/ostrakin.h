@@ -56,6 +56,9 @@ public:
     QString volidCommand; // vol_id, or blkid where vol_id is missing
     bool volidIsBlkid = false;
     QString syslinuxCommand;
+    QString sbverifyCommand; // checks the kernel's signature for the Secure Boot note
+    // Set by the unpack: the image brings its own UEFI loader, which stays.
+    bool imageBringsEfiLoader = false;
 
     // Set when the window is closed during an install: transfers and
     // commands stop, and the install ends without touching the target further.
