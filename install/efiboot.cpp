@@ -257,6 +257,13 @@ QString secureBootOffNote()
                        "turn Secure Boot off in the computer's firmware settings.");
 }
 
+QString signatureUncheckedNote()
+{
+    return QObject::tr("The kernel's signature could not be checked (sbverify from the package "
+                       "sbsigntool is missing): if the stick does not start in UEFI mode, turn "
+                       "Secure Boot off in the computer's firmware settings.");
+}
+
 QString memdiskBiosOnlyNote()
 {
     return QObject::tr(

@@ -69,6 +69,8 @@ Outcome removeEarlierChainConfigs(const QString &partitionRoot);
 QString imageChainNote();
 QString debianSignedNote();
 QString secureBootOffNote();
+// sbverify (sbsigntool) is missing, so the signature could not be checked.
+QString signatureUncheckedNote();
 // For a MEMDISK disk image: it starts only through the BIOS.
 QString memdiskBiosOnlyNote();
 

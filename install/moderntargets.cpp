@@ -55,9 +55,17 @@ Outcome ostrakin::instefiloader()
             fileops::offGuiThread([&] { return efiboot::installChain(root, files, entry); });
         !o)
         return o;
-    const bool signedByDebian = kernelsignature::checkKernel(kernel, files.shim, sbverifyCommand) ==
-                                kernelsignature::Verdict::SignedByVendor;
-    afterBootNote +=
-        u'\n' + (signedByDebian ? efiboot::debianSignedNote() : efiboot::secureBootOffNote());
+    using kernelsignature::Verdict;
+    switch (kernelsignature::checkKernel(kernel, files.shim, sbverifyCommand)) {
+    case Verdict::SignedByVendor:
+        afterBootNote += u'\n' + efiboot::debianSignedNote();
+        break;
+    case Verdict::NotSigned:
+        afterBootNote += u'\n' + efiboot::secureBootOffNote();
+        break;
+    case Verdict::Unknown:
+        afterBootNote += u'\n' + efiboot::signatureUncheckedNote();
+        break;
+    }
     return Outcome::success();
 }

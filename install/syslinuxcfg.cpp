@@ -16,7 +16,7 @@ QByteArray text(const QString &kernelPath, const QString &initrdPath, const QStr
 
 QByteArray folderCfgText()
 {
-    return QByteArrayLiteral("config /syslinux.cfg\n");
+    return QByteArrayLiteral("include /syslinux.cfg\n");
 }
 
 } // namespace syslinuxcfg

@@ -1,5 +1,7 @@
 #include "window/ostrakin.h"
 
+#include "system/locate.h"
+
 #include "catalogue/catalogue.h"
 #include "window/combotext.h"
 #include "window/drivelist.h"
@@ -31,8 +33,9 @@ ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
     volidCommand = locatevolumetool();
     syslinuxCommand = locatecommand(QStringLiteral("syslinux"), QStringLiteral("USB Drive"),
                                     QStringLiteral("syslinux"));
-    sbverifyCommand = locatecommand(QStringLiteral("sbverify"), QStringLiteral("USB Drive"),
-                                    QStringLiteral("sbsigntool"));
+    // Only for the Secure Boot note: without it the note says the
+    // signature could not be checked, and nothing else changes.
+    sbverifyCommand = locate::whereisPath(QStringLiteral("sbverify"));
     sevenzipCommand =
         locatecommand(QStringLiteral("7z"), QStringLiteral("either"), QStringLiteral("p7zip-full"));
 
