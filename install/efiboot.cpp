@@ -175,8 +175,8 @@ Outcome installChain(const QString &partitionRoot, const ChainFiles &files,
         return Outcome::failure(step(), entryProblem);
 
     // Nothing is written while a grub.cfg of someone else's sits where the
-    // chain would read it.
-    for (const QStringList *parts : {&platformCfg(), &prefixCfg(), &besideCfg()}) {
+    // chain reads it first.
+    for (const QStringList *parts : {&platformCfg(), &prefixCfg()}) {
         const QString path = pathIn(partitionRoot, *parts);
         if (QFileInfo::exists(path) && !isOurCfg(path))
             return Outcome::failure(
@@ -212,9 +212,12 @@ Outcome installChain(const QString &partitionRoot, const ChainFiles &files,
     }
     const QByteArray cfg = grubCfgText(entry);
     for (const QString &dir : {prefixDir, bootDir}) {
-        if (Outcome o =
-                fileops::writeFile(dir + entryIn(dir, QStringLiteral("grub.cfg")), cfg, step());
-            !o)
+        // The fallback beside the loader is read only without the prefix
+        // folder: one of an image's own there stays as it is.
+        const QString path = dir + entryIn(dir, QStringLiteral("grub.cfg"));
+        if (dir == bootDir && QFileInfo::exists(path) && !isOurCfg(path))
+            continue;
+        if (Outcome o = fileops::writeFile(path, cfg, step()); !o)
             return o;
     }
     return Outcome::success();

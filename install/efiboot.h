@@ -54,9 +54,10 @@ QByteArray grubCfgText(const grub2::Entry &entry);
 // at partitionRoot (with a trailing separator). Folder and file names match
 // ignoring letter case, as on FAT. Both loaders are checked first. A loader
 // on the stick that is not the one about to be written (left there by an
-// earlier install of an image) is kept as <name>.ozkold beside it; a
-// grub.cfg at one of the chain's two places that is not Ostrakin's stops the
-// install rather than be overwritten. Written through fileops (flushed).
+// earlier install of an image) is kept as <name>.ozkold beside it. A
+// grub.cfg in EFI/debian that is not Ostrakin's stops the install rather
+// than be overwritten; one in EFI/BOOT is left as it is (only the one in
+// EFI/debian is read then). Written through fileops (flushed).
 Outcome installChain(const QString &partitionRoot, const ChainFiles &files,
                      const grub2::Entry &entry);
 

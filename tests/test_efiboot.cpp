@@ -183,7 +183,6 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::newRow("prefix folder") << "EFI/debian/grub.cfg";
         QTest::newRow("platform folder") << "efi/Debian/x86_64-efi/grub.cfg";
-        QTest::newRow("beside the loader") << "EFI/BOOT/grub.cfg";
     }
     void foreignConfigStopsTheInstall()
     {
@@ -197,6 +196,16 @@ private slots:
         QVERIFY2(o.reason.contains(root + file), qPrintable(o.reason));
         QCOMPARE(tree(root), before);
         QCOMPARE(get(root + file), QByteArray("menuentry theirs {}\n"));
+    }
+
+    void imageConfigBesideTheLoaderStays()
+    {
+        QTemporaryDir stick;
+        const QString root = stick.path() + u'/';
+        put(root + "EFI/BOOT/grub.cfg", "menuentry theirs {}\n");
+        QVERIFY(efiboot::installChain(root, m_files, m_entry).ok());
+        QCOMPARE(get(root + "EFI/BOOT/grub.cfg"), QByteArray("menuentry theirs {}\n"));
+        QVERIFY(get(root + "EFI/debian/grub.cfg").startsWith(efiboot::cfgMarker));
     }
 
     void missingPackagesAreNamed()

@@ -198,9 +198,12 @@ private slots:
         QVERIFY2(disk.ok(), qPrintable(disk.error));
         const QString mounted = disk.mount(disk.partition(1));
         QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
-        const QStringList syslinuxDecoys{"boot/isolinux/isolinux.cfg",  "isolinux/isolinux.cfg",
-                                         "boot/syslinux/syslinux.cfg",  "syslinux/syslinux.cfg",
-                                         "boot/syslinux/extlinux.conf", "isolinux.cfg",
+        const QStringList syslinuxDecoys{"boot/isolinux/isolinux.cfg",
+                                         "isolinux/isolinux.cfg",
+                                         "boot/syslinux/syslinux.cfg",
+                                         "syslinux/syslinux.cfg",
+                                         "boot/syslinux/extlinux.conf",
+                                         "isolinux.cfg",
                                          "extlinux.conf"};
         QMap<QString, QByteArray> decoys;
         for (const QString &p : syslinuxDecoys)
@@ -253,9 +256,9 @@ private slots:
         // The kernel and initrd named by grub.cfg, not the decoys the
         // candidate names would pick; root=live:UUID= names the stick. The
         // image's boot/grub/grub.cfg lies in Debian's GRUB's way.
-        QTest::newRow("image with only boot/grub/grub.cfg") << "grub-iso"
-                                                            << "console=ttyS0 root=live:UUID="
-                                                            << true;
+        QTest::newRow("image with only boot/grub/grub.cfg")
+            << "grub-iso"
+            << "console=ttyS0 root=live:UUID=" << true;
         // isolinux's options win over the grub.cfg beside them.
         QTest::newRow("image with isolinux") << "isolinux-iso"
                                              << "rootfstype=auto console=ttyS0" << false;
