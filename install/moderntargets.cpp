@@ -39,9 +39,10 @@ Outcome ostrakin::instefiloader()
     }
     const QString root = installDir;
     if (imageBringsEfiLoader) {
-        // The image's own chain stays; the configurations it reads are the
-        // image's, as unpacked. Only what an earlier install of Ostrakin's
-        // chain left in their way goes.
+        // The image's own chain stays (efiboot::bringsOwnLoader decided it
+        // from the image's listing); the configurations it reads are the
+        // image's as unpacked, with the unpack's label rewrite. Only what an
+        // earlier install of Ostrakin's chain left in their way goes.
         if (Outcome o = efiboot::removeEarlierChainConfigs(root); !o)
             return o;
         afterBootNote += u'\n' + efiboot::imageChainNote();
