@@ -32,12 +32,15 @@ Outcome ostrakin::runinsthddgrub2(const QString &customCfg)
 Outcome ostrakin::instefiloader()
 {
     const QString kernel = installDir + QStringLiteral("ozkkern");
+    const QString root = installDir;
     if (bootkind::isMemdisk(kernel)) {
-        // No UEFI loader starts MEMDISK: the stick stays BIOS only.
+        // No UEFI loader starts MEMDISK: the stick stays BIOS only, and an
+        // earlier install's entry no longer names a kernel it could start.
+        if (Outcome o = efiboot::removeEarlierChainConfigs(root); !o)
+            return o;
         afterBootNote += u'\n' + efiboot::memdiskBiosOnlyNote();
         return Outcome::success();
     }
-    const QString root = installDir;
     if (imageBringsEfiLoader) {
         // The image's own chain stays (efiboot::bringsOwnLoader decided it
         // from the image's listing); the configurations it reads are the

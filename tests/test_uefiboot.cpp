@@ -331,9 +331,13 @@ private slots:
         QVERIFY2(disk.ok(), qPrintable(disk.error));
         const QString mounted = disk.mount(disk.partition(1));
         QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
+        // An earlier install's entry, which would now name MEMDISK.
+        QVERIFY(put(mounted + "/EFI/debian/grub.cfg",
+                    QByteArray(efiboot::cfgMarker) + "\nmenuentry old {}\n"));
         const Install r = install(disk, "floppy:" + m_floppy);
         QVERIFY2(r.failure.isEmpty(), qPrintable(r.failure));
-        QVERIFY(!QFileInfo::exists(mounted + "/EFI"));
+        QCOMPARE(QDir(mounted + "/EFI").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{});
         QVERIFY2(r.note.contains(efiboot::memdiskBiosOnlyNote()), qPrintable(r.note));
         QVERIFY(!r.note.contains(efiboot::secureBootOffNote()));
     }
