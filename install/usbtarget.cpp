@@ -1,8 +1,8 @@
 // The USB target: the boot files and syslinux.cfg first, flushed to the
 // device; then syslinux (into a folder of its own, see syslinuxcfg.h), the
-// active flag and the MBR boot code. syslinux
-// writes to the device underneath the mounted file system, so nothing may
-// be written through the mount after it.
+// active flag and the MBR boot code. syslinux writes to the device
+// underneath the mounted file system, so nothing may be written through the
+// mount after it.
 
 #include "window/ostrakin.h"
 
