@@ -159,7 +159,7 @@ QString checkEntry(const Entry &entry)
     return {};
 }
 
-QByteArray blockText(const Entry &entry)
+QStringList menuEntryLines(const Entry &entry)
 {
     QString kernelCmd = QStringLiteral("linux");
     QString initrdCmd = QStringLiteral("initrd");
@@ -174,15 +174,20 @@ QByteArray blockText(const Entry &entry)
     if (!args.isEmpty())
         kernelLine += u' ' + args;
 
-    QStringList lines{QString::fromLatin1(blockBegin),
-                      QStringLiteral("set timeout=15"),
-                      QStringLiteral("set timeout_style=menu"),
-                      QStringLiteral("menuentry \"Ostrakin\" {"),
+    QStringList lines{QStringLiteral("menuentry \"Ostrakin\" {"),
                       QStringLiteral("\tsearch --no-floppy --fs-uuid --set=root ") + entry.uuid,
                       kernelLine};
     if (entry.kind != KernelKind::NetBSD && !entry.initrdPath.isEmpty())
         lines << u'\t' + initrdCmd + u' ' + entry.initrdPath;
-    lines << QStringLiteral("}") << QString::fromLatin1(blockEnd);
+    lines << QStringLiteral("}");
+    return lines;
+}
+
+QByteArray blockText(const Entry &entry)
+{
+    QStringList lines{QString::fromLatin1(blockBegin), QStringLiteral("set timeout=15"),
+                      QStringLiteral("set timeout_style=menu")};
+    lines << menuEntryLines(entry) << QString::fromLatin1(blockEnd);
     return (lines.join(u'\n') + u'\n').toUtf8();
 }
 

@@ -69,6 +69,10 @@ QString quoteArgs(const QString &kernelCommandLine);
 // otherwise the reason in words.
 QString checkEntry(const Entry &entry);
 
+// The "Ostrakin" menu entry: a search for entry.uuid that sets root, the
+// kernel line with quoteArgs(bootArgs), and the initrd line where there is one.
+QStringList menuEntryLines(const Entry &entry);
+
 // Ostrakin's block: the markers, a 15-second visible menu, and the
 // "Ostrakin" menu entry. Ends with a line feed.
 QByteArray blockText(const Entry &entry);

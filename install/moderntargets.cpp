@@ -1,6 +1,7 @@
 // Today's boot loaders on the two targets: a GRUB 2 hard disk gets its
-// entry in custom.cfg, and a USB stick also boots in UEFI mode. Where GRUB
-// legacy is present, the hard-disk target keeps its menu.lst edit.
+// entry in custom.cfg, and a USB stick also boots in UEFI mode, with Secure
+// Boot on where its chain allows. Where GRUB legacy is present, the
+// hard-disk target keeps its menu.lst edit.
 
 #include "window/ostrakin.h"
 
@@ -8,9 +9,9 @@
 #include "install/efiboot.h"
 #include "install/fileops.h"
 #include "install/grub2entry.h"
+#include "install/kernelsignature.h"
 #include "install/preflight.h"
 #include "install/settings.h"
-#include "install/syslinuxcfg.h"
 
 Outcome ostrakin::runinsthddgrub2(const QString &customCfg)
 {
@@ -39,16 +40,45 @@ Outcome ostrakin::runinsthddgrub2(const QString &customCfg)
 
 Outcome ostrakin::instefiloader()
 {
-    if (bootkind::isMemdisk(installDir + QStringLiteral("ozkkern"))) {
-        // syslinux's EFI loader cannot start MEMDISK: the stick stays BIOS only.
+    const QString kernel = installDir + QStringLiteral("ozkkern");
+    const QString root = installDir;
+    if (bootkind::isMemdisk(kernel)) {
+        // No UEFI loader starts MEMDISK: the stick stays BIOS only, and an
+        // earlier install's entry no longer names a kernel it could start.
+        if (Outcome o = efiboot::removeEarlierChainConfigs(root); !o)
+            return o;
         afterBootNote += u'\n' + efiboot::memdiskBiosOnlyNote();
         return Outcome::success();
     }
-    const QByteArray cfg = syslinuxcfg::text(kernelFilePath, initrdFilePath, bootArgs);
-    const efiboot::LoaderFiles files = efiboot::findLoaderFiles();
-    const QString root = installDir;
+    if (imageBringsEfiLoader) {
+        // The image's own chain stays (efiboot::bringsOwnLoader decided it
+        // from the image's listing); the configurations it reads are the
+        // image's as unpacked, with the unpack's label rewrite. Only what an
+        // earlier install of Ostrakin's chain left in their way goes.
+        if (Outcome o = efiboot::removeEarlierChainConfigs(root); !o)
+            return o;
+        afterBootNote += u'\n' + efiboot::imageChainNote();
+        return Outcome::success();
+    }
+    const grub2::Entry entry{getuuid(targetNode), bootkind::kernelKind(kernel, kernelTypeFlag),
+                             kernelFilePath, bootArgs, initrdFilePath};
+    const efiboot::ChainFiles files;
     // Written and synced off the GUI thread, like the boot files.
-    rollback::Journal *changes = &journal;
-    return fileops::offGuiThread(
-        [&] { return efiboot::install(root, cfg, files, nullptr, changes); });
+    if (Outcome o = fileops::offGuiThread(
+            [&] { return efiboot::installChain(root, files, entry, &journal); });
+        !o)
+        return o;
+    using kernelsignature::Verdict;
+    switch (kernelsignature::checkKernel(kernel, files.shim, sbverifyCommand)) {
+    case Verdict::SignedByVendor:
+        afterBootNote += u'\n' + efiboot::debianSignedNote();
+        break;
+    case Verdict::NotSigned:
+        afterBootNote += u'\n' + efiboot::secureBootOffNote();
+        break;
+    case Verdict::Unknown:
+        afterBootNote += u'\n' + efiboot::signatureUncheckedNote();
+        break;
+    }
+    return Outcome::success();
 }

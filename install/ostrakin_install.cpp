@@ -211,6 +211,7 @@ Outcome fillInstallDir(ostrakin &w)
     w.journal.createdFile(kernel);
     w.journal.createdFile(initrd);
 
+    w.imageBringsEfiLoader = false;
     if (Outcome o = fetchSource(w); !o)
         return o;
 

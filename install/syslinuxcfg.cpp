@@ -14,4 +14,9 @@ QByteArray text(const QString &kernelPath, const QString &initrdPath, const QStr
     return (cfg + QLatin1Char('\n')).toUtf8();
 }
 
+QByteArray folderCfgText()
+{
+    return QByteArrayLiteral("include /syslinux.cfg\n");
+}
+
 } // namespace syslinuxcfg

@@ -1,8 +1,9 @@
 // The USB target: the boot files and syslinux.cfg first, flushed to the
-// device; then syslinux, and the partition made the one a BIOS starts (the
-// active flag and MBR code, or on GPT its attribute and GPT code). syslinux
-// writes to the device underneath the mounted file system, so nothing may
-// be written through the mount after it.
+// device; then syslinux (into a folder of its own, see syslinuxcfg.h), and
+// the partition made the one a BIOS starts (the active flag and MBR code, or
+// on GPT its attribute and GPT code). syslinux writes to the device
+// underneath the mounted file system, so nothing may be written through the
+// mount after it.
 
 #include "window/ostrakin.h"
 
@@ -15,6 +16,7 @@
 #include "system/devices.h"
 #include "system/mounttable.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace
@@ -100,11 +102,29 @@ Outcome ostrakin::runinstusb()
             syslinuxcfg::text(kernelFilePath, initrdFilePath, bootArgs), cfgStep);
         !o)
         return o;
+    const QString folder = QString::fromLatin1(syslinuxcfg::installFolder);
+    const QString folderCfg = QStringLiteral("%1%2/syslinux.cfg").arg(installDir, folder);
+    bool madeFolder = false;
+    if (Outcome o = fileops::makeFolderBelow(
+            installDir, folder, QObject::tr("Creating the folder %1").arg(installDir + folder),
+            &madeFolder);
+        !o)
+        return o;
+    if (madeFolder)
+        journal.createdFolder(installDir + folder);
+    if (Outcome o = journal.moveAside(folderCfg, QObject::tr("Writing %1").arg(folderCfg)); !o)
+        return o;
+    journal.createdFile(folderCfg);
+    if (Outcome o = fileops::writeFileBelow(installDir, folder + QStringLiteral("/syslinux.cfg"),
+                                            syslinuxcfg::folderCfgText(),
+                                            QObject::tr("Writing %1").arg(folderCfg));
+        !o)
+        return o;
     // The UEFI loader too, before syslinux writes beneath the mount.
     if (Outcome o = instefiloader(); !o)
         return o;
 
-    QStringList written{cfg, QStringLiteral("%1ozkkern").arg(installDir)};
+    QStringList written{cfg, folderCfg, QStringLiteral("%1ozkkern").arg(installDir)};
     if (!initrdFilePath.isEmpty())
         written << QStringLiteral("%1ozkinit").arg(installDir);
     if (Outcome o = fileops::flushToDevice(written,
@@ -119,9 +139,10 @@ Outcome ostrakin::runinstusb()
         return Outcome::failure(QObject::tr("Deleting the files of an earlier install"),
                                 left.join(QStringLiteral("; ")));
 
-    if (Outcome o = runTool(syslinuxCommand, {targetNode},
-                            QObject::tr("Installing syslinux on %1").arg(targetNode),
-                            QStringLiteral("syslinux"), &cancelRequested);
+    if (Outcome o =
+            runTool(syslinuxCommand, {QStringLiteral("--directory"), u'/' + folder, targetNode},
+                    QObject::tr("Installing syslinux on %1").arg(targetNode),
+                    QStringLiteral("syslinux"), &cancelRequested);
         !o)
         return o;
 

@@ -16,7 +16,8 @@ BUILD="cmake ninja-build g++ pkg-config qt6-base-dev qt6-tools-dev qt6-tools-dev
        libxcb1-dev"
 
 # Tools Ostrakin runs, and the files it embeds or installs.
-RUNTIME="util-linux fdisk p7zip-full syslinux syslinux-common syslinux-efi mtools
+RUNTIME="util-linux fdisk p7zip-full syslinux syslinux-common mtools shim-signed
+         grub-efi-amd64-signed sbsigntool
          dosfstools mount pkexec ca-certificates gpgv debian-archive-keyring"
 
 # What the tests use: real disk images, FAT through FUSE, images built with

@@ -4,6 +4,7 @@
 // QEMU (a kernel and initrd; a floppy image through MEMDISK), the MBR and the
 // active flag are set on the right disk only, and failures are told.
 
+#include "install/efiboot.h"
 #include "install/mbr.h"
 #include "support/fatloopdisk.h"
 #include "support/installsupport.h"
@@ -119,7 +120,8 @@ private slots:
         QCOMPARE(
             w.ui().rebootmsgtext->toPlainText(),
             QStringLiteral("After rebooting, select the USB boot option in the BIOS boot menu.\n"
-                           "Reboot now?"));
+                           "%1\nReboot now?")
+                .arg(efiboot::debianSignedNote()));
         const QString root = mounted + QLatin1Char('/');
         QCOMPARE(w.installDir, root);
         QCOMPARE(readAll(root + QStringLiteral("syslinux.cfg")),

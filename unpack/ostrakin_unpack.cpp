@@ -5,8 +5,9 @@
 #include "window/ostrakin.h"
 
 #include "install/bootoptions.h"
-#include "install/fileops.h"
+#include "install/efiboot.h"
 #include "install/filejoin.h"
+#include "install/fileops.h"
 #include "install/progresssteps.h"
 #include "system/commandlog.h"
 #include "system/fatspace.h"
@@ -326,6 +327,7 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
                     .arg(isoFile, (out.systemFiles + out.existingFiles).join(u", ")));
     }
     const QStringList &toWrite = listing.first.first;
+    imageBringsEfiLoader = efiboot::bringsOwnLoader(files);
     grubKernelMember.clear();
     grubInitrdMember.clear();
     QString kernel = unpack::pickCandidate(unpack::kernelCandidates(), files);

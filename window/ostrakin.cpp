@@ -1,5 +1,7 @@
 #include "window/ostrakin.h"
 
+#include "system/locate.h"
+
 #include "catalogue/catalogue.h"
 #include "install/prepare.h"
 #include "system/devices.h"
@@ -84,6 +86,8 @@ void ostrakin::lookUpTools()
             volidIsBlkid = found.volume.isBlkid;
         const bool noSyslinux = take(syslinuxCommand, found.syslinux);
         const bool noSevenzip = take(sevenzipCommand, found.sevenzip);
+        if (sbverifyCommand.isEmpty())
+            sbverifyCommand = found.sbverify;
         toolsLocated_ = true;
 
         // The drive list first: the warnings below wait for the user.

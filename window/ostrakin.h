@@ -62,6 +62,9 @@ public:
     QString volidCommand; // vol_id, or blkid where vol_id is missing
     bool volidIsBlkid = false;
     QString syslinuxCommand;
+    QString sbverifyCommand; // checks the kernel's signature for the Secure Boot note; may be empty
+    // Set by the unpack: the image brings its own UEFI loader, which stays.
+    bool imageBringsEfiLoader = false;
 
     // A stick prepared by this run (window/preparestick.cpp) stays mounted
     // here until the window goes.

@@ -20,6 +20,7 @@ Found find()
     f.volume = locate::findVolumeTool();
     f.syslinux = pathOrError(QStringLiteral("syslinux"));
     f.sevenzip = pathOrError(QStringLiteral("7z"));
+    f.sbverify = locate::whereisPath(QStringLiteral("sbverify"));
     return f;
 }
 

@@ -16,9 +16,12 @@ struct Found {
     locate::VolumeTool volume;
     QString syslinux;
     QString sevenzip;
+    // Only for the Secure Boot note, so never warned of: a full path, or
+    // empty when missing.
+    QString sbverify;
 };
 
-// Looks up fdisk, sfdisk, the volume tool, syslinux and 7z, in this order,
+// Looks up fdisk, sfdisk, the volume tool, syslinux, 7z and sbverify, in this order,
 // without showing anything.
 Found find();
 

@@ -53,19 +53,29 @@ bool QemuBoot::start(QString *error)
                      QStringLiteral("-no-reboot")};
     if (useKvm())
         args << QStringLiteral("-enable-kvm");
-    if (m_firmware == Firmware::Uefi) {
-        if (ovmfCode().isEmpty() || ovmfVars().isEmpty()) {
+    if (m_firmware != Firmware::Bios) {
+        const bool secure = m_firmware == Firmware::UefiSecureBoot;
+        const QString code =
+            secure ? QStringLiteral("/usr/share/OVMF/OVMF_CODE_4M.secboot.fd") : ovmfCode();
+        const QString varsTemplate =
+            secure ? QStringLiteral("/usr/share/OVMF/OVMF_VARS_4M.ms.fd") : ovmfVars();
+        if (code.isEmpty() || varsTemplate.isEmpty() || !QFileInfo::exists(code) ||
+            !QFileInfo::exists(varsTemplate)) {
             *error = QStringLiteral("OVMF firmware is missing (package ovmf)");
             return false;
         }
         // The variable store is written by the firmware: each boot gets a copy.
         const QString vars = m_dir.filePath(QStringLiteral("OVMF_VARS.fd"));
-        if (!QFile::copy(ovmfVars(), vars)) {
+        if (!QFile::copy(varsTemplate, vars)) {
             *error = QStringLiteral("cannot copy the OVMF variable store");
             return false;
         }
+        if (secure)
+            args << QStringLiteral("-machine") << QStringLiteral("q35,smm=on")
+                 << QStringLiteral("-global")
+                 << QStringLiteral("driver=cfi.pflash01,property=secure,value=on");
         args << QStringLiteral("-drive")
-             << QStringLiteral("if=pflash,format=raw,readonly=on,file=") + ovmfCode()
+             << QStringLiteral("if=pflash,format=raw,readonly=on,file=") + code
              << QStringLiteral("-drive") << QStringLiteral("if=pflash,format=raw,file=") + vars;
     }
     m_qemu.setProcessChannelMode(QProcess::MergedChannels);

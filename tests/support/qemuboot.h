@@ -19,7 +19,9 @@ QByteArray withoutEscapes(const QByteArray &log);
 class QemuBoot
 {
 public:
-    enum class Firmware { Bios, Uefi };
+    // UefiSecureBoot: as PCs ship, Secure Boot on with Microsoft's keys
+    // enrolled (OVMF's 4M secboot code with the .ms variables, on q35 with SMM).
+    enum class Firmware { Bios, Uefi, UefiSecureBoot };
 
     QemuBoot(const QString &diskImage, Firmware firmware);
     ~QemuBoot();
