@@ -2,7 +2,8 @@
 // unit and with `curl -o`, in the same run, and prints how fast Ostrakin is
 // next to curl (goal: at least 0.9) and its peak memory (goal: under 64 MB).
 // The transfer is made as a live image's is: into the scratch folder, not
-// flushed to the disk (curl -o does not flush either).
+// flushed to the disk (curl -o does not flush either), and its SHA-256
+// computed as it streams in, as for a file checked against a published list.
 //
 //   build/bench/bench_download [size in MiB, default 1024]
 
@@ -80,10 +81,11 @@ int main(int argc, char **argv)
         download::Request request;
         request.url = url;
         request.outputPath = out;
+        request.hash = download::HashAlgorithm::Sha256;
         qint64 reports = 0;
         const download::Result r = download::transfer(request, [&](qint64, qint64) { ++reports; });
         best[1] = qMin(best[1], double(t.nsecsElapsed()));
-        if (!r.ok() || QFile(out).size() != size) {
+        if (!r.ok() || QFile(out).size() != size || r.digest.size() != 64) {
             std::fprintf(stderr, "transfer failed: %s\n", qPrintable(download::failureReason(r)));
             return 1;
         }

@@ -129,7 +129,8 @@ int onProgress(void *userdata, curl_off_t dltotal, curl_off_t dlnow, curl_off_t,
     if ((ctx->cancel && ctx->cancel->load()) || ctx->abort->load())
         return 1; // libcurl stops with CURLE_ABORTED_BY_CALLBACK
     // libcurl calls this at least once a second, also while nothing arrives.
-    // The counts cover what was written (dlnow also counts a redirect's page).
+    // The counts are of the body written, the stall and slowness rules apply
+    // from the first call on (connecting and waiting for the answer included).
     if (!ctx->sinceByte.isValid()) {
         ctx->sinceByte.start();
         ctx->window.start();

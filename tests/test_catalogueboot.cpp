@@ -2,10 +2,12 @@
 // Catalogue versions installed from loopback mirrors onto a FAT USB disk (a
 // loop device) through the whole install, then booted in QEMU: syslinux
 // loads the downloaded kernel and initrd and the kernel starts.
-//  - Debian "Stable_x64": the netboot pair over HTTP, at the recipe's paths.
+//  - Debian "Stable_x64": the netboot pair over HTTP, at the recipe's paths,
+//    checked through a signed InRelease and the installer's SHA256SUMS.
 //  - Arch Linux "2007.08-2_x64": a live image over FTP, built by the test.
 
 #include "support/bootiso.h"
+#include "support/debianmirror.h"
 #include "support/fatloopdisk.h"
 #include "support/installsupport.h"
 #include "support/loopback_servers.h"
@@ -117,6 +119,26 @@ private slots:
         const QString initrd = netboot.arg(QStringLiteral("gtk")) + QStringLiteral("initrd.gz");
         QVERIFY(serveAt(root.path(), dir + QStringLiteral("linux"), kernel));
         QVERIFY(serveAt(root.path(), dir + QStringLiteral("initrd.gz"), initrd));
+        // The suite as the archive signs it, with a key of the test's own.
+        TestArchiveKey key;
+        QVERIFY2(key.ok(), qPrintable(key.error()));
+        qputenv("OSTRAKIN_DEBIAN_KEYRING", QFile::encodeName(key.keyring()));
+        const QString images =
+            QStringLiteral("/debian/dists/stable/main/installer-amd64/current/images/");
+        const QString inImages = QStringLiteral("netboot/gtk/debian-installer/amd64/");
+        const QByteArray sums =
+            imagesSums({{inImages + QStringLiteral("linux"), readFile(kernel)},
+                        {inImages + QStringLiteral("initrd.gz"), readFile(initrd)}});
+        QFile sumsFile(root.path() + images + QStringLiteral("SHA256SUMS"));
+        QVERIFY(sumsFile.open(QIODevice::WriteOnly) && sumsFile.write(sums) == sums.size());
+        sumsFile.close();
+        const QByteArray inRelease = key.clearSign(releaseText(
+            QStringLiteral("stable"),
+            {{QStringLiteral("main/installer-amd64/current/images/SHA256SUMS"), sums}}));
+        QFile inReleaseFile(root.path() + QStringLiteral("/debian/dists/stable/InRelease"));
+        QVERIFY(inReleaseFile.open(QIODevice::WriteOnly) &&
+                inReleaseFile.write(inRelease) == inRelease.size());
+        inReleaseFile.close();
         LoopbackServer http(LoopbackServer::Kind::Http, root.path());
         QVERIFY2(http.started(), qPrintable(http.error()));
         QTemporaryDir conf;
@@ -129,8 +151,14 @@ private slots:
         installAndBoot(
             QStringLiteral("Debian"), QStringLiteral("Stable_x64"), 160,
             [&](const QString &mounted, ostrakin &w) {
-                QCOMPARE(http.requestedPaths(), (QStringList{dir + QStringLiteral("linux"),
-                                                             dir + QStringLiteral("initrd.gz")}));
+                QCOMPARE(http.requestedPaths(),
+                         (QStringList{QStringLiteral("/debian/dists/stable/InRelease"),
+                                      images + QStringLiteral("SHA256SUMS"),
+                                      dir + QStringLiteral("linux"),
+                                      dir + QStringLiteral("initrd.gz")}));
+                // Verified all the way: the finish page has nothing to warn of.
+                QVERIFY2(!w.afterBootNote.contains(QLatin1String("not verified")),
+                         qPrintable(w.afterBootNote));
                 QVERIFY(readFile(mounted + QStringLiteral("/ozkkern")) == readFile(kernel));
                 QVERIFY(readFile(mounted + QStringLiteral("/ozkinit")) == readFile(initrd));
                 QCOMPARE(w.bootArgs, QStringLiteral("video=vesa:ywrap,mtrr vga=788 installgui"));
@@ -145,6 +173,7 @@ private slots:
             },
             {QStringLiteral("Loading /ozkkern"), QStringLiteral("Loading /ozkinit"),
              QStringLiteral("Probing EDD")});
+        qunsetenv("OSTRAKIN_DEBIAN_KEYRING");
     }
 
     void archLiveImageOverFtp()

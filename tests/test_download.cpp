@@ -90,6 +90,7 @@ private slots:
         QVERIFY2(http_->started(), qPrintable(http_->error()));
         QVERIFY2(ftp_->started(), qPrintable(ftp_->error()));
         download::limits().stallSeconds = 2;
+        download::limits().slowSeconds = 3;
     }
 
     void followsRedirects_data()
@@ -139,6 +140,9 @@ private slots:
                 "the server answered with status 404");
             row("500", h + QStringLiteral("/status/500"), "the server answered with status 500");
             row("stall", h + QStringLiteral("/stall/100"), "no data arrived for 2 seconds");
+            // 2 bytes a second: never a stall, but far too slow.
+            row("trickle", h + QStringLiteral("/trickle/40"),
+                "the transfer ran slower than 1024 bytes a second for 3 seconds");
             row("short body", h + QStringLiteral("/short/100/1000"),
                 "the transfer ended after 100 of 1000 bytes");
             row("refused", refused,
@@ -200,36 +204,52 @@ private slots:
     // for is refused, one it does is fetched from.
     void httpsChecksTheCertificate()
     {
-        QTemporaryDir keys;
-        const QString cert = keys.filePath(QStringLiteral("cert.pem"));
-        const QString key = keys.filePath(QStringLiteral("key.pem"));
-        QProcess openssl;
-        openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
-                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                       QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
-                       key, QStringLiteral("-out"), cert});
-        QVERIFY(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
-        const QString pem = keys.filePath(QStringLiteral("both.pem"));
-        writeFile(pem, readFile(cert) + readFile(key));
-        LoopbackServer https(LoopbackServer::Kind::Http, served_.path(),
-                             {QStringLiteral("--tls"), pem});
+        LoopbackServer https(LoopbackServer::Kind::Https, served_.path());
         QVERIFY2(https.started(), qPrintable(https.error()));
-        const QString url = QStringLiteral("https://127.0.0.1:%1/files/a.bin").arg(https.port());
+        const QString url = https.base() + QStringLiteral("/files/a.bin");
 
         Run run(QStringLiteral("Hard Disk"));
         Outcome o = run.w->downloadfile(url, run.destination);
         QVERIFY(!o.ok());
-        QVERIFY2(o.reason.startsWith(
-                     QStringLiteral("the certificate of the host 127.0.0.1:%1 could not be verified")
-                         .arg(https.port())),
-                 qPrintable(o.reason));
+        QVERIFY2(
+            o.reason.startsWith(
+                QStringLiteral("the certificate of the host 127.0.0.1:%1 could not be verified")
+                    .arg(https.port())),
+            qPrintable(o.reason));
         QVERIFY(!QFileInfo::exists(run.destination));
 
-        download::limits().caBundle = cert;
+        download::limits().caBundle = https.certificate();
         o = run.w->downloadfile(url, run.destination);
+        download::limits().caBundle.clear();
+        QVERIFY2(o.ok(), qPrintable(o.reason));
+        QCOMPARE(readFile(run.destination), body_);
+    }
+
+    // A redirect may raise the protection, never lower it.
+    void redirectsKeepTheProtection()
+    {
+        LoopbackServer https(LoopbackServer::Kind::Https, served_.path());
+        QVERIFY2(https.started(), qPrintable(https.error()));
+        download::limits().caBundle = https.certificate();
+        Run run(QStringLiteral("Hard Disk"));
+
+        // https -> http: refused, even to a server that has the file.
+        const QString down =
+            https.base() + QStringLiteral("/to/http/%1/files/a.bin").arg(http_->port());
+        http_->clearLog();
+        Outcome o = run.w->downloadfile(down, run.destination);
+        QVERIFY(!o.ok());
+        QVERIFY2(o.reason.startsWith(QStringLiteral(
+                     "the https address redirected to an address that is not https")),
+                 qPrintable(o.reason));
+        QVERIFY(!QFileInfo::exists(run.destination));
+        QCOMPARE(run.leftovers(), QStringList());
+        QCOMPARE(http_->requestedPaths(), QStringList());
+
+        // http -> https: followed.
+        o = run.w->downloadfile(http_->base() +
+                                    QStringLiteral("/to/https/%1/files/a.bin").arg(https.port()),
+                                run.destination);
         download::limits().caBundle.clear();
         QVERIFY2(o.ok(), qPrintable(o.reason));
         QCOMPARE(readFile(run.destination), body_);

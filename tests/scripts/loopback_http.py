@@ -14,7 +14,7 @@ one a line) in --log, and gives the odd answers the tests need:
   /nolength/<n>              sends n bytes without a length, then closes
   /slow/<chunks>/<size>/<ms> sends <chunks> chunks of <size> bytes, <ms> apart
   /page-with-nul             a body with a zero byte in the middle
-  /to-http/<port>/<rest>     redirects to http://127.0.0.1:<port>/<rest>
+  /to/<scheme>/<port>/<rest> redirects to <scheme>://127.0.0.1:<port>/<rest>
   /trickle/<n>               announces n bytes and sends 2 bytes a second
 
 --alias SUFFIX=FILE serves FILE for every path ending in SUFFIX (first match),
@@ -131,8 +131,8 @@ def main():
                     self.wfile.flush()
                     time.sleep(ms / 1000.0)
                 return
-            if head == "to-http" and len(parts) >= 2:
-                target = "http://127.0.0.1:%s/%s" % (parts[1], "/".join(parts[2:]))
+            if head == "to" and len(parts) >= 3:
+                target = "%s://127.0.0.1:%s/%s" % (parts[1], parts[2], "/".join(parts[3:]))
                 return self.answer(302, b"moved\n", [("Location", target)])
             if head == "trickle":
                 self.send_response(200)

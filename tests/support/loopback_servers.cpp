@@ -12,14 +12,42 @@ LoopbackServer::LoopbackServer(Kind kind, const QString &root, const QStringList
     logPath_ = logDir_.filePath(QStringLiteral("requests.log"));
     QFile(logPath_).open(QIODevice::WriteOnly);
     const QString script = QStringLiteral(OSTRAKIN_TEST_SCRIPTS) +
-                           (kind == Kind::Http ? QStringLiteral("/loopback_http.py")
-                                               : QStringLiteral("/loopback_ftp.py"));
+                           (kind == Kind::Ftp ? QStringLiteral("/loopback_ftp.py")
+                                              : QStringLiteral("/loopback_http.py"));
+    QStringList tls;
+    if (kind == Kind::Https) {
+        certificate_ = logDir_.filePath(QStringLiteral("cert.pem"));
+        const QString key = logDir_.filePath(QStringLiteral("key.pem"));
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                       QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                       QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
+                       key, QStringLiteral("-out"), certificate_});
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+            error_ = QStringLiteral("openssl could not make a certificate: ") +
+                     QString::fromLocal8Bit(openssl.readAllStandardError());
+            return;
+        }
+        QFile both(logDir_.filePath(QStringLiteral("both.pem")));
+        QFile c(certificate_), k(key);
+        if (!both.open(QIODevice::WriteOnly) || !c.open(QIODevice::ReadOnly) ||
+            !k.open(QIODevice::ReadOnly)) {
+            error_ = QStringLiteral("the certificate could not be put together");
+            return;
+        }
+        both.write(c.readAll() + k.readAll());
+        tls = {QStringLiteral("--tls"), both.fileName()};
+    }
     // Debian's own interpreter: python3-pyftpdlib belongs to it.
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.start(
         QStringLiteral("/usr/bin/python3"),
         QStringList{script, QStringLiteral("--root"), root, QStringLiteral("--log"), logPath_} +
-            extraArgs);
+            tls + extraArgs);
     if (!process_.waitForStarted(10000)) {
         error_ = process_.errorString();
         return;
@@ -43,9 +71,8 @@ LoopbackServer::~LoopbackServer()
 
 QString LoopbackServer::base() const
 {
-    return QStringLiteral("%1://127.0.0.1:%2")
-        .arg(kind_ == Kind::Http ? QStringLiteral("http") : QStringLiteral("ftp"))
-        .arg(port_);
+    const char *scheme = kind_ == Kind::Http ? "http" : kind_ == Kind::Https ? "https" : "ftp";
+    return QStringLiteral("%1://127.0.0.1:%2").arg(QLatin1String(scheme)).arg(port_);
 }
 
 QStringList LoopbackServer::requestedPaths() const

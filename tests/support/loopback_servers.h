@@ -1,6 +1,6 @@
 #pragma once
 
-// HTTP and FTP servers on 127.0.0.1 for the download tests, each a child
+// HTTP, HTTPS and FTP servers on 127.0.0.1 for the download tests, each a child
 // process of the test that is killed when its guard goes.
 
 #include <QProcess>
@@ -12,9 +12,10 @@
 class LoopbackServer
 {
 public:
-    enum class Kind { Http, Ftp };
+    enum class Kind { Http, Https, Ftp };
     // root: folder served. extraArgs: further options of the script
-    // (tests/scripts/loopback_http.py or loopback_ftp.py).
+    // (tests/scripts/loopback_http.py or loopback_ftp.py). Https makes its
+    // own certificate for 127.0.0.1, which no store trusts (certificate()).
     LoopbackServer(Kind kind, const QString &root, const QStringList &extraArgs = {});
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer &) = delete;
@@ -23,8 +24,10 @@ public:
     bool started() const { return port_ > 0; }
     QString error() const { return error_; }
     int port() const { return port_; }
-    // "http://127.0.0.1:<port>" or "ftp://127.0.0.1:<port>", no trailing "/".
+    // "http://127.0.0.1:<port>", "https://…" or "ftp://…", no trailing "/".
     QString base() const;
+    // Https: the PEM file of the server's certificate, to trust in a test.
+    QString certificate() const { return certificate_; }
     // Every path asked for since the start or the last clearLog(), in order.
     QStringList requestedPaths() const;
     void clearLog();
@@ -36,6 +39,7 @@ private:
     QTemporaryDir logDir_;
     int port_ = 0;
     QString error_;
+    QString certificate_;
 };
 
 // A TCP port on 127.0.0.1 where nothing listens: a connection is refused.
