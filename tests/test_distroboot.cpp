@@ -22,6 +22,10 @@
 namespace
 {
 
+// The boots of all images run in one test function, which takes longer than
+// Qt Test's five-minute watchdog allows; ctest's time limit still holds.
+[[maybe_unused]] const bool longerWatchdog = qputenv("QTEST_FUNCTION_TIMEOUT", "900000");
+
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -89,9 +93,10 @@ private slots:
         // Also proven: the initrds Linux unpacks are whole.
         QTest::addColumn<bool>("runsInit");
 
+        // GRUB's default there is the second entry, which checks the medium.
         QTest::newRow("Fedora 41: grub2 only, long label, root=live:CDLABEL")
             << "Fedora 41 Workstation Live"
-            << "root=live:UUID=%1  rd.live.image quiet rhgb"
+            << "root=live:UUID=%1 rd.live.image"
             << QStringList{"EFI/BOOT/grub.cfg", "boot/grub2/grub.cfg"} << false;
         // Three initrds joined into ozkinit for the BIOS; systemd-boot loads
         // them one by one.
@@ -149,7 +154,10 @@ private slots:
             for (const QString &member : rewritten) {
                 const QByteArray text = readAll(mounted + u'/' + member);
                 QVERIFY2(text.contains(uuid.toLatin1()), qPrintable(member + ": " + text));
-                QVERIFY2(!text.contains(label), qPrintable(member + ": " + text));
+                // No label form is left (the label may still name a menu entry).
+                QVERIFY2(!text.toLower().contains("label=" + label.toLower()) &&
+                             !text.contains("-l '" + label + "'"),
+                         qPrintable(member + ": " + text));
             }
             if (runsInit) {
                 const QByteArray joined = readAll(mounted + "/ozkinit");
@@ -162,21 +170,26 @@ private slots:
         QVERIFY2(disk.unmount(mounted, &failure), qPrintable(failure));
         disk.detach();
 
-        for (const QemuBoot::Firmware fw : {QemuBoot::Firmware::Bios, QemuBoot::Firmware::Uefi}) {
-            const char *which = fw == QemuBoot::Firmware::Bios ? "BIOS" : "UEFI";
-            QemuBoot qemu(disk.imagePath(), fw);
-            QString err;
-            QVERIFY2(qemu.start(&err), qPrintable(err));
-            const QString line = commandLine(qemu, 240000);
+        // Both firmwares boot at once, each from its own copy of the stick:
+        // QEMU locks a disk image it writes to.
+        const QString uefiCopy = disk.imagePath() + QStringLiteral(".uefi");
+        QVERIFY(QFile::copy(disk.imagePath(), uefiCopy));
+        QemuBoot bios(disk.imagePath(), QemuBoot::Firmware::Bios);
+        QemuBoot uefi(uefiCopy, QemuBoot::Firmware::Uefi);
+        QString err;
+        QVERIFY2(bios.start(&err), qPrintable(err));
+        QVERIFY2(uefi.start(&err), qPrintable(err));
+        for (QemuBoot *qemu : {&bios, &uefi}) {
+            const char *which = qemu == &bios ? "BIOS" : "UEFI";
+            const QString line = commandLine(*qemu, 300000);
             QVERIFY2(!line.isEmpty(),
-                     qPrintable(QStringLiteral("%1: %2").arg(which, qemu.logTail())));
+                     qPrintable(QStringLiteral("%1: %2").arg(which, qemu->logTail())));
             QVERIFY2(line.contains(expected),
                      qPrintable(QStringLiteral("%1: %2\nexpected: %3").arg(which, line, expected)));
             QVERIFY2(!line.contains(QLatin1String(d->label)), qPrintable(line));
-            if (runsInit && fw == QemuBoot::Firmware::Bios)
-                QVERIFY2(qemu.waitFor("Run /init as init process", 120000),
-                         qPrintable(qemu.logTail()));
         }
+        if (runsInit)
+            QVERIFY2(bios.waitFor("Run /init as init process", 120000), qPrintable(bios.logTail()));
     }
 };
 

@@ -21,7 +21,7 @@ namespace
 
 const QString untouched = QStringLiteral("(as the install driver left it)");
 // The options of the served live image's isolinux.cfg, as unpacking reads them.
-const QString fromIso = QStringLiteral(" quiet");
+const QString fromIso = QStringLiteral("quiet");
 
 QString note(const QString &host, const QString &folder)
 {
