@@ -1,6 +1,7 @@
 #include "download/signedrelease.h"
 
 #include "system/command.h"
+#include "system/locate.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -89,6 +90,14 @@ Release parse(const QByteArray &text)
     return r;
 }
 
+// gpgv by its full path, as every tool is run; a missing one fails to start
+// and is told with the package to install.
+QString gpgvPath()
+{
+    const QString path = locate::whereisPath(QStringLiteral("gpgv"));
+    return path.isEmpty() ? QStringLiteral("gpgv") : path;
+}
+
 QByteArray verifyInline(const QByteArray &inRelease, QString *error)
 {
     QTemporaryDir dir;
@@ -98,7 +107,7 @@ QByteArray verifyInline(const QByteArray &inRelease, QString *error)
         *error = QObject::tr("the Release file could not be written to a temporary folder");
         return {};
     }
-    const CommandResult r = runCommand(QStringLiteral("gpgv"),
+    const CommandResult r = runCommand(gpgvPath(),
                                        {QStringLiteral("--keyring"), keyringPath(),
                                         QStringLiteral("--output"), out, QStringLiteral("--"), in},
                                        gpgvOptions());
@@ -124,10 +133,9 @@ bool verifyDetached(const QByteArray &release, const QByteArray &signature, QStr
         *error = QObject::tr("the Release file could not be written to a temporary folder");
         return false;
     }
-    const CommandResult r =
-        runCommand(QStringLiteral("gpgv"),
-                   {QStringLiteral("--keyring"), keyringPath(), QStringLiteral("--"), sig, data},
-                   gpgvOptions());
+    const CommandResult r = runCommand(
+        gpgvPath(), {QStringLiteral("--keyring"), keyringPath(), QStringLiteral("--"), sig, data},
+        gpgvOptions());
     if (!r.succeeded()) {
         *error = gpgvProblem(r);
         return false;

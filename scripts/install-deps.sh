@@ -22,8 +22,8 @@ RUNTIME="util-linux fdisk p7zip-full syslinux syslinux-common mtools shim-signed
 
 # What the tests use: real disk images, FAT through FUSE, images built with
 # xorriso, boot tests in QEMU, loopback servers; the package checks (lintian,
-# AppStream, the manual page) and the window and the start-up benchmark on an X server of
-# their own.
+# AppStream, the manual page); the window and the start-up benchmark on X
+# servers of their own.
 TESTS="fusefat xorriso isolinux qemu-system-x86 ovmf debian-installer-12-netboot-amd64
        ipxe e2fsprogs python3 python3-pyftpdlib curl openssl dpkg-dev file cpio gzip
        desktop-file-utils libxml2-utils libefiboot1 libefivar1 exfatprogs ntfs-3g gnupg

@@ -17,6 +17,12 @@ const QList<Tool> &tools()
         {"syslinux", "syslinux", Declared::Depends},
         {"7z", "p7zip-full", Declared::Depends},
         {"pkexec", "pkexec", Declared::Depends},
+        {"partx", "util-linux", Declared::Essential},
+        {"mkfs.vfat", "dosfstools", Declared::Depends},
+        {"mount", "mount", Declared::Depends},
+        {"umount", "mount", Declared::Depends},
+        {"gpgv", "gpgv", Declared::Depends},
+        {"sbverify", "sbsigntool", Declared::Depends},
         // end tools
     };
     return t;
@@ -26,8 +32,9 @@ const QList<File> &files()
 {
     static const QList<File> f = {
         // begin files
-        {"/usr/lib/SYSLINUX.EFI/efi64/syslinux.efi", "syslinux-efi", Declared::Depends},
-        {"/usr/lib/syslinux/modules/efi64/ldlinux.e64", "syslinux-common", Declared::Depends},
+        {"/usr/lib/shim/shimx64.efi.signed", "shim-signed", Declared::Depends},
+        {"/usr/lib/grub/x86_64-efi-signed/grubx64.efi.signed", "grub-efi-amd64-signed", Declared::Depends},
+        {"/usr/share/keyrings/debian-archive-keyring.gpg", "debian-archive-keyring", Declared::Depends},
         {"/etc/ssl/certs", "ca-certificates", Declared::Depends}, // libcurl's trust store
         // end files
     };

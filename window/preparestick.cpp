@@ -6,6 +6,7 @@
 #include "install/prepare.h"
 #include "system/messages.h"
 #include "system/mounttable.h"
+#include "system/runtimedeps.h"
 #include "window/combotext.h"
 #include "window/preparedialog.h"
 
@@ -23,13 +24,13 @@ bool ostrakin::prepareStick(const QString &disk)
     prepare::Tools tools;
     tools.sfdisk = sfdiskCommand;
     tools.partx = locatecommand(QStringLiteral("partx"), QStringLiteral("USB Drive"),
-                                QStringLiteral("util-linux"));
+                                runtimedeps::packageOf(QStringLiteral("partx")));
     tools.mkfsVfat = locatecommand(QStringLiteral("mkfs.vfat"), QStringLiteral("USB Drive"),
-                                   QStringLiteral("dosfstools"));
+                                   runtimedeps::packageOf(QStringLiteral("mkfs.vfat")));
     tools.mount = locatecommand(QStringLiteral("mount"), QStringLiteral("USB Drive"),
-                                QStringLiteral("mount"));
+                                runtimedeps::packageOf(QStringLiteral("mount")));
     tools.umount = locatecommand(QStringLiteral("umount"), QStringLiteral("USB Drive"),
-                                 QStringLiteral("mount"));
+                                 runtimedeps::packageOf(QStringLiteral("umount")));
     for (const QString &t :
          {tools.sfdisk, tools.partx, tools.mkfsVfat, tools.mount, tools.umount}) {
         if (t.isEmpty() || t == QLatin1String("ERROR"))
