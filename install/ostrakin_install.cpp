@@ -263,6 +263,7 @@ void showFailurePage(Ui::ostrakinui &ui, const Outcome &failed)
 
 void ostrakin::runinst()
 {
+    waitForTools();
     firstlayer->setEnabled(false);
     firstlayer->hide();
     secondlayer->setEnabled(true);

@@ -135,6 +135,7 @@ private slots:
         {
             WindowHarness h;
             ostrakin w;
+            waitUntilReady(w);
             Ui::ostrakinui &ui = w.ui();
             ui.typeselect->setCurrentText(QStringLiteral("USB Drive"));
             ui.driveselect->clear();

@@ -196,6 +196,7 @@ int menuChangedThenRemoved()
     {
         systest::MessageRecorder shown;
         ostrakin w;
+        waitUntilReady(w);
         bool reboot = false;
         installThroughWindow(w, &reboot);
         EXPECT(reboot, "the install failed: " + titles(shown));
@@ -232,6 +233,7 @@ int startupBranch()
     {
         systest::MessageRecorder shown;
         ostrakin w;
+        waitUntilReady(w);
         bool reboot = false;
         installThroughWindow(w, &reboot);
         EXPECT(reboot, "the install failed: " + titles(shown));
@@ -293,6 +295,7 @@ int memdiskOnUefi()
     const auto bootBefore = installtest::snapshotTree(QStringLiteral("/boot"));
     systest::MessageRecorder shown;
     ostrakin w;
+    waitUntilReady(w);
     w.efiFirmwareDir = dir.path(); // present: started through UEFI
     Ui::ostrakinui &ui = w.ui();
     selectText(ui.typeselect, QStringLiteral("Hard Disk"));

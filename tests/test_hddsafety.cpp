@@ -89,6 +89,7 @@ Run installIso(const QString &iso)
 {
     WindowHarness h;
     ostrakin w;
+    waitUntilReady(w);
     Ui::ostrakinui &ui = w.ui();
     ui.typeselect->setCurrentText(QStringLiteral("Hard Disk"));
     ui.radioFloppy->setChecked(true);

@@ -126,6 +126,7 @@ private slots:
         {
             WindowHarness h;
             ostrakin w;
+            waitUntilReady(w);
             Ui::ostrakinui &ui = w.ui();
             selectText(ui.typeselect, QStringLiteral("USB Drive"));
             ui.driveselect->clear();

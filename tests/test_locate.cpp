@@ -130,6 +130,7 @@ private slots:
         systest::StandInTools tools(/*onlyStandIns=*/true);
         systest::MessageRecorder messages;
         ostrakin window;
+        QVERIFY(waitUntilReady(window));
         QVERIFY(!messages.shown.isEmpty());
         static const QRegularExpression warning(
             QStringLiteral("^(\\S+) not found\\..*Install the \"([^\"]+)\" package"),

@@ -11,6 +11,7 @@
 #include "support/fatloopdisk.h"
 #include "support/installsupport.h"
 #include "support/standin_tools.h"
+#include "support/windowharness.h"
 #include "system/mounttable.h"
 #include "window/combotext.h"
 #include "window/ostrakin.h"
@@ -223,6 +224,7 @@ private slots:
         }
         systest::MessageRecorder shown;
         ostrakin w;
+        waitUntilReady(w);
         QCOMPARE(prepareEntry(w, disk->device) >= 0, offered);
         open.close();
     }
@@ -257,6 +259,7 @@ private slots:
         systest::MessageRecorder shown;
         {
             ostrakin w;
+            waitUntilReady(w);
             const int i = prepareEntry(w, disk->device);
             QVERIFY2(i >= 0, "the disk is not offered for preparing");
             w.ui().driveselect->setCurrentIndex(i);
@@ -304,6 +307,7 @@ private slots:
         });
         systest::MessageRecorder shown;
         auto w = std::make_unique<ostrakin>();
+        waitUntilReady(*w);
         systest::StandInTools tools;
         addPrepareTools(tools, failing == QLatin1String("umount")
                                    ? QStringLiteral("echo 'umount: target is busy.' >&2\nexit 32\n")
@@ -357,6 +361,7 @@ private slots:
 
         systest::MessageRecorder shown;
         auto w = std::make_unique<ostrakin>();
+        waitUntilReady(*w);
         systest::StandInTools tools;
         addPrepareTools(tools);
         const int i = prepareEntry(*w, disk->device);

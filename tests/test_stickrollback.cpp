@@ -37,6 +37,7 @@ Run install(const QString &node, const QString &kernel, const QString &initrd,
 {
     WindowHarness h;
     ostrakin w;
+    waitUntilReady(w);
     // Closing the window once the unpack has written its first files.
     QTimer watch;
     watch.setInterval(5);

@@ -11,6 +11,7 @@
 #include "support/installsupport.h"
 #include "support/qemuboot.h"
 #include "support/standin_tools.h"
+#include "support/windowharness.h"
 #include "window/combotext.h"
 #include "window/ostrakin.h"
 
@@ -110,6 +111,7 @@ private slots:
 
         systest::MessageRecorder shown;
         ostrakin w;
+        waitUntilReady(w);
         QVERIFY2(driveItems(w).contains(target) == listed, qPrintable(driveItems(w).join(' ')));
         // Chosen all the same, as a list built earlier could still hold it.
         w.ui().driveselect->addItem(target);
@@ -150,6 +152,7 @@ private slots:
         {
             systest::MessageRecorder shown;
             ostrakin w;
+            waitUntilReady(w);
             const int i = w.ui().driveselect->findText(node);
             QVERIFY2(i >= 0, qPrintable(driveItems(w).join(' ')));
             w.ui().driveselect->setCurrentIndex(i);

@@ -160,7 +160,8 @@ private slots:
         QTest::newRow("missing start file") << Files();
         QTest::newRow("only modules and local boot")
             << inline_({"s.cfg", "DEFAULT m\nLABEL m\n COM32 menu.c32\nLABEL h\n LOCALBOOT 0\n"});
-        QTest::newRow("INCLUDE of itself ends") << inline_({"s.cfg", "INCLUDE s.cfg\nLABEL m\n COM32 m.c32\n"});
+        QTest::newRow("INCLUDE of itself ends")
+            << inline_({"s.cfg", "INCLUDE s.cfg\nLABEL m\n COM32 m.c32\n"});
         QTest::newRow("CONFIG loop ends")
             << inline_({"s.cfg", "DEFAULT a\nLABEL a\n CONFIG t.cfg\n", "t.cfg",
                         "DEFAULT b\nLABEL b\n CONFIG s.cfg\n"});

@@ -154,6 +154,12 @@ private slots:
 
         const QByteArray saved = qgetenv("OSTRAKIN_SERVERS");
         auto restore = qScopeGuard([&] { qputenv("OSTRAKIN_SERVERS", saved); });
+        QString builtIn;
+        for (const servers::Server &s : servers::table()) {
+            if (QLatin1String(s.key) == QLatin1String("debian"))
+                builtIn = QString::fromLatin1(s.defaultBase);
+        }
+        QVERIFY(!builtIn.isEmpty());
         for (const QString &path : {conf, work_.filePath(link)}) {
             qputenv("OSTRAKIN_SERVERS", QFile::encodeName(path));
             if (!honoured)
@@ -161,8 +167,7 @@ private slots:
                                      QRegularExpression(QRegularExpression::escape(path)));
             QCOMPARE(servers::configPath(), honoured ? path : QString());
             QCOMPARE(servers::base(QStringLiteral("debian")),
-                     honoured ? QStringLiteral("http://127.0.0.1:9/mirror")
-                              : QStringLiteral("https://deb.debian.org"));
+                     honoured ? QStringLiteral("http://127.0.0.1:9/mirror") : builtIn);
         }
     }
 };

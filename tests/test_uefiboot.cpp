@@ -134,6 +134,7 @@ class UefiBootTest : public QObject
     {
         WindowHarness h;
         ostrakin w;
+        waitUntilReady(w);
         Ui::ostrakinui &ui = w.ui();
         ui.typeselect->setCurrentText(QStringLiteral("USB Drive"));
         ui.driveselect->clear();

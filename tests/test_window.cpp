@@ -394,20 +394,20 @@ void WindowTest::driveListFromLocatedTools()
         QStringLiteral(OSTRAKIN_TEST_DATA "/fdisk-l-whole-disk-fat-and-fat-partitions.txt");
     tools.addScript(QStringLiteral("fdisk"),
                     QStringLiteral("printf '%s\\n' \"$@\" >> \"$dir/fdisk.calls\"\n"
-                                   "exec /bin/cat '%1'\n")
+                                   "exec /bin/sed -E 's#/dev/loop([01])#/dev/loop999\\1#g' '%1'\n")
                         .arg(listing));
     // The type test: only the first loop disk carries a FAT file system itself.
     tools.addScript(QStringLiteral("blkid"),
                     QStringLiteral("for a; do last=$a; done\n"
                                    "echo \"$last\" >> \"$dir/blkid.calls\"\n"
-                                   "[ \"$last\" = /dev/loop0 ] && echo vfat\n"
+                                   "[ \"$last\" = /dev/loop9990 ] && echo vfat\n"
                                    "exit 0\n"));
     for (const char *name : {"sfdisk", "syslinux", "7z"})
         tools.addScript(QString::fromLatin1(name), QStringLiteral("exit 0\n"));
     // The listed disks are disk images: sticks.
     FakeSysfs sysfs;
-    QVERIFY(sysfs.addNamed(QStringLiteral("loop0"), FakeSysfs::Attachment::Loop, {}));
-    QVERIFY(sysfs.addNamed(QStringLiteral("loop1"), FakeSysfs::Attachment::Loop, {1, 2, 5}));
+    QVERIFY(sysfs.addNamed(QStringLiteral("loop9990"), FakeSysfs::Attachment::Loop, {}));
+    QVERIFY(sysfs.addNamed(QStringLiteral("loop9991"), FakeSysfs::Attachment::Loop, {1, 2, 5}));
 
     WindowHarness h;
     ostrakin w;
@@ -417,14 +417,15 @@ void WindowTest::driveListFromLocatedTools()
     QStringList listed;
     for (int i = 0; i < w.ui().driveselect->count(); ++i)
         listed.append(w.ui().driveselect->itemText(i));
-    QCOMPARE(listed, (QStringList{"/dev/loop0", "/dev/loop1p1", "/dev/loop1p2", "/dev/loop1p5"}));
+    QCOMPARE(listed, (QStringList{"/dev/loop9990", "/dev/loop9991p1", "/dev/loop9991p2",
+                                  "/dev/loop9991p5"}));
 
     const auto calls = [&](const QString &name) {
         QFile f(tools.binDir() + QLatin1Char('/') + name + QStringLiteral(".calls"));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     };
     QCOMPARE(calls(QStringLiteral("fdisk")), QStringLiteral("-l\n"));
-    QCOMPARE(calls(QStringLiteral("blkid")), QStringLiteral("/dev/loop0\n/dev/loop1\n"));
+    QCOMPARE(calls(QStringLiteral("blkid")), QStringLiteral("/dev/loop9990\n/dev/loop9991\n"));
 }
 
 // fdisk waits for a gate file, so the test sees the window while the list
@@ -438,12 +439,16 @@ void WindowTest::driveListArrivesLater()
     tools.addScript(QStringLiteral("fdisk"),
                     QStringLiteral("echo run >> \"$dir/fdisk.calls\"\n"
                                    "while [ ! -e \"$dir/gate\" ]; do sleep 0.02; done\n"
-                                   "/bin/cat '%1'\n"
+                                   "/bin/sed -E 's#/dev/loop([01])#/dev/loop999\\1#g' '%1'\n"
                                    "echo done >> \"$dir/fdisk.calls\"\n")
                         .arg(listing));
     tools.addScript(QStringLiteral("blkid"), QStringLiteral("exit 0\n"));
     for (const char *name : {"sfdisk", "syslinux", "7z"})
         tools.addScript(QString::fromLatin1(name), QStringLiteral("exit 0\n"));
+    // Disk images that no other test can be using: sticks, with nothing mounted.
+    FakeSysfs sysfs;
+    QVERIFY(sysfs.addNamed(QStringLiteral("loop9990"), FakeSysfs::Attachment::Loop, {}));
+    QVERIFY(sysfs.addNamed(QStringLiteral("loop9991"), FakeSysfs::Attachment::Loop, {1, 2, 5}));
     const auto calls = [&] {
         QFile f(tools.binDir() + QStringLiteral("/fdisk.calls"));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -495,7 +500,10 @@ void WindowTest::driveListArrivesLater()
     selectText(ui.typeselect, QStringLiteral("USB Drive"));
     QCOMPARE(items(ui.driveselect), looking);
     QVERIFY(waitUntilReady(w));
-    QCOMPARE(items(ui.driveselect), (QStringList{"/dev/loop1p1", "/dev/loop1p2", "/dev/loop1p5"}));
+    // The whole disk without FAT is offered for preparing.
+    QCOMPARE(items(ui.driveselect).mid(0, 3),
+             (QStringList{"/dev/loop9991p1", "/dev/loop9991p2", "/dev/loop9991p5"}));
+    QVERIFY(items(ui.driveselect).value(3).startsWith(QLatin1String("Prepare /dev/loop9990 ")));
     QCOMPARE(calls(), QStringLiteral("run\ndone\nrun\ndone\n"));
     QCOMPARE(h.titles(), QStringList{QStringLiteral("Looking for drives")});
 }

@@ -64,6 +64,12 @@ bool ostrakin::drivesPending() const
     return driveselect->count() == 1 && driveselect->itemData(0, pendingRole).toBool();
 }
 
+void ostrakin::waitForTools()
+{
+    while (!toolsLocated_)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void ostrakin::lookUpTools()
 {
     auto *watcher = new QFutureWatcher<toollookup::Found>(this);

@@ -86,6 +86,10 @@ public:
     bool isReady() const;
     // The drive list shows "Looking for drives..." instead of drives.
     bool drivesPending() const;
+    // Returns once the tool look-ups have arrived, the window repainting
+    // meanwhile. OK is refused until then; an install started another way
+    // (runinst called directly) waits here.
+    void waitForTools();
 
     // Set when the window is closed during an install: transfers and
     // commands stop, and the install ends without touching the target further.
