@@ -1,5 +1,6 @@
 #include "download/signedrelease.h"
 
+#include "catalogue/servers.h"
 #include "system/command.h"
 #include "system/locate.h"
 
@@ -51,9 +52,22 @@ RunOptions gpgvOptions()
 
 QString keyringPath()
 {
+    const QString archiveKeyring = QStringLiteral("/usr/share/keyrings/debian-archive-keyring.gpg");
     const QString fromEnv = qEnvironmentVariable("OSTRAKIN_DEBIAN_KEYRING");
-    return fromEnv.isEmpty() ? QStringLiteral("/usr/share/keyrings/debian-archive-keyring.gpg")
-                             : fromEnv;
+    if (fromEnv.isEmpty())
+        return archiveKeyring;
+    // Another account that could change the keyring could sign what is
+    // downloaded: such a keyring is ignored, as an untrusted server file is.
+    if (servers::isTrustedFile(fromEnv))
+        return fromEnv;
+    static QStringList warned;
+    if (!warned.contains(fromEnv)) {
+        warned << fromEnv;
+        qWarning("%s", qPrintable(QObject::tr("Ostrakin ignores the keyring %1: it or its folder "
+                                              "is not owned by root, or others can write to it.")
+                                      .arg(fromEnv)));
+    }
+    return archiveKeyring;
 }
 
 Release parse(const QByteArray &text)

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace
 {
 
@@ -80,6 +82,9 @@ private slots:
         QTest::newRow("Release signed by another key")
             << "unknown key"
             << "the signature of the Release file could not be verified";
+        QTest::newRow("keyring another account can change") << "untrusted keyring"
+                                                            << "the signature of the Release file "
+                                                               "could not be verified";
         QTest::newRow("Release expired") << "expired"
                                          << "the Release file expired on";
         QTest::newRow("Release without Release.gpg") << "no Release.gpg"
@@ -133,6 +138,20 @@ private slots:
         const QString confPath = conf_.filePath(QStringLiteral("servers.conf"));
         writeFile(confPath, "[servers]\ndebian=" + http.base().toUtf8() + "\n");
         qputenv("OSTRAKIN_SERVERS", QFile::encodeName(confPath));
+
+        // The test key, in a folder another account owns: not used, so the
+        // archive's own keyring finds no key for the signature.
+        QTemporaryDir theirs;
+        const QByteArray ownKeyring = qgetenv("OSTRAKIN_DEBIAN_KEYRING");
+        auto restoreKeyring = qScopeGuard([&] { qputenv("OSTRAKIN_DEBIAN_KEYRING", ownKeyring); });
+        if (mirror == QLatin1String("untrusted keyring")) {
+            const QString copy = theirs.filePath(QStringLiteral("keyring.gpg"));
+            QVERIFY(QFile::copy(key_->keyring(), copy));
+            QVERIFY(::chown(QFile::encodeName(theirs.path()).constData(), 65534, 65534) == 0);
+            qputenv("OSTRAKIN_DEBIAN_KEYRING", QFile::encodeName(copy));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QRegularExpression::escape(copy)));
+        }
 
         QTemporaryDir dir;
         ostrakin w;
