@@ -2,6 +2,64 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>PrepareDialog</name>
+    <message>
+        <location filename="../window/preparedialog.cpp" line="+21"/>
+        <source>Erase and prepare %1?</source>
+        <translation>%1 löschen und vorbereiten?</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Erase and prepare</source>
+        <translation>Löschen und vorbereiten</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>no model name</source>
+        <translation>kein Modellname</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 (%2, %3) holds no FAT file system that Ostrakin can use.</source>
+        <translation>%1 (%2, %3) enthält kein FAT-Dateisystem, das Ostrakin nutzen kann.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>It has no partitions.</source>
+        <translation>Es hat keine Partitionen.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>It holds:</source>
+        <translation>Es enthält:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>unknown file system</source>
+        <translation>unbekanntes Dateisystem</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1: %2, no label</source>
+        <translation>%1: %2, keine Bezeichnung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1: %2, label &quot;%3&quot;</source>
+        <translation>%1: %2, Bezeichnung „%3“</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>, mounted at %1</source>
+        <translation>, eingehängt unter %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Preparing erases everything on this disk: every partition and every file on it will be lost. It then gets one FAT32 partition that fills the whole disk.</source>
+        <translation>Das Vorbereiten löscht alles auf diesem Laufwerk: Jede Partition und jede Datei darauf geht verloren. Danach erhält es eine einzige FAT32-Partition, die das ganze Laufwerk füllt.</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <location filename="../system/command.cpp" line="+19"/>
@@ -60,7 +118,27 @@
         <translation>Speichern des Protokolls</translation>
     </message>
     <message>
-        <location filename="../app/startup.cpp" line="+103"/>
+        <location filename="../app/startup.cpp" line="+44"/>
+        <source>Makes a computer start a Linux or BSD distribution without a CD: from a USB drive it prepares, or from an entry in the hard disk&apos;s boot menu.</source>
+        <translation>Startet auf einem Computer eine Linux- oder BSD-Distribution ohne CD: von einem selbst vorbereiteten USB-Laufwerk oder über einen Eintrag im Startmenü der Festplatte.</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>%1: %2 Try &quot;%1 --help&quot;.</source>
+        <translation>%1: %2 Siehe „%1 --help“.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1: unexpected argument &quot;%2&quot;. Try &quot;%1 --help&quot;.</source>
+        <translation>%1: unerwartetes Argument „%2“. Siehe „%1 --help“.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Ostrakin needs root; started as another user, it restarts itself through pkexec. See ostrakin(1).</source>
+        <translation>Ostrakin benötigt Root-Rechte; von einem anderen Benutzer gestartet, startet es sich über pkexec neu. Siehe ostrakin(1).</translation>
+    </message>
+    <message>
+        <location line="+90"/>
         <source>Must run as root</source>
         <translation>Root-Rechte erforderlich</translation>
     </message>
@@ -70,7 +148,7 @@
         <translation>Ostrakin muss mit Root-Rechten laufen. Schließen Sie es und starten Sie es erneut mit:&lt;br/&gt;&lt;b&gt;sudo %1&lt;/b&gt;&lt;br/&gt;oder:&lt;br/&gt;&lt;b&gt;su -c &apos;%1&apos;&lt;/b&gt;</translation>
     </message>
     <message>
-        <location filename="../system/locate.cpp" line="+23"/>
+        <location filename="../system/locate.cpp" line="+22"/>
         <source>%1 not found</source>
         <translation>%1 nicht gefunden</translation>
     </message>
@@ -82,7 +160,7 @@ Install the &quot;%3&quot; package or your distribution&apos;s equivalent.</sour
 Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribution.</translation>
     </message>
     <message>
-        <location filename="../window/startchecks.cpp" line="+48"/>
+        <location filename="../window/startchecks.cpp" line="+86"/>
         <source>Insert a USB flash drive</source>
         <translation>USB-Stick einstecken</translation>
     </message>
@@ -92,7 +170,12 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Es wurde kein USB-Stick gefunden. Wenn Sie bereits einen USB-Stick eingesteckt haben, formatieren Sie ihn mit FAT32 neu.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+7"/>
+        <source>%1 is not a USB drive</source>
+        <translation>%1 ist kein USB-Laufwerk</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>%1 not mounted</source>
         <translation>%1 ist nicht eingehängt</translation>
     </message>
@@ -112,12 +195,22 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Die Partition %1 liegt auf der Festplatte des laufenden Systems. Ostrakin installiert dort nicht, weil es den Startcode dieser Festplatte überschreiben würde. Wählen Sie eine Partition auf einem USB-Stick.</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="-54"/>
         <source>Select a distro</source>
         <translation>Distribution wählen</translation>
     </message>
     <message>
+        <location line="-12"/>
+        <source>Looking for drives</source>
+        <translation>Laufwerke werden gesucht</translation>
+    </message>
+    <message>
         <location line="+1"/>
+        <source>Ostrakin is still looking for USB drives and for the tools it needs. Wait until the drive list is shown, then press OK again.</source>
+        <translation>Ostrakin sucht noch nach USB-Laufwerken und den benötigten Werkzeugen. Warten Sie, bis die Liste der Laufwerke angezeigt wird, und drücken Sie dann erneut OK.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source>You must select a distribution to load.</source>
         <translation>Sie müssen eine Distribution zum Laden wählen.</translation>
     </message>
@@ -144,7 +237,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
     <message>
         <location filename="../app/uninstall.cpp" line="+13"/>
         <location filename="../download/failure.cpp" line="+20"/>
-        <location filename="../install/uninstaller.cpp" line="+86"/>
+        <location filename="../install/uninstaller.cpp" line="+158"/>
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
     </message>
@@ -176,7 +269,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Ostrakin ist derzeit installiert. Die vorhandene Version entfernen?</translation>
     </message>
     <message>
-        <location filename="../catalogue/recipes.cpp" line="+276"/>
+        <location filename="../catalogue/recipes.cpp" line="+330"/>
         <source>
 *IMPORTANT* After rebooting, ignore any error messages and select back if prompted for a CD, then go to the main menu, select the &apos;Start Installation&apos; option, choose &apos;Network&apos; as the source, choose &apos;HTTP&apos; as the protocol, enter &apos;%1&apos; when prompted for a server, and enter &apos;%2&apos; when asked for the folder.</source>
         <translation>
@@ -193,7 +286,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Schreiben der Liste der installierten Dateien</translation>
     </message>
     <message>
-        <location filename="../unpack/ostrakin_unpack.cpp" line="+50"/>
+        <location filename="../unpack/ostrakin_unpack.cpp" line="+124"/>
         <source>Extracting files, please wait...</source>
         <translation>Dateien werden entpackt, bitte warten...</translation>
     </message>
@@ -233,14 +326,14 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>&lt;b&gt;Entpackt:&lt;/b&gt; %1 von %2 Dateien</translation>
     </message>
     <message>
-        <location line="+29"/>
-        <location line="+82"/>
-        <location line="+43"/>
+        <location line="+33"/>
+        <location line="+171"/>
+        <location line="+87"/>
         <source>Finding the kernel</source>
         <translation>Suchen des Kernels</translation>
     </message>
     <message>
-        <location line="-124"/>
+        <location line="-257"/>
         <source>The disk image holds no Linux kernel.</source>
         <translation>Das Abbild enthält keinen Linux-Kernel.</translation>
     </message>
@@ -255,26 +348,75 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Das Abbild enthält keine Initrd.</translation>
     </message>
     <message>
-        <location line="+68"/>
-        <location line="+43"/>
+        <location line="+56"/>
+        <source>Checking the free space on the target</source>
+        <translation>Prüfen des freien Platzes auf dem Ziel</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>The image needs %1 MiB on %2, but only %3 MiB are free there.</source>
+        <translation>Das Abbild benötigt %1 MiB auf %2, dort sind aber nur %3 MiB frei.</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+16"/>
+        <source> and %n more</source>
+        <translation>
+            <numerusform> und %n weitere</numerusform>
+            <numerusform> und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+73"/>
+        <location line="+87"/>
         <source>The disk image %1 holds no Linux kernel.</source>
         <translation>Das Abbild %1 enthält keinen Linux-Kernel.</translation>
     </message>
     <message>
-        <location filename="../unpack/sevenzip.cpp" line="+60"/>
+        <location line="-81"/>
+        <source>kernel options of the image&apos;s boot configuration</source>
+        <translation>Kerneloptionen der Startkonfiguration des Abbilds</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Reading the image&apos;s boot configuration</source>
+        <translation>Lesen der Startkonfiguration des Abbilds</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+42"/>
+        <source>%n file(s) of the image were already on the target and were left as they are: %1</source>
+        <translation>
+            <numerusform>%n Datei des Abbilds war bereits auf dem Ziel und wurde belassen, wie sie ist: %1</numerusform>
+            <numerusform>%n Dateien des Abbilds waren bereits auf dem Ziel und wurden belassen, wie sie sind: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source>%n file(s) of the image have names the target cannot hold and were left out: %1</source>
+        <translation>
+            <numerusform>%n Datei des Abbilds hat einen Namen, den das Ziel nicht aufnehmen kann, und wurde ausgelassen: %1</numerusform>
+            <numerusform>%n Dateien des Abbilds haben Namen, die das Ziel nicht aufnehmen kann, und wurden ausgelassen: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+87"/>
+        <source>Joining the initrds into %1</source>
+        <translation>Zusammenfügen der Initrds zu %1</translation>
+    </message>
+    <message>
+        <location filename="../unpack/sevenzip.cpp" line="+61"/>
         <source>Reading the disk image</source>
         <translation>Lesen des Abbilds</translation>
     </message>
     <message>
-        <location filename="../install/fileops.cpp" line="+145"/>
+        <location filename="../install/fileops.cpp" line="+236"/>
         <location filename="../unpack/sevenzip.cpp" line="+7"/>
         <location line="+32"/>
-        <location line="+128"/>
+        <location line="+131"/>
         <source>The install was stopped.</source>
         <translation>Die Installation wurde abgebrochen.</translation>
     </message>
     <message>
-        <location filename="../unpack/sevenzip.cpp" line="-156"/>
+        <location filename="../unpack/sevenzip.cpp" line="-159"/>
         <source>7z cannot read the disk image %1 (%2).</source>
         <translation>7z kann das Abbild %1 nicht lesen (%2).</translation>
     </message>
@@ -285,12 +427,12 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
     </message>
     <message>
         <location line="+3"/>
-        <location line="+33"/>
+        <location line="+34"/>
         <source>%1 is already there.</source>
         <translation>%1 ist bereits vorhanden.</translation>
     </message>
     <message>
-        <location line="-31"/>
+        <location line="-32"/>
         <source>The name %1 is not safe to write.</source>
         <translation>Der Name %1 kann nicht gefahrlos geschrieben werden.</translation>
     </message>
@@ -300,27 +442,22 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Der Datenträger ist voll.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+13"/>
         <source>Copying %1 to %2</source>
         <translation>%1 wird nach %2 kopiert</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+19"/>
         <source>Unpacking the disk image</source>
         <translation>Entpacken des Abbilds</translation>
     </message>
     <message>
-        <location line="+99"/>
+        <location line="+104"/>
         <source>The target %1 is full.</source>
         <translation>Das Ziel %1 ist voll.</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>%1 could not be written (7z: %2).</source>
-        <translation>%1 konnte nicht geschrieben werden (7z: %2).</translation>
-    </message>
-    <message>
-        <location line="+8"/>
+        <location line="+12"/>
         <source>%1 could not be written: its folder is missing or lies outside %2.</source>
         <translation>%1 konnte nicht geschrieben werden: Sein Ordner fehlt oder liegt außerhalb von %2.</translation>
     </message>
@@ -335,7 +472,14 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>%1 KB</translation>
     </message>
     <message>
+        <location filename="../system/sticks.cpp" line="+176"/>
+        <location line="+2"/>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
         <location line="+1"/>
+        <location filename="../unpack/sevenziplisting.cpp" line="+1"/>
         <source>%1 MB</source>
         <translation>%1 MB</translation>
     </message>
@@ -369,32 +513,64 @@ Grund: %2
 Der Computer ist nicht zum Starten eingerichtet; ein Neustart hat keinen Zweck.</translation>
     </message>
     <message>
-        <location filename="../install/fileops.cpp" line="-47"/>
+        <location filename="../install/filejoin.cpp" line="+17"/>
+        <location filename="../install/fileops.cpp" line="-53"/>
         <source>No file was given.</source>
         <translation>Es wurde keine Datei angegeben.</translation>
     </message>
     <message>
-        <location line="-3"/>
-        <location line="+76"/>
-        <location line="+6"/>
-        <location line="+6"/>
+        <location line="+3"/>
+        <location line="+10"/>
+        <location line="+3"/>
+        <location line="+5"/>
         <location line="+9"/>
+        <location filename="../install/fileops.cpp" line="-23"/>
+        <location line="+7"/>
+        <location line="+4"/>
+        <location line="+9"/>
+        <location line="+17"/>
+        <location line="+4"/>
+        <location line="+63"/>
+        <location line="+3"/>
+        <location line="+7"/>
+        <location line="+5"/>
+        <location line="+32"/>
         <location line="+3"/>
         <location line="+13"/>
         <location line="+10"/>
         <location line="+7"/>
-        <location filename="../install/uninstaller.cpp" line="-54"/>
-        <location line="+27"/>
+        <location filename="../install/rollback.cpp" line="+25"/>
+        <location line="+85"/>
+        <location filename="../install/uninstaller.cpp" line="-123"/>
+        <location line="+80"/>
+        <location line="+14"/>
+        <location line="+38"/>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location line="-119"/>
+        <location line="-4"/>
+        <source>%1: %2 (is the target full?)</source>
+        <translation>%1: %2 (ist das Ziel voll?)</translation>
+    </message>
+    <message>
+        <location filename="../install/fileops.cpp" line="-213"/>
+        <source>a link or file is in the way, and links on the target are not followed</source>
+        <translation>ein Link oder eine Datei steht im Weg, und Links auf dem Ziel wird nicht gefolgt</translation>
+    </message>
+    <message>
+        <location line="+60"/>
         <source>%1 is a folder, not a file.</source>
         <translation>%1 ist ein Ordner, keine Datei.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+10"/>
+        <location line="+67"/>
+        <source>it is already there</source>
+        <translation>ist bereits vorhanden</translation>
+    </message>
+    <message>
+        <location line="-51"/>
         <source>Not enough space for %1: it needs %2 MiB, %3 MiB are free.</source>
         <translation>Nicht genug Platz für %1: benötigt werden %2 MiB, frei sind %3 MiB.</translation>
     </message>
@@ -404,7 +580,7 @@ Der Computer ist nicht zum Starten eingerichtet; ein Neustart hat keinen Zweck.<
         <translation>%1: %2 (nach %3 von %4 MiB; ist das Ziel voll?)</translation>
     </message>
     <message>
-        <location filename="../install/finish.cpp" line="+20"/>
+        <location filename="../install/finish.cpp" line="+23"/>
         <source>After rebooting, select the Ostrakin menu entry to boot.%1
 Reboot now?</source>
         <translation>Wählen Sie nach dem Neustart den Menüeintrag Ostrakin, um zu starten.%1
@@ -435,7 +611,7 @@ Restart it from the desktop&apos;s menu.</source>
 Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
     </message>
     <message>
-        <location filename="../install/hddmenu.cpp" line="+43"/>
+        <location filename="../install/hddmenu.cpp" line="+44"/>
         <source>Backing up the boot menu %1</source>
         <translation>Sichern des Startmenüs %1</translation>
     </message>
@@ -445,12 +621,12 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Die Sicherung %1 stimmt nicht mit der Menüdatei überein.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Writing the boot menu %1</source>
         <translation>Schreiben des Startmenüs %1</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+14"/>
         <source>Restoring the boot menu %1</source>
         <translation>Wiederherstellen des Startmenüs %1</translation>
     </message>
@@ -460,7 +636,12 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Das wiederhergestellte Menü stimmt nicht mit der Sicherung %1 überein.</translation>
     </message>
     <message>
-        <location filename="../install/mbr.cpp" line="+25"/>
+        <location line="+8"/>
+        <source>Removing the Ostrakin entry from %1</source>
+        <translation>Entfernen des Ostrakin-Eintrags aus %1</translation>
+    </message>
+    <message>
+        <location filename="../install/mbr.cpp" line="+33"/>
         <source>Writing the boot code to %1</source>
         <translation>Schreiben des Startcodes nach %1</translation>
     </message>
@@ -470,12 +651,22 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Der eingebaute Startcode ist %1 Bytes groß; erlaubt sind 1 bis %2.</translation>
     </message>
     <message>
-        <location filename="../install/ostrakin_install.cpp" line="+36"/>
+        <location filename="../system/scratchdir.cpp" line="+45"/>
         <source>Creating a scratch folder in %1</source>
         <translation>Anlegen eines Arbeitsordners in %1</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+0"/>
+        <source> or </source>
+        <translation> oder </translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>None of these folders belongs to root alone or is sticky, so another account could change what Ostrakin puts there.</source>
+        <translation>Keiner dieser Ordner gehört allein root oder hat das Sticky-Bit, daher könnte ein anderes Konto ändern, was Ostrakin dort ablegt.</translation>
+    </message>
+    <message>
+        <location filename="../install/ostrakin_install.cpp" line="+74"/>
         <source>Finding the partition that holds /boot</source>
         <translation>Suchen der Partition mit /boot</translation>
     </message>
@@ -485,7 +676,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Weder /boot noch / ist von einem Gerät eingehängt.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+14"/>
         <source>Finding where %1 is mounted</source>
         <translation>Suchen, wo %1 eingehängt ist</translation>
     </message>
@@ -495,19 +686,19 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>%1 ist nicht eingehängt.</translation>
     </message>
     <message>
-        <location line="+6"/>
-        <location line="+183"/>
+        <location line="+11"/>
+        <location line="+243"/>
         <source>Choosing the target</source>
         <translation>Wählen des Ziels</translation>
     </message>
     <message>
-        <location line="-182"/>
-        <location line="+183"/>
+        <location line="-242"/>
+        <location line="+243"/>
         <source>Unknown target type &quot;%1&quot;.</source>
         <translation>Unbekannte Zielart „%1“.</translation>
     </message>
     <message>
-        <location line="-172"/>
+        <location line="-232"/>
         <source>Choosing the install folder</source>
         <translation>Wählen des Installationsordners</translation>
     </message>
@@ -517,7 +708,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>„%1“ ist kein vollständiger Pfad.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+41"/>
         <source>Copying the floppy image</source>
         <translation>Kopieren des Diskettenabbilds</translation>
     </message>
@@ -553,6 +744,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
     </message>
     <message>
         <location line="+12"/>
+        <location filename="../install/usbtarget.cpp" line="+109"/>
         <source>Creating the folder %1</source>
         <translation>Anlegen des Ordners %1</translation>
     </message>
@@ -562,12 +754,12 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Der Ordner konnte nicht angelegt werden.</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>Removing the boot files of an earlier install</source>
-        <translation>Entfernen der Startdateien einer früheren Installation</translation>
+        <location line="+6"/>
+        <source>Setting aside the files of an earlier install</source>
+        <translation>Beiseitelegen der Dateien einer früheren Installation</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+15"/>
         <source>Putting the boot files in place</source>
         <translation>Ablegen der Startdateien</translation>
     </message>
@@ -582,8 +774,10 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>&lt;b&gt;4. Installation fehlgeschlagen&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+45"/>
-        <location filename="../install/usbtarget.cpp" line="+44"/>
+        <location line="+74"/>
+        <location filename="../install/usbtarget.cpp" line="-14"/>
+        <location line="+20"/>
+        <location line="+5"/>
         <source>Writing %1</source>
         <translation>Schreiben von %1</translation>
     </message>
@@ -593,7 +787,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Die eingebaute Datei %1 fehlt.</translation>
     </message>
     <message>
-        <location filename="../install/settings.cpp" line="+19"/>
+        <location filename="../install/settings.cpp" line="+21"/>
         <source>%1 cannot be written.</source>
         <translation>%1 kann nicht geschrieben werden.</translation>
     </message>
@@ -603,17 +797,17 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>%1 ist keine gültige Einstellungsdatei.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+25"/>
         <source>Recording the install in the settings</source>
         <translation>Vermerken der Installation in den Einstellungen</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+17"/>
         <source>Clearing the install record from the settings</source>
         <translation>Löschen des Installationsvermerks aus den Einstellungen</translation>
     </message>
     <message>
-        <location filename="../install/targetchecks.cpp" line="+17"/>
+        <location filename="../install/targetchecks.cpp" line="+18"/>
         <source>Checking that %1 is still mounted</source>
         <translation>Prüfen, ob %1 noch eingehängt ist</translation>
     </message>
@@ -629,33 +823,81 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
     </message>
     <message>
         <location line="+7"/>
+        <location line="+9"/>
         <source>Checking the USB drive %1</source>
         <translation>Prüfen des USB-Laufwerks %1</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-8"/>
         <source>%1 lies on a disk that holds the running system&apos;s / or /boot. Ostrakin writes its boot code only to a separate USB drive.</source>
         <translation>%1 liegt auf einer Festplatte mit / oder /boot des laufenden Systems. Ostrakin schreibt seinen Startcode nur auf ein eigenes USB-Laufwerk.</translation>
     </message>
     <message>
-        <location filename="../install/uninstaller.cpp" line="-7"/>
+        <location line="+10"/>
+        <location filename="../window/startchecks.cpp" line="+25"/>
+        <source>%1 lies on a fixed internal disk. Ostrakin writes its boot code only to a removable or USB drive, or to a disk image.</source>
+        <translation>%1 liegt auf einer fest eingebauten Festplatte. Ostrakin schreibt seinen Startcode nur auf ein Wechsel- oder USB-Laufwerk oder in ein Abbild.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 holds no FAT file system.</source>
+        <translation>%1 enthält kein FAT-Dateisystem.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 holds a %2 file system, not FAT.</source>
+        <translation>%1 enthält ein %2-Dateisystem, kein FAT.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 of the same disk is mounted at %2. Ostrakin writes boot code to the disk only while no other partition of it is mounted: unmount %1 first.</source>
+        <translation>%1 auf demselben Laufwerk ist unter %2 eingehängt. Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn keine andere Partition davon eingehängt ist: Hängen Sie zuerst %1 aus.</translation>
+    </message>
+    <message>
+        <location filename="../install/uninstaller.cpp" line="-71"/>
         <source>%1 (skipped: not a path below %2)</source>
         <translation>%1 (übersprungen: kein Pfad unterhalb von %2)</translation>
     </message>
     <message>
-        <location filename="../install/usbtarget.cpp" line="-19"/>
+        <location line="+15"/>
+        <source>%1 (not followed: it is a link)</source>
+        <translation>%1 (nicht gefolgt: es ist ein Link)</translation>
+    </message>
+    <message>
+        <location filename="../install/usbtarget.cpp" line="-90"/>
+        <location line="+23"/>
         <source>The command is missing; install the package %1.</source>
         <translation>Der Befehl fehlt; installieren Sie das Paket %1.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="-16"/>
         <source>%1 %2</source>
         <translation>%1 %2</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+13"/>
+        <source>Reading the partition table of %1</source>
+        <translation>Lesen der Partitionstabelle von %1</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Marking partition %1 of %2 bootable for BIOS</source>
+        <translation>Markieren der Partition %1 auf %2 als startfähig für das BIOS</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1 carries neither an MBR nor a GPT partition table.</source>
+        <translation>%1 hat weder eine MBR- noch eine GPT-Partitionstabelle.</translation>
+    </message>
+    <message>
+        <location line="+57"/>
         <source>Flushing the files to %1</source>
         <translation>Endgültiges Schreiben der Dateien auf %1</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Deleting the files of an earlier install</source>
+        <translation>Löschen der Dateien einer früheren Installation</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -663,7 +905,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Installieren von syslinux auf %1</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="-68"/>
         <source>Marking partition %1 of %2 active</source>
         <translation>Markieren der Partition %1 auf %2 als aktiv</translation>
     </message>
@@ -688,6 +930,16 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>die Seite ist größer als %1 Bytes</translation>
     </message>
     <message>
+        <location line="+4"/>
+        <source>the transfer ran slower than %1 bytes a second for %2 seconds</source>
+        <translation>die Übertragung lief %2 Sekunden lang langsamer als %1 Bytes pro Sekunde</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>the https address redirected to an address that is not https</source>
+        <translation>die https-Adresse leitete an eine Adresse weiter, die nicht https ist</translation>
+    </message>
+    <message>
         <location line="+8"/>
         <source>the server answered with status %1</source>
         <translation>der Server antwortete mit Status %1</translation>
@@ -704,18 +956,24 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>der Rechner %1 ist nicht erreichbar</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+18"/>
+        <source>the certificate of the host %1 could not be verified</source>
+        <translation>das Zertifikat des Hosts %1 konnte nicht geprüft werden</translation>
+    </message>
+    <message>
+        <location line="-40"/>
+        <location line="+23"/>
         <source>no data arrived for %1 seconds</source>
         <translation>seit %1 Sekunden kamen keine Daten an</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+44"/>
+        <location line="+45"/>
         <source>the transfer ended after %1 of %2 bytes</source>
         <translation>die Übertragung endete nach %1 von %2 Bytes</translation>
     </message>
     <message>
-        <location line="-41"/>
+        <location line="-42"/>
         <source>the transfer ended early, after %1 bytes</source>
         <translation>die Übertragung endete vorzeitig nach %1 Bytes</translation>
     </message>
@@ -735,12 +993,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>die Adresse ist ungültig</translation>
     </message>
     <message>
-        <location line="+3"/>
-        <source>the server&apos;s certificate could not be verified</source>
-        <translation>das Zertifikat des Servers konnte nicht geprüft werden</translation>
-    </message>
-    <message>
-        <location line="+2"/>
+        <location line="+6"/>
         <source>a secure connection could not be made</source>
         <translation>es konnte keine sichere Verbindung hergestellt werden</translation>
     </message>
@@ -795,39 +1048,77 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>%1 konnte nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location filename="../install/efiboot.cpp" line="+21"/>
+        <location filename="../install/efiboot.cpp" line="+22"/>
         <source>Installing the UEFI boot loader</source>
         <translation>Der UEFI-Bootloader wird installiert</translation>
     </message>
     <message>
-        <location line="+91"/>
-        <source>syslinux&apos;s EFI loader was not found; install the package %1</source>
-        <translation>Der EFI-Lader von syslinux wurde nicht gefunden; installieren Sie das Paket %1</translation>
+        <location line="+123"/>
+        <source>%1 is missing</source>
+        <translation>%1 fehlt</translation>
     </message>
     <message>
-        <location line="+4"/>
         <location line="+2"/>
-        <location filename="../install/grub2entry.cpp" line="+288"/>
+        <source>%1 is not a file</source>
+        <translation>%1 ist keine Datei</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 has an unlikely size for a UEFI boot loader (%2 bytes)</source>
+        <translation>%1 hat eine unwahrscheinliche Größe für einen UEFI-Bootloader (%2 Bytes)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 is not an x86-64 UEFI executable</source>
+        <translation>%1 ist keine ausführbare x86-64-UEFI-Datei</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>%1; install the packages shim-signed and grub-efi-amd64-signed</source>
+        <translation>%1; installieren Sie die Pakete shim-signed und grub-efi-amd64-signed</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>%1 is not Ostrakin&apos;s and would be read by the UEFI boot loader in place of Ostrakin&apos;s menu; move it away first</source>
+        <translation>%1 stammt nicht von Ostrakin und würde vom UEFI-Bootloader anstelle des Menüs von Ostrakin gelesen; verschieben Sie es zuerst</translation>
+    </message>
+    <message>
+        <location line="+77"/>
+        <source>In UEFI mode the stick starts through the disk image&apos;s own boot loader; with Secure Boot on, it starts when the image&apos;s distribution signed that loader, as the major distributions do.</source>
+        <translation>Im UEFI-Modus startet der USB-Stick über den eigenen Bootloader des Abbilds; mit eingeschaltetem Secure Boot startet er, wenn die Distribution des Abbilds diesen Bootloader signiert hat, wie es die großen Distributionen tun.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The kernel is signed by Debian: the stick also starts in UEFI mode with Secure Boot on.</source>
+        <translation>Der Kernel ist von Debian signiert: Der USB-Stick startet auch im UEFI-Modus mit eingeschaltetem Secure Boot.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The kernel is not signed by Debian: to start the stick in UEFI mode, turn Secure Boot off in the computer&apos;s firmware settings.</source>
+        <translation>Der Kernel ist nicht von Debian signiert: Um den USB-Stick im UEFI-Modus zu starten, schalten Sie Secure Boot in den Firmware-Einstellungen des Computers aus.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The kernel&apos;s signature could not be checked (sbverify from the package sbsigntool is missing): if the stick does not start in UEFI mode, turn Secure Boot off in the computer&apos;s firmware settings.</source>
+        <translation>Die Signatur des Kernels konnte nicht geprüft werden (sbverify aus dem Paket sbsigntool fehlt): Wenn der USB-Stick im UEFI-Modus nicht startet, schalten Sie Secure Boot in den Firmware-Einstellungen des Computers aus.</translation>
+    </message>
+    <message>
+        <location filename="../install/grub2entry.cpp" line="+260"/>
         <source>%1 cannot be read</source>
         <translation>%1 kann nicht gelesen werden</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <source>%1 is not a folder</source>
-        <translation>%1 ist kein Ordner</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>the folder %1 cannot be created</source>
-        <translation>der Ordner %1 kann nicht angelegt werden</translation>
-    </message>
-    <message>
-        <location line="+32"/>
+        <location filename="../install/efiboot.cpp" line="+7"/>
         <source>This disk image is started through syslinux&apos;s MEMDISK, which works only when the computer starts in BIOS (legacy or CSM) mode, not in UEFI mode.</source>
         <translation>Dieses Abbild wird über MEMDISK von syslinux gestartet; das funktioniert nur, wenn der Computer im BIOS-Modus (Legacy oder CSM) startet, nicht im UEFI-Modus.</translation>
     </message>
     <message>
-        <location filename="../install/grub2entry.cpp" line="-126"/>
+        <location filename="../install/grub2entry.cpp" line="-147"/>
         <source>Ostrakin found no GRUB boot menu on this computer: neither /boot/grub/menu.lst (GRUB legacy) nor /boot/grub/grub.cfg or /boot/grub2/grub.cfg (GRUB 2). It cannot add a boot entry here, so nothing has been installed. Use a USB drive instead.</source>
         <translation>Ostrakin hat auf diesem Computer kein GRUB-Bootmenü gefunden: weder /boot/grub/menu.lst (GRUB Legacy) noch /boot/grub/grub.cfg oder /boot/grub2/grub.cfg (GRUB 2). Hier kann kein Booteintrag hinzugefügt werden, daher wurde nichts installiert. Verwenden Sie stattdessen einen USB-Stick.</translation>
     </message>
@@ -852,12 +1143,13 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>der Kernelpfad „%1“ ist nicht absolut</translation>
     </message>
     <message>
-        <location line="+63"/>
+        <location line="+83"/>
+        <location filename="../install/moderntargets.cpp" line="+25"/>
         <source>Adding the GRUB 2 menu entry</source>
         <translation>Der Menüeintrag für GRUB 2 wird hinzugefügt</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+17"/>
         <source>%1 is not a regular file</source>
         <translation>%1 ist keine gewöhnliche Datei</translation>
     </message>
@@ -877,10 +1169,330 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>die alte Sicherung %1 kann nicht entfernt werden</translation>
     </message>
     <message>
-        <location line="+30"/>
-        <location line="+6"/>
+        <location line="+37"/>
+        <location line="+13"/>
         <source>cannot be removed</source>
         <translation>kann nicht entfernt werden</translation>
+    </message>
+    <message>
+        <location filename="../catalogue/servers.cpp" line="+88"/>
+        <source>Ostrakin ignores the server file %1: it or its folder is not owned by root, or others can write to it.</source>
+        <translation>Ostrakin übergeht die Serverdatei %1: Die Datei oder ihr Ordner gehört nicht root, oder andere können hineinschreiben.</translation>
+    </message>
+    <message>
+        <location filename="../download/content.cpp" line="+48"/>
+        <source>an empty file</source>
+        <translation>eine leere Datei</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>an HTML page of %1 bytes</source>
+        <translation>eine HTML-Seite mit %1 Bytes</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 bytes beginning %2</source>
+        <translation>%1 Bytes, beginnend mit %2</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>a Linux kernel</source>
+        <translation>ein Linux-Kernel</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>an initrd</source>
+        <translation>eine Initrd</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>an ISO image</source>
+        <translation>ein ISO-Abbild</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>a disk image</source>
+        <translation>ein Abbild</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>a BSD kernel</source>
+        <translation>ein BSD-Kernel</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>a file</source>
+        <translation>eine Datei</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>a file that cannot be read (%1)</source>
+        <translation>eine Datei, die nicht gelesen werden kann (%1)</translation>
+    </message>
+    <message>
+        <location filename="../download/signedrelease.cpp" line="+35"/>
+        <source>gpgv could not be started: %1</source>
+        <translation>gpgv konnte nicht gestartet werden: %1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the signature of the Release file could not be verified with %1 (%2)</source>
+        <translation>die Signatur der Release-Datei konnte nicht mit %1 geprüft werden (%2)</translation>
+    </message>
+    <message>
+        <location line="+68"/>
+        <location line="+26"/>
+        <source>the Release file could not be written to a temporary folder</source>
+        <translation>die Release-Datei konnte nicht in einen temporären Ordner geschrieben werden</translation>
+    </message>
+    <message>
+        <location line="-13"/>
+        <source>gpgv gave no signed text</source>
+        <translation>gpgv lieferte keinen signierten Text</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>the Release file expired on %1 (Valid-Until); the mirror is out of date or its files were replayed</source>
+        <translation>die Release-Datei ist am %1 abgelaufen (Valid-Until); der Spiegelserver ist veraltet, oder seine Dateien wurden erneut eingespielt</translation>
+    </message>
+    <message>
+        <location filename="../install/bootoptions.cpp" line="+71"/>
+        <source>The %1 hold a line break or another control character, in the option &quot;%2&quot;. Options must stay on one line of the boot menu, so Ostrakin does not use them.</source>
+        <translation>Die %1 enthalten einen Zeilenumbruch oder ein anderes Steuerzeichen, in der Option „%2“. Optionen müssen auf einer Zeile des Startmenüs bleiben, daher verwendet Ostrakin sie nicht.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location filename="../install/preflight.cpp" line="+66"/>
+        <source>Checking the kernel options</source>
+        <translation>Prüfen der Kerneloptionen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location filename="../install/preflight.cpp" line="-1"/>
+        <source>kernel options</source>
+        <translation>Kerneloptionen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>kernel type options</source>
+        <translation>Kerneltyp-Optionen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>initrd options</source>
+        <translation>Initrd-Optionen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>boot file names</source>
+        <translation>Namen der Startdateien</translation>
+    </message>
+    <message>
+        <location filename="../install/moderntargets.cpp" line="+1"/>
+        <source>Floppy and disk images start only in BIOS mode, and this computer was started through UEFI.</source>
+        <translation>Disketten- und Festplattenabbilder starten nur im BIOS-Modus, und dieser Computer wurde über UEFI gestartet.</translation>
+    </message>
+    <message>
+        <location filename="../install/preflight.cpp" line="-15"/>
+        <source>Checking what the target can start</source>
+        <translation>Prüfen, was das Ziel starten kann</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>A USB drive made by Ostrakin starts Linux kernels only; it cannot start the NetBSD kernel. Install NetBSD to the hard disk instead. Nothing has been written to the USB drive.</source>
+        <translation>Ein von Ostrakin erstelltes USB-Laufwerk startet nur Linux-Kernel; den NetBSD-Kernel kann es nicht starten. Installieren Sie NetBSD stattdessen auf die Festplatte. Auf das USB-Laufwerk wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Floppy and disk images start only in BIOS mode, and this computer was started through UEFI, where the boot menu cannot load them. Use a USB drive instead, and start it in BIOS (legacy) mode. Nothing has been written.</source>
+        <translation>Disketten- und Festplattenabbilder starten nur im BIOS-Modus, und dieser Computer wurde über UEFI gestartet, wo das Startmenü sie nicht laden kann. Verwenden Sie stattdessen ein USB-Laufwerk und starten Sie es im BIOS-Modus (Legacy). Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <location filename="../install/prepare.cpp" line="+40"/>
+        <source>The command it needs is missing.</source>
+        <translation>Der dafür nötige Befehl fehlt.</translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>disk image</source>
+        <translation>Abbild</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>unknown model</source>
+        <translation>unbekanntes Modell</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Prepare %1 (%2, %3)...</source>
+        <translation>%1 (%2, %3) vorbereiten...</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The disk is no longer there.</source>
+        <translation>Das Laufwerk ist nicht mehr vorhanden.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 holds %2, which is too big for an MBR partition table (at most 2 TiB). Ostrakin prepares only disks up to that size.</source>
+        <translation>%1 fasst %2, das ist zu groß für eine MBR-Partitionstabelle (höchstens 2 TiB). Ostrakin bereitet nur Laufwerke bis zu dieser Größe vor.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 holds only %2, too little for a FAT32 file system.</source>
+        <translation>%1 fasst nur %2, zu wenig für ein FAT32-Dateisystem.</translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>Unmounting %1 from %2</source>
+        <translation>Aushängen von %1 aus %2</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Writing a new partition table to %1</source>
+        <translation>Schreiben einer neuen Partitionstabelle auf %1</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Making a FAT32 file system on %1</source>
+        <translation>Anlegen eines FAT32-Dateisystems auf %1</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Mounting %1 at %2</source>
+        <translation>Einhängen von %1 unter %2</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>%1 is now half-prepared: its old partition table and everything on it are gone, and it holds no usable FAT32 file system yet. Choose it again to prepare it once more.</source>
+        <translation>%1 ist jetzt nur halb vorbereitet: Die alte Partitionstabelle und alles darauf sind verloren, und es enthält noch kein nutzbares FAT32-Dateisystem. Wählen Sie es erneut, um es noch einmal vorzubereiten.</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Reading the new partition table of %1</source>
+        <translation>Lesen der neuen Partitionstabelle von %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The system still shows the old partitions of %1.</source>
+        <translation>Das System zeigt noch die alten Partitionen von %1.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Preparing %1</source>
+        <translation>Vorbereiten von %1</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1
+%2 is in use and would not unmount. Nothing was erased; the partitions unmounted before it stay unmounted.</source>
+        <translation>%1
+%2 wird verwendet und ließ sich nicht aushängen. Es wurde nichts gelöscht; die zuvor ausgehängten Partitionen bleiben ausgehängt.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1 may be half-prepared: nothing was unmounted back, and sfdisk may have changed its partition table before it stopped.</source>
+        <translation>%1 ist möglicherweise nur halb vorbereitet: Es wurde nichts wieder eingehängt, und sfdisk hat die Partitionstabelle vielleicht geändert, bevor es anhielt.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Making a mount folder in %1</source>
+        <translation>Anlegen eines Einhängeordners in %1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location line="+9"/>
+        <source>%1 holds a new, empty FAT32 file system, not mounted.</source>
+        <translation>%1 enthält ein neues, leeres FAT32-Dateisystem, nicht eingehängt.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Unmounting %1</source>
+        <translation>Aushängen von %1</translation>
+    </message>
+    <message>
+        <location filename="../install/rollback.cpp" line="-6"/>
+        <source>the earlier %1, put back</source>
+        <translation>der frühere Stand von %1, wiederhergestellt</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+11"/>
+        <source>%n folder(s) this install created</source>
+        <translation>
+            <numerusform>%n von dieser Installation angelegter Ordner</numerusform>
+            <numerusform>%n von dieser Installation angelegte Ordner</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n file(s) this install created</source>
+        <translation>
+            <numerusform>%n von dieser Installation angelegte Datei</numerusform>
+            <numerusform>%n von dieser Installation angelegte Dateien</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Taken back: %1.</source>
+        <translation>Rückgängig gemacht: %1.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Could not be taken back: %1</source>
+        <translation>Konnte nicht rückgängig gemacht werden: %1</translation>
+    </message>
+    <message>
+        <location filename="../unpack/stickcopies.cpp" line="+80"/>
+        <source>Pointing %1 at the stick</source>
+        <translation>Anpassen von %1 an den USB-Stick</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../unpack/toplevel.cpp" line="+97"/>
+        <source>%n file(s) of the image were left out because they would have gone into the system&apos;s own folders (such as /etc, /usr or /boot).</source>
+        <translation>
+            <numerusform>%n Datei des Abbilds wurde ausgelassen, weil sie in die eigenen Ordner des Systems (etwa /etc, /usr oder /boot) gelangt wäre.</numerusform>
+            <numerusform>%n Dateien des Abbilds wurden ausgelassen, weil sie in die eigenen Ordner des Systems (etwa /etc, /usr oder /boot) gelangt wären.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+6"/>
+        <source>%n file(s) of the image were left out because they would have gone into a folder or file that was already on this computer.</source>
+        <translation>
+            <numerusform>%n Datei des Abbilds wurde ausgelassen, weil sie in einen Ordner oder eine Datei gelangt wäre, die bereits auf diesem Computer vorhanden war.</numerusform>
+            <numerusform>%n Dateien des Abbilds wurden ausgelassen, weil sie in einen Ordner oder eine Datei gelangt wären, die bereits auf diesem Computer vorhanden war.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../window/ostrakin.cpp" line="+175"/>
+        <source>Looking for drives...</source>
+        <translation>Laufwerke werden gesucht...</translation>
+    </message>
+    <message>
+        <location filename="../window/preparestick.cpp" line="+18"/>
+        <source>%1 cannot be prepared</source>
+        <translation>%1 kann nicht vorbereitet werden</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Preparing %1 failed</source>
+        <translation>Vorbereiten von %1 fehlgeschlagen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 failed:
+%2</source>
+        <translation>%1 fehlgeschlagen:
+%2</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1 is not listed</source>
+        <translation>%1 ist nicht aufgeführt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 was prepared and mounted at %2, but it does not show in the list of USB drives.</source>
+        <translation>%1 wurde vorbereitet und unter %2 eingehängt, erscheint aber nicht in der Liste der USB-Laufwerke.</translation>
     </message>
 </context>
 <context>
