@@ -12,11 +12,6 @@
 namespace
 {
 
-QString trq(const char *text)
-{
-    return QCoreApplication::translate("QObject", text);
-}
-
 } // namespace
 
 Outcome ostrakin::instCatalogue()
@@ -30,8 +25,8 @@ Outcome ostrakin::instCatalogue()
     recipes::Plan plan = recipes::plan(chosenDistro, markers);
     if (!plan.found)
         return Outcome::failure(
-            trq("Choosing the files to download"),
-            trq("there is no download for %1 version %2").arg(chosenDistro, versionText));
+            QObject::tr("Choosing the files to download"),
+            QObject::tr("there is no download for %1 version %2").arg(chosenDistro, versionText));
 
     if (plan.kind == recipes::Kind::ListedPair) {
         // The folder's page names the kernel and the initrd.
@@ -42,10 +37,11 @@ Outcome ostrakin::instCatalogue()
             return read;
         const recipes::ListedNames names = recipes::parseFrugalwareListing(page, plan.arch);
         if (names.kernel.isEmpty() || names.initrd.isEmpty())
-            return Outcome::failure(trq("Reading the page %1").arg(folder),
-                                    trq("the page names no %1 for %2")
-                                        .arg(names.kernel.isEmpty() ? trq("kernel (vmlinuz…)")
-                                                                    : trq("initrd (initrd…img.gz)"),
+            return Outcome::failure(QObject::tr("Reading the page %1").arg(folder),
+                                    QObject::tr("the page names no %1 for %2")
+                                        .arg(names.kernel.isEmpty()
+                                                 ? QObject::tr("kernel (vmlinuz…)")
+                                                 : QObject::tr("initrd (initrd…img.gz)"),
                                              plan.arch));
         plan.fetches = {{plan.listingServer, plan.listingPath + names.kernel,
                          recipes::Target::Kernel, download::Role::LinuxKernel},
@@ -57,8 +53,8 @@ Outcome ostrakin::instCatalogue()
     const QString initrd = installDir + QStringLiteral("ozkinit");
     const QString iso = scratchDir + QStringLiteral("ozkiso.iso");
     if (plan.kind == recipes::Kind::LiveIso && scratchDir.isEmpty())
-        return Outcome::failure(trq("Downloading the image"),
-                                trq("there is no scratch folder for the image"));
+        return Outcome::failure(QObject::tr("Downloading the image"),
+                                QObject::tr("there is no scratch folder for the image"));
 
     if (plan.kind == recipes::Kind::MemdiskImage) {
         const Outcome memdisk = instIndvfl(QStringLiteral("memdisk"), kernel);
@@ -108,11 +104,12 @@ Outcome ostrakin::instCatalogue()
             recipes::afterBootNote(servers::hostForUser(plan.noteServer),
                                    servers::folderForUser(plan.noteServer) + plan.noteFolder);
     if (!unverified.isEmpty())
-        afterBootNote += trq("\nNot verified against a published checksum: %1.")
+        afterBootNote += QObject::tr("\nNot verified against a published checksum: %1.")
                              .arg(unverified.join(QStringLiteral(", ")));
     if (sums.chainMissing)
-        afterBootNote += trq("\nThe files were not verified against Debian's signing key: the "
-                             "mirror has no signed Release file.");
+        afterBootNote +=
+            QObject::tr("\nThe files were not verified against Debian's signing key: the "
+                        "mirror has no signed Release file.");
     if (plan.setsBootArgs)
         bootArgs = plan.bootArgs;
     return Outcome::success();

@@ -14,11 +14,6 @@ namespace publishedsums
 namespace
 {
 
-QString trq(const char *text)
-{
-    return QCoreApplication::translate("QObject", text);
-}
-
 download::Result getPage(const QString &url, const std::atomic<bool> *cancel)
 {
     download::Request request;
@@ -35,7 +30,7 @@ download::Result getPage(const QString &url, const std::atomic<bool> *cancel)
 
 Outcome pageFailure(const QString &url, const download::Result &r)
 {
-    return Outcome::failure(trq("Reading the page %1").arg(download::displayUrl(url)),
+    return Outcome::failure(QObject::tr("Reading the page %1").arg(download::displayUrl(url)),
                             download::failureReason(r));
 }
 
@@ -45,7 +40,7 @@ QString signedSum(const recipes::Plan &plan, const std::atomic<bool> *cancel, bo
                   Outcome *outcome)
 {
     *missing = false;
-    const QString step = trq("Checking Debian's signature on %1")
+    const QString step = QObject::tr("Checking Debian's signature on %1")
                              .arg(servers::url(plan.releaseServer, plan.releaseFolder));
     const QString inReleaseUrl =
         servers::url(plan.releaseServer, plan.releaseFolder + QStringLiteral("InRelease"));
@@ -74,8 +69,8 @@ QString signedSum(const recipes::Plan &plan, const std::atomic<bool> *cancel, bo
         const download::Result sig = getPage(signatureUrl, cancel);
         if (!sig.ok()) {
             *outcome = sig.notFound()
-                           ? Outcome::failure(step, trq("the Release file has no signature "
-                                                        "(Release.gpg is missing)"))
+                           ? Outcome::failure(step, QObject::tr("the Release file has no signature "
+                                                                "(Release.gpg is missing)"))
                            : pageFailure(signatureUrl, sig);
             return {};
         }
@@ -91,7 +86,8 @@ QString signedSum(const recipes::Plan &plan, const std::atomic<bool> *cancel, bo
 
     const signedrelease::Release release = signedrelease::parse(text);
     if (!release.ok) {
-        *outcome = Outcome::failure(step, trq("the signed Release file lists no SHA256 sums"));
+        *outcome =
+            Outcome::failure(step, QObject::tr("the signed Release file lists no SHA256 sums"));
         return {};
     }
     const QString expired = signedrelease::expiryProblem(release, QDateTime::currentDateTimeUtc());
@@ -102,7 +98,7 @@ QString signedSum(const recipes::Plan &plan, const std::atomic<bool> *cancel, bo
     const QString sum = release.sha256.value(plan.releaseEntry);
     if (sum.isEmpty())
         *outcome = Outcome::failure(
-            step, trq("the signed Release file names no %1").arg(plan.releaseEntry));
+            step, QObject::tr("the signed Release file names no %1").arg(plan.releaseEntry));
     return sum;
 }
 
@@ -130,9 +126,9 @@ Found fetch(const recipes::Plan &plan, const std::atomic<bool> *cancel)
             const QString actual = download::hashOf(download::HashAlgorithm::Sha256, r.body);
             if (actual != chainSum) {
                 found.outcome = Outcome::failure(
-                    trq("Checking %1").arg(download::displayUrl(url)),
-                    trq("the list does not match Debian's signed Release file: SHA-256 %1 "
-                        "expected, the list has %2")
+                    QObject::tr("Checking %1").arg(download::displayUrl(url)),
+                    QObject::tr("the list does not match Debian's signed Release file: SHA-256 %1 "
+                                "expected, the list has %2")
                         .arg(chainSum, actual));
                 return found;
             }

@@ -13,18 +13,13 @@
 namespace
 {
 
-QString trq(const char *text)
-{
-    return QCoreApplication::translate("QObject", text);
-}
-
 } // namespace
 
 Outcome ostrakin::downloadfile(const QString &url, const QString &destination,
                                const download::Expectation &expect)
 {
     const QString shownUrl = download::displayUrl(url);
-    const QString step = trq("Downloading %1").arg(shownUrl);
+    const QString step = QObject::tr("Downloading %1").arg(shownUrl);
     auto clearLines = [this] {
         pdesc4->setText(QString());
         pdesc3->setText(QString());
@@ -42,13 +37,14 @@ Outcome ostrakin::downloadfile(const QString &url, const QString &destination,
     // An earlier file at the destination goes first, also when this
     // download then fails: it must not pass for the new one.
     if (QFileInfo::exists(destination) && !QFile::remove(destination))
-        return fail(trq("the old file %1 could not be removed").arg(destination));
+        return fail(QObject::tr("the old file %1 could not be removed").arg(destination));
 
     pdesc5->setText(QString());
-    pdesc4->setText(trq("Downloading files, plese wait..."));
-    pdesc3->setText(trq("<b>Source:</b> <a href=\"%1\">%1</a>").arg(shownUrl.toHtmlEscaped()));
-    pdesc2->setText(trq("<b>Destination:</b> %1").arg(destination.toHtmlEscaped()));
-    pdesc1->setText(trq("<b>Downloaded:</b> 0 bytes"));
+    pdesc4->setText(QObject::tr("Downloading files, plese wait..."));
+    pdesc3->setText(
+        QObject::tr("<b>Source:</b> <a href=\"%1\">%1</a>").arg(shownUrl.toHtmlEscaped()));
+    pdesc2->setText(QObject::tr("<b>Destination:</b> %1").arg(destination.toHtmlEscaped()));
+    pdesc1->setText(QObject::tr("<b>Downloaded:</b> 0 bytes"));
 
     // The data is written to a temporary file and reaches the destination
     // only once it is complete: for a USB drive ozkdlout.tmp in the private
@@ -56,10 +52,10 @@ Outcome ostrakin::downloadfile(const QString &url, const QString &destination,
     QString temp;
     if (targetKind == QLatin1String("USB Drive")) {
         if (scratchDir.isEmpty())
-            return fail(trq("there is no scratch folder for the download"));
+            return fail(QObject::tr("there is no scratch folder for the download"));
         temp = scratchDir + QStringLiteral("ozkdlout.tmp");
         if (QFileInfo::exists(temp) && !QFile::remove(temp))
-            return fail(trq("the old file %1 could not be removed").arg(temp));
+            return fail(QObject::tr("the old file %1 could not be removed").arg(temp));
     } else {
         QString error;
         temp = download::tempFileBeside(destination, &error);
@@ -88,15 +84,16 @@ Outcome ostrakin::downloadfile(const QString &url, const QString &destination,
     // The sum first: a body cut short without a length shows there.
     if (!expect.sum.isEmpty() && result.digest != expect.sum.toLower()) {
         QFile::remove(temp);
-        return fail(trq("the file from %1 does not match its published checksum: %2 expected "
+        return fail(
+            QObject::tr("the file from %1 does not match its published checksum: %2 expected "
                         "%3, the file has %4")
-                        .arg(shownUrl, download::algorithmName(expect.algorithm), expect.sum,
-                             result.digest));
+                .arg(shownUrl, download::algorithmName(expect.algorithm), expect.sum,
+                     result.digest));
     }
     const QString wrong = download::fileRoleProblem(expect.role, temp);
     if (!wrong.isEmpty()) {
         QFile::remove(temp);
-        return fail(trq("the file from %1 is not %2: what arrived is %3")
+        return fail(QObject::tr("the file from %1 is not %2: what arrived is %3")
                         .arg(shownUrl, download::roleName(expect.role), wrong));
     }
     const QString placeError = download::moveIntoPlace(temp, destination);
@@ -122,7 +119,7 @@ QString ostrakin::downloadpagecontents(const QString &url, Outcome *outcome)
         const QString reason = download::failureReason(result);
         CommandLog::instance().note(QStringLiteral("page %1: failed: %2").arg(shownUrl, reason));
         if (outcome)
-            *outcome = Outcome::failure(trq("Reading the page %1").arg(shownUrl), reason);
+            *outcome = Outcome::failure(QObject::tr("Reading the page %1").arg(shownUrl), reason);
         return {};
     }
     if (outcome)

@@ -687,18 +687,18 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
     </message>
     <message>
         <location line="+11"/>
-        <location line="+243"/>
+        <location line="+244"/>
         <source>Choosing the target</source>
         <translation>Wählen des Ziels</translation>
     </message>
     <message>
-        <location line="-242"/>
-        <location line="+243"/>
+        <location line="-243"/>
+        <location line="+244"/>
         <source>Unknown target type &quot;%1&quot;.</source>
         <translation>Unbekannte Zielart „%1“.</translation>
     </message>
     <message>
-        <location line="-232"/>
+        <location line="-233"/>
         <source>Choosing the install folder</source>
         <translation>Wählen des Installationsordners</translation>
     </message>
@@ -774,7 +774,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>&lt;b&gt;4. Installation fehlgeschlagen&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+75"/>
         <location filename="../install/usbtarget.cpp" line="-14"/>
         <location line="+20"/>
         <location line="+5"/>
@@ -1230,7 +1230,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>eine Datei, die nicht gelesen werden kann (%1)</translation>
     </message>
     <message>
-        <location filename="../download/signedrelease.cpp" line="+35"/>
+        <location filename="../download/signedrelease.cpp" line="+36"/>
         <source>gpgv could not be started: %1</source>
         <translation>gpgv konnte nicht gestartet werden: %1</translation>
     </message>
@@ -1240,7 +1240,12 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>die Signatur der Release-Datei konnte nicht mit %1 geprüft werden (%2)</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+26"/>
+        <source>Ostrakin ignores the keyring %1: it or its folder is not owned by root, or others can write to it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+55"/>
         <location line="+26"/>
         <source>the Release file could not be written to a temporary folder</source>
         <translation>die Release-Datei konnte nicht in einen temporären Ordner geschrieben werden</translation>
@@ -1463,7 +1468,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         </translation>
     </message>
     <message>
-        <location filename="../window/ostrakin.cpp" line="+175"/>
+        <location filename="../window/ostrakin.cpp" line="+181"/>
         <source>Looking for drives...</source>
         <translation>Laufwerke werden gesucht...</translation>
     </message>
@@ -1493,6 +1498,136 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <location line="+1"/>
         <source>%1 was prepared and mounted at %2, but it does not show in the list of USB drives.</source>
         <translation>%1 wurde vorbereitet und unter %2 eingehängt, erscheint aber nicht in der Liste der USB-Laufwerke.</translation>
+    </message>
+    <message>
+        <location filename="../catalogue/ostrakin_catalogue.cpp" line="+28"/>
+        <source>Choosing the files to download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>there is no download for %1 version %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <location filename="../catalogue/publishedsums.cpp" line="+33"/>
+        <location filename="../download/ostrakin_download.cpp" line="+122"/>
+        <source>Reading the page %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the page names no %1 for %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>kernel (vmlinuz…)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>initrd (initrd…img.gz)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Downloading the image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>there is no scratch folder for the image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+50"/>
+        <source>
+Not verified against a published checksum: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>
+The files were not verified against Debian&apos;s signing key: the mirror has no signed Release file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../catalogue/publishedsums.cpp" line="+10"/>
+        <source>Checking Debian&apos;s signature on %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>the Release file has no signature (Release.gpg is missing)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>the signed Release file lists no SHA256 sums</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>the signed Release file names no %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>Checking %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the list does not match Debian&apos;s signed Release file: SHA-256 %1 expected, the list has %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../download/ostrakin_download.cpp" line="-100"/>
+        <source>Downloading %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <location line="+18"/>
+        <source>the old file %1 could not be removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-15"/>
+        <source>Downloading files, plese wait...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&lt;b&gt;Source:&lt;/b&gt; &lt;a href=&quot;%1&quot;&gt;%1&lt;/a&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;Destination:&lt;/b&gt; %1</source>
+        <translation type="unfinished">&lt;b&gt;Ziel:&lt;/b&gt; %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;Downloaded:&lt;/b&gt; 0 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>there is no scratch folder for the download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>the file from %1 does not match its published checksum: %2 expected %3, the file has %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>the file from %1 is not %2: what arrived is %3</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
