@@ -90,10 +90,11 @@ private slots:
         QTest::addColumn<QString>("source"); // isolinux, grub, typed, netbsd
         QTest::addColumn<QString>("told");
         // Its lines are read one at a time (a lone CR ends one too), so a
-        // control character is what an isolinux.cfg can smuggle in.
+        // control character is what an isolinux.cfg can smuggle in (blanks such
+        // as a vertical tab are read as spaces).
         QTest::newRow("isolinux.cfg with a control character in its append line")
             << "isolinux"
-            << "\"quiet\\x0blabel\"";
+            << "\"quiet\\x01label\"";
         QTest::newRow("grub.cfg with a line feed inside a quoted option") << "grub"
                                                                           << "\"quiet\\ntitle\"";
         QTest::newRow("an escape typed into the options field") << "typed"
@@ -107,7 +108,7 @@ private slots:
         QFETCH(QString, told);
         const QString iso = work_.filePath(source + QStringLiteral(".iso"));
         BootIsoContent content{diDir + QStringLiteral("linux"), diDir + QStringLiteral("initrd.gz"),
-                               QStringLiteral("console=ttyS0 quiet\x0blabel evil")};
+                               QStringLiteral("console=ttyS0 quiet\x01label evil")};
         if (source == QLatin1String("grub"))
             content.grubCfg = "menuentry \"Live\" {\n"
                               "\tlinux /boot/vmlinuz console=ttyS0 'quiet\ntitle Evil'\n"
@@ -117,7 +118,8 @@ private slots:
             QVERIFY2(built.isEmpty(), qPrintable(built));
         }
 
-        FatLoopDisk disk(64, QStringLiteral("label: dos\n2048,,c\n"), {1});
+        // Room for the whole image: the options, not the space, stop the install.
+        FatLoopDisk disk(160, QStringLiteral("label: dos\n2048,,c\n"), {1});
         QVERIFY2(disk.ok(), qPrintable(disk.error));
         const QString node = disk.partition(1);
         const QString folder = disk.mount(node);

@@ -52,6 +52,7 @@ Run install(const QString &node, const QString &kernel, const QString &initrd,
     Ui::ostrakinui &ui = w.ui();
     selectText(ui.typeselect, QStringLiteral("Hard Disk"));
     selectText(ui.typeselect, QStringLiteral("USB Drive"));
+    waitUntilReady(w); // the list is built anew on the worker
     const int i = indexOfText(ui.driveselect, node);
     if (i < 0)
         return {node + QStringLiteral(" is not in the drive list"), {}};
@@ -170,7 +171,9 @@ private slots:
         QVERIFY2(retry.failure.isEmpty(), qPrintable(retry.failure));
         // syslinux writes the sector map of its own loader into it anew.
         QMap<QString, QByteArray> again = stickFiles(disk, node);
-        again.insert(QStringLiteral("LDLINUX.SYS"), earlier.value(QStringLiteral("LDLINUX.SYS")));
+        const QString loader = QStringLiteral("ozkboot/LDLINUX.SYS");
+        QVERIFY(earlier.contains(loader));
+        again.insert(loader, earlier.value(loader));
         const QString diffAgain = differences(earlier, again);
         QVERIFY2(diffAgain.isEmpty(), qPrintable(diffAgain));
     }
