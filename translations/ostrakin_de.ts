@@ -1242,7 +1242,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
     <message>
         <location line="+26"/>
         <source>Ostrakin ignores the keyring %1: it or its folder is not owned by root, or others can write to it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ostrakin übergeht den Schlüsselbund %1: Der Schlüsselbund oder sein Ordner gehört nicht root, oder andere können hineinschreiben.</translation>
     </message>
     <message>
         <location line="+55"/>
@@ -1502,132 +1502,134 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
     <message>
         <location filename="../catalogue/ostrakin_catalogue.cpp" line="+28"/>
         <source>Choosing the files to download</source>
-        <translation type="unfinished"></translation>
+        <translation>Auswahl der herunterzuladenden Dateien</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>there is no download for %1 version %2</source>
-        <translation type="unfinished"></translation>
+        <translation>für %1 Version %2 gibt es keinen Download</translation>
     </message>
     <message>
         <location line="+11"/>
         <location filename="../catalogue/publishedsums.cpp" line="+33"/>
         <location filename="../download/ostrakin_download.cpp" line="+122"/>
         <source>Reading the page %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Lesen der Seite %1</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>the page names no %1 for %2</source>
-        <translation type="unfinished"></translation>
+        <translation>die Seite nennt für %2 keinen Eintrag „%1“</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>kernel (vmlinuz…)</source>
-        <translation type="unfinished"></translation>
+        <translation>Kernel (vmlinuz…)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>initrd (initrd…img.gz)</source>
-        <translation type="unfinished"></translation>
+        <translation>Initrd (initrd…img.gz)</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Downloading the image</source>
-        <translation type="unfinished"></translation>
+        <translation>Herunterladen des Abbilds</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>there is no scratch folder for the image</source>
-        <translation type="unfinished"></translation>
+        <translation>es gibt keinen Arbeitsordner für das Abbild</translation>
     </message>
     <message>
         <location line="+50"/>
         <source>
 Not verified against a published checksum: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>
+Nicht anhand einer veröffentlichten Prüfsumme geprüft: %1.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>
 The files were not verified against Debian&apos;s signing key: the mirror has no signed Release file.</source>
-        <translation type="unfinished"></translation>
+        <translation>
+Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spiegelserver hat keine signierte Release-Datei.</translation>
     </message>
     <message>
         <location filename="../catalogue/publishedsums.cpp" line="+10"/>
         <source>Checking Debian&apos;s signature on %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfen der Debian-Signatur von %1</translation>
     </message>
     <message>
         <location line="+29"/>
         <source>the Release file has no signature (Release.gpg is missing)</source>
-        <translation type="unfinished"></translation>
+        <translation>die Release-Datei hat keine Signatur (Release.gpg fehlt)</translation>
     </message>
     <message>
         <location line="+18"/>
         <source>the signed Release file lists no SHA256 sums</source>
-        <translation type="unfinished"></translation>
+        <translation>die signierte Release-Datei führt keine SHA256-Summen auf</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>the signed Release file names no %1</source>
-        <translation type="unfinished"></translation>
+        <translation>die signierte Release-Datei nennt %1 nicht</translation>
     </message>
     <message>
         <location line="+28"/>
         <source>Checking %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfen von %1</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>the list does not match Debian&apos;s signed Release file: SHA-256 %1 expected, the list has %2</source>
-        <translation type="unfinished"></translation>
+        <translation>die Liste stimmt nicht mit der signierten Release-Datei von Debian überein: SHA-256 %1 erwartet, die Liste hat %2</translation>
     </message>
     <message>
         <location filename="../download/ostrakin_download.cpp" line="-100"/>
         <source>Downloading %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Herunterladen von %1</translation>
     </message>
     <message>
         <location line="+18"/>
         <location line="+18"/>
         <source>the old file %1 could not be removed</source>
-        <translation type="unfinished"></translation>
+        <translation>die alte Datei %1 konnte nicht entfernt werden</translation>
     </message>
     <message>
         <location line="-15"/>
         <source>Downloading files, plese wait...</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateien werden heruntergeladen, bitte warten...</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>&lt;b&gt;Source:&lt;/b&gt; &lt;a href=&quot;%1&quot;&gt;%1&lt;/a&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Quelle:&lt;/b&gt; &lt;a href=&quot;%1&quot;&gt;%1&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&lt;b&gt;Destination:&lt;/b&gt; %1</source>
-        <translation type="unfinished">&lt;b&gt;Ziel:&lt;/b&gt; %1</translation>
+        <translation>&lt;b&gt;Ziel:&lt;/b&gt; %1</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&lt;b&gt;Downloaded:&lt;/b&gt; 0 bytes</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Heruntergeladen:&lt;/b&gt; 0 Bytes</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>there is no scratch folder for the download</source>
-        <translation type="unfinished"></translation>
+        <translation>es gibt keinen Arbeitsordner für den Download</translation>
     </message>
     <message>
         <location line="+33"/>
         <source>the file from %1 does not match its published checksum: %2 expected %3, the file has %4</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datei von %1 stimmt nicht mit ihrer veröffentlichten Prüfsumme überein: %2 %3 erwartet, die Datei hat %4</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>the file from %1 is not %2: what arrived is %3</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datei von %1 sollte %2 sein, angekommen ist aber %3</translation>
     </message>
 </context>
 <context>
