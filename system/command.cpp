@@ -36,6 +36,8 @@ void callexternappT::run()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!execOptions.lcAll.isEmpty())
         env.insert(QStringLiteral("LC_ALL"), execOptions.lcAll);
+    if (!execOptions.tz.isEmpty())
+        env.insert(QStringLiteral("TZ"), execOptions.tz);
     p.setProcessEnvironment(env);
     p.setProgram(execProgram);
     p.setArguments(execArgs);

@@ -30,6 +30,9 @@ struct CommandResult {
 struct RunOptions {
     int timeoutMs = -1;                  // -1: no limit
     QString lcAll = QStringLiteral("C"); // LC_ALL for the child, so parsed words stay English
+    // TZ for the child when not empty. A fixed zone spares a tool that prints
+    // a time per line (7z's listing) a look at /etc/localtime for each.
+    QString tz;
     // Called on the caller's thread for each line of standard output, in
     // order; lines arrive in batches while the command runs, at most about
     // ten times a second, and the rest when it ends.

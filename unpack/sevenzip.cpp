@@ -62,9 +62,12 @@ Outcome listArchive(const QString &sevenZip, const QString &archive, ParsedListi
     const QString step = QObject::tr("Reading the disk image");
     *listing = ParsedListing();
     const QString path = QFileInfo(archive).absoluteFilePath();
+    // The listing's times are not read: in UTC, 7z prints them without
+    // looking at the local zone once per member.
+    RunOptions o = sevenZipOptions(cancel);
+    o.tz = QStringLiteral("UTC");
     const CommandResult r = runCommand(
-        sevenZip, {QStringLiteral("-bd"), QStringLiteral("-slt"), QStringLiteral("l"), path},
-        sevenZipOptions(cancel));
+        sevenZip, {QStringLiteral("-bd"), QStringLiteral("-slt"), QStringLiteral("l"), path}, o);
     if (r.cancelled)
         return Outcome::failure(step, QObject::tr("The install was stopped."));
     *listing = parseTechnicalListing(r.out);
