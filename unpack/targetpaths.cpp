@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -45,6 +46,9 @@ QSet<QString> TargetRoot::occupiedAmong(const QStringList &relatives) const
     QSet<QString> occupiedPaths;
     for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it) {
         DIR *dir = ::opendir(QFile::encodeName(pathOf(it.key())).constData());
+        if (!dir && (errno == ENOENT || errno == ENOTDIR))
+            // No such folder (not made yet): nothing can be below it.
+            continue;
         if (!dir) {
             // A folder that cannot be read is checked path by path.
             for (const qsizetype i : it.value()) {
