@@ -182,14 +182,20 @@ ParsedListing parseTechnicalListing(const QByteArray &output)
             nonFolders.insert(b.path);
     }
     // Folders already found to lie below no file, each checked once.
+    // Members come folder by folder: the last clear folder is compared first.
     QSet<QString> clearFolders;
+    QString lastClear;
     auto belowNonFolder = [&](const QString &path) {
         const qsizetype last = path.lastIndexOf(u'/');
         if (last < 0)
             return false;
-        const QString parent = path.left(last);
-        if (clearFolders.contains(parent))
+        if (!lastClear.isNull() && QStringView(path).first(last) == lastClear)
             return false;
+        const QString parent = path.left(last);
+        if (clearFolders.contains(parent)) {
+            lastClear = parent;
+            return false;
+        }
         qsizetype slash = path.indexOf(u'/');
         while (slash >= 0) {
             if (nonFolders.contains(path.left(slash)))
@@ -197,6 +203,7 @@ ParsedListing parseTechnicalListing(const QByteArray &output)
             slash = path.indexOf(u'/', slash + 1);
         }
         clearFolders.insert(parent);
+        lastClear = parent;
         return false;
     };
 
