@@ -92,7 +92,11 @@ public:
 
 private:
     struct Pattern {
-        explicit Pattern(const QString &t) : text(t), at(t.indexOf(u"%1")) {}
+        // Only a text whose one place marker is "%1" is cut; any other goes
+        // through arg().
+        explicit Pattern(const QString &t) : text(t), at(t.count(u'%') == 1 ? t.indexOf(u"%1") : -1)
+        {
+        }
         QString with(const QString &number) const
         {
             if (at < 0)
