@@ -36,6 +36,8 @@ void callexternappT::run()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!execOptions.lcAll.isEmpty())
         env.insert(QStringLiteral("LC_ALL"), execOptions.lcAll);
+    if (!execOptions.tz.isEmpty())
+        env.insert(QStringLiteral("TZ"), execOptions.tz);
     p.setProcessEnvironment(env);
     p.setProgram(execProgram);
     p.setArguments(execArgs);
@@ -54,7 +56,22 @@ void callexternappT::run()
 
     QElapsedTimer clock;
     clock.start();
+    // Lines are split here, on the reader's thread, and handed over in
+    // batches: at most about ten times a second, and whatever is left at the
+    // end, so that a tool printing a line per file costs its caller one
+    // wake-up per batch, not one per line.
     QByteArray pending;
+    QList<QByteArray> batch;
+    QElapsedTimer sinceHanded;
+    auto handOver = [&](bool always) {
+        if (batch.isEmpty())
+            return;
+        if (!always && sinceHanded.isValid() && sinceHanded.elapsed() < 100)
+            return;
+        emit outputLines(batch);
+        batch.clear();
+        sinceHanded.start();
+    };
     auto drain = [&] {
         const QByteArray chunk = p.readAllStandardOutput();
         r.out += chunk;
@@ -62,18 +79,21 @@ void callexternappT::run()
         if (!execOptions.onOutputLine)
             return;
         pending += chunk;
+        qsizetype from = 0;
         qsizetype nl;
-        while ((nl = pending.indexOf('\n')) >= 0) {
-            QByteArray line = pending.left(nl);
-            if (line.endsWith('\r'))
-                line.chop(1);
-            emit outputLine(line);
-            pending.remove(0, nl + 1);
+        while ((nl = pending.indexOf('\n', from)) >= 0) {
+            qsizetype end = nl;
+            if (end > from && pending.at(end - 1) == '\r')
+                --end;
+            batch.append(pending.sliced(from, end - from));
+            from = nl + 1;
         }
+        pending.remove(0, from);
     };
     while (p.state() != QProcess::NotRunning) {
         p.waitForReadyRead(100);
         drain();
+        handOver(false);
         if (p.state() == QProcess::NotRunning)
             break;
         const bool cancelled = execOptions.cancel && execOptions.cancel->load();
@@ -89,7 +109,8 @@ void callexternappT::run()
     p.waitForFinished(-1);
     drain();
     if (execOptions.onOutputLine && !pending.isEmpty())
-        emit outputLine(pending);
+        batch.append(pending);
+    handOver(true);
     r.crashed = !r.cancelled && !r.timedOut && p.exitStatus() == QProcess::CrashExit;
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     execOutput = outputText(r.out);
@@ -106,8 +127,11 @@ CommandResult runCommand(const QString &program, const QStringList &args, const 
     if (options.onOutputLine) {
         // Lines are handed over by queued signal, so the callback runs here.
         worker.execOptions.onOutputLine = [](const QByteArray &) {};
-        QObject::connect(&worker, &callexternappT::outputLine, &worker,
-                         [&options](const QByteArray &line) { options.onOutputLine(line); });
+        QObject::connect(&worker, &callexternappT::outputLines, &worker,
+                         [&options](const QList<QByteArray> &lines) {
+                             for (const QByteArray &line : lines)
+                                 options.onOutputLine(line);
+                         });
     }
 
     const QCoreApplication *app = QCoreApplication::instance();

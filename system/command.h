@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -29,7 +30,12 @@ struct CommandResult {
 struct RunOptions {
     int timeoutMs = -1;                  // -1: no limit
     QString lcAll = QStringLiteral("C"); // LC_ALL for the child, so parsed words stay English
-    // Called on the caller's thread for each line of standard output as it arrives.
+    // TZ for the child when not empty. A fixed zone spares a tool that prints
+    // a time per line (7z's listing) a look at /etc/localtime for each.
+    QString tz;
+    // Called on the caller's thread for each line of standard output, in
+    // order; lines arrive in batches while the command runs, at most about
+    // ten times a second, and the rest when it ends.
     std::function<void(const QByteArray &line)> onOutputLine;
     // Checked while the command runs; when it turns true the command is killed.
     const std::atomic<bool> *cancel = nullptr;
@@ -50,7 +56,7 @@ public:
     CommandResult execResult;
 
 signals:
-    void outputLine(const QByteArray &line);
+    void outputLines(const QList<QByteArray> &lines);
 
 protected:
     void run() override;

@@ -47,6 +47,29 @@ private slots:
         QCOMPARE(lines, (QStringList{QStringLiteral("one"), QStringLiteral("two"),
                                      QStringLiteral("three")}));
     }
+    void manyLinesArriveWholeAndInOrder()
+    {
+        // A line per file, as 7z prints while unpacking: handed over in
+        // batches, none lost, split or reordered, the last one included.
+        QStringList lines;
+        Qt::HANDLE thread = nullptr;
+        RunOptions o;
+        o.onOutputLine = [&](const QByteArray &l) {
+            lines << QString::fromUtf8(l);
+            thread = QThread::currentThreadId();
+        };
+        const CommandResult r =
+            runCommand(QStringLiteral("/bin/sh"),
+                       {QStringLiteral("-c"),
+                        QStringLiteral("seq 1 30000 | sed 's/^/- /'; printf 'end\\r\\n'")},
+                       o);
+        QVERIFY(r.succeeded());
+        QCOMPARE(thread, QThread::currentThreadId());
+        QCOMPARE(lines.size(), 30001);
+        for (int i = 0; i < 30000; ++i)
+            QCOMPARE(lines.at(i), QStringLiteral("- %1").arg(i + 1));
+        QCOMPARE(lines.last(), QStringLiteral("end"));
+    }
 };
 
 QTEST_MAIN(CommandRunnerTest)

@@ -11,9 +11,16 @@ namespace unpack
 
 QByteArray manifestText(const QStringList &paths)
 {
-    QByteArray text;
+    // One buffer, sized for the common case of ASCII names up front.
+    qsizetype guess = 0;
     for (const QString &p : paths)
-        text += p.toUtf8() + '\n';
+        guess += p.size() + 1;
+    QByteArray text;
+    text.reserve(guess);
+    for (const QString &p : paths) {
+        text += p.toUtf8();
+        text += '\n';
+    }
     return text;
 }
 

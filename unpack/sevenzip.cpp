@@ -3,6 +3,7 @@
 #include "install/fileops.h"
 #include "system/command.h"
 #include "system/commandlog.h"
+#include "unpack/manifest.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,9 +62,12 @@ Outcome listArchive(const QString &sevenZip, const QString &archive, ParsedListi
     const QString step = QObject::tr("Reading the disk image");
     *listing = ParsedListing();
     const QString path = QFileInfo(archive).absoluteFilePath();
+    // The listing's times are not read: in UTC, 7z prints them without
+    // looking at the local zone once per member.
+    RunOptions o = sevenZipOptions(cancel);
+    o.tz = QStringLiteral("UTC");
     const CommandResult r = runCommand(
-        sevenZip, {QStringLiteral("-bd"), QStringLiteral("-slt"), QStringLiteral("l"), path},
-        sevenZipOptions(cancel));
+        sevenZip, {QStringLiteral("-bd"), QStringLiteral("-slt"), QStringLiteral("l"), path}, o);
     if (r.cancelled)
         return Outcome::failure(step, QObject::tr("The install was stopped."));
     *listing = parseTechnicalListing(r.out);
@@ -169,9 +173,7 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
         // The names go to 7z in a list file, read as UTF-8 and with wildcards
         // off (-spd), so every line names exactly one member.
         QFile list(folder->filePath(QStringLiteral("members.txt")));
-        QByteArray names;
-        for (const QString &f : std::as_const(planned))
-            names += f.toUtf8() + '\n';
+        const QByteArray names = manifestText(planned);
         if (!list.open(QIODevice::WriteOnly) || list.write(names) != names.size() ||
             !list.flush()) {
             result.outcome = Outcome::failure(step, list.errorString());
@@ -181,7 +183,7 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
 
         int done = 0;
         int lastIndex = -1;
-        QSet<int> named; // indexes of the files 7z said it wrote
+        QList<bool> named(files.size(), false); // by index: 7z said it wrote the file
         QElapsedTimer sinceShown;
         auto show = [&](bool always) {
             if (!progress || lastIndex < 0)
@@ -200,7 +202,9 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
             if (it == indexOf.constEnd())
                 return;
             lastIndex = it.value();
-            named.insert(lastIndex);
+            if (named[lastIndex])
+                return;
+            named[lastIndex] = true;
             ++done;
             show(false);
         };
@@ -222,7 +226,7 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
         const bool clean = sevenZipSucceeded(r) && r.exitCode == 0;
         QStringList missing;
         for (const QString &f : std::as_const(planned)) {
-            if ((clean && named.contains(indexOf.value(f))) || root.occupied(f))
+            if ((clean && named.at(indexOf.value(f))) || root.occupied(f))
                 result.created.append(f);
             else
                 missing.append(f);

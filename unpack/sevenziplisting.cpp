@@ -11,26 +11,29 @@ namespace
 
 // One member's block: "Key = Value" lines from its "Path = " line up to the
 // blank line after it.
+// Values other than the path are views into the listing text, which
+// outlives the blocks.
 struct Block {
     QString path;
-    QString folder;
-    QString size;
-    QString mode;
-    QString symlink;
-    QString hardlink;
+    QByteArrayView folder;
+    QByteArrayView size;
+    QByteArrayView mode;
+    bool link = false; // a "Symbolic Link" or "Hard Link" value was given
     bool open = false;
+
+    bool isFolder() const { return folder == "+" || folder == "1"; }
 };
 
 bool isLinkOrSpecial(const Block &b)
 {
-    if (!b.symlink.isEmpty() || !b.hardlink.isEmpty())
+    if (b.link)
         return true;
     // Mode is "drwxr-xr-x", "-rw-r--r--", "lrwxrwxrwx", … when the image
     // carries it (Rock Ridge, tar), and empty otherwise.
     if (b.mode.isEmpty())
         return false;
-    const QChar kind = b.mode.at(0);
-    return kind != u'-' && kind != u'd';
+    const char kind = b.mode.at(0);
+    return kind != '-' && kind != 'd';
 }
 
 bool isBootPseudoMember(const QString &path)
@@ -44,25 +47,78 @@ bool isSafeMemberPath(const QString &path)
 {
     if (path.isEmpty() || path.startsWith(u'/'))
         return false;
-    if (path.contains(u'\n') || path.contains(u'\r'))
-        return false;
-    const QStringList parts = path.split(u'/');
-    for (const QString &part : parts) {
-        if (part == u"..")
+    // One pass over the name: no line break, and no part that is "..".
+    qsizetype partStart = 0;
+    const qsizetype n = path.size();
+    const QChar *c = path.constData();
+    for (qsizetype i = 0; i <= n; ++i) {
+        const char16_t u = i < n ? c[i].unicode() : u'/';
+        if (u == u'\n' || u == u'\r')
             return false;
+        if (u == u'/') {
+            if (i - partStart == 2 && c[partStart] == u'.' && c[partStart + 1] == u'.')
+                return false;
+            partStart = i + 1;
+        }
     }
     return true;
 }
 
+namespace
+{
+
+// The three size texts, translated once and cut at their "%1", so that a
+// long listing pays for a translation lookup and an arg() only once.
+class SizeTexts
+{
+public:
+    SizeTexts()
+        : bytes_(QCoreApplication::translate("QObject", "%1 B")),
+          kilo_(QCoreApplication::translate("QObject", "%1 KB")),
+          mega_(QCoreApplication::translate("QObject", "%1 MB"))
+    {
+    }
+
+    QString of(const QString &digits) const
+    {
+        const qsizetype length = digits.size();
+        if (length <= 4)
+            return bytes_.with(digits);
+        const qint64 bytes = digits.toLongLong();
+        if (length <= 7)
+            return kilo_.with(QString::number(bytes / 1024));
+        return mega_.with(QString::number(bytes / 1048576));
+    }
+
+private:
+    struct Pattern {
+        // Only a text whose one place marker is "%1" is cut; any other goes
+        // through arg().
+        explicit Pattern(const QString &t) : text(t), at(t.count(u'%') == 1 ? t.indexOf(u"%1") : -1)
+        {
+        }
+        QString with(const QString &number) const
+        {
+            if (at < 0)
+                return text.arg(number);
+            QString out;
+            out.reserve(text.size() - 2 + number.size());
+            out.append(QStringView(text).first(at));
+            out.append(number);
+            out.append(QStringView(text).sliced(at + 2));
+            return out;
+        }
+        QString text;
+        qsizetype at;
+    };
+    Pattern bytes_, kilo_, mega_;
+};
+
+} // namespace
+
 QString sizeText(const QString &digits)
 {
-    const qsizetype length = digits.size();
-    if (length <= 4)
-        return QCoreApplication::translate("QObject", "%1 B").arg(digits);
-    const qint64 bytes = digits.toLongLong();
-    if (length <= 7)
-        return QCoreApplication::translate("QObject", "%1 KB").arg(bytes / 1024);
-    return QCoreApplication::translate("QObject", "%1 MB").arg(bytes / 1048576);
+    return SizeTexts().of(digits);
 }
 
 ParsedListing parseTechnicalListing(const QByteArray &output)
@@ -72,7 +128,7 @@ ParsedListing parseTechnicalListing(const QByteArray &output)
     Block current;
     auto close = [&] {
         if (current.open)
-            blocks.append(current);
+            blocks.append(std::move(current));
         current = Block();
     };
 
@@ -113,52 +169,67 @@ ParsedListing parseTechnicalListing(const QByteArray &output)
         const QByteArrayView key = (eq < 0 ? line : line.first(eq)).trimmed();
         const QByteArrayView value = eq < 0 ? QByteArrayView() : line.sliced(eq + 3);
         if (key == "Folder")
-            current.folder = QString::fromUtf8(value.trimmed());
+            current.folder = value.trimmed();
         else if (key == "Size")
-            current.size = QString::fromUtf8(value.trimmed());
+            current.size = value.trimmed();
         else if (key == "Mode")
-            current.mode = QString::fromUtf8(value.trimmed());
-        else if (key == "Symbolic Link")
-            current.symlink = QString::fromUtf8(value);
-        else if (key == "Hard Link")
-            current.hardlink = QString::fromUtf8(value);
+            current.mode = value.trimmed();
+        else if (key == "Symbolic Link" || key == "Hard Link")
+            current.link = current.link || !value.isEmpty();
     }
     close();
 
     // Every path that is not a folder: nothing may be written below it.
     QSet<QString> nonFolders;
     for (const Block &b : std::as_const(blocks)) {
-        const bool folder = b.folder == u"+" || b.folder == u"1";
-        if (!folder && !isBootPseudoMember(b.path))
+        if (!b.isFolder() && !isBootPseudoMember(b.path))
             nonFolders.insert(b.path);
     }
+    // Folders already found to lie below no file, each checked once.
+    // Members come folder by folder: the last clear folder is compared first.
+    QSet<QString> clearFolders;
+    QString lastClear;
     auto belowNonFolder = [&](const QString &path) {
+        const qsizetype last = path.lastIndexOf(u'/');
+        if (last < 0)
+            return false;
+        if (!lastClear.isNull() && QStringView(path).first(last) == lastClear)
+            return false;
+        const QString parent = path.left(last);
+        if (clearFolders.contains(parent)) {
+            lastClear = parent;
+            return false;
+        }
         qsizetype slash = path.indexOf(u'/');
         while (slash >= 0) {
             if (nonFolders.contains(path.left(slash)))
                 return true;
             slash = path.indexOf(u'/', slash + 1);
         }
+        clearFolders.insert(parent);
+        lastClear = parent;
         return false;
     };
 
     QSet<QString> seen;
+    seen.reserve(blocks.size());
     for (const Block &b : std::as_const(blocks)) {
         if (isBootPseudoMember(b.path))
             continue;
-        const bool folder = b.folder == u"+" || b.folder == u"1";
+        const bool folder = b.isFolder();
         if (!isSafeMemberPath(b.path) || isLinkOrSpecial(b) || belowNonFolder(b.path)) {
             result.refused.append(b.path);
             continue;
         }
         // A name given twice (tar can) is installed once.
-        if (seen.contains(b.path))
-            continue;
+        const qsizetype before = seen.size();
         seen.insert(b.path);
+        if (seen.size() == before)
+            continue;
         ArchiveMember m;
         m.path = b.path;
         m.folder = folder;
-        m.sizeDigits = folder ? QString() : b.size;
+        m.sizeDigits = folder ? QString() : QString::fromLatin1(b.size);
         result.members.append(m);
     }
     return result;
@@ -167,12 +238,15 @@ ParsedListing parseTechnicalListing(const QByteArray &output)
 ArchiveListing toArchiveListing(const ParsedListing &listing)
 {
     ArchiveListing out;
+    const SizeTexts sizes;
+    out.first.first.reserve(listing.members.size());
+    out.first.second.reserve(listing.members.size());
     for (const ArchiveMember &m : listing.members) {
         if (m.folder) {
             out.second.append(m.path);
         } else {
             out.first.first.append(m.path);
-            out.first.second.append(sizeText(m.sizeDigits));
+            out.first.second.append(sizes.of(m.sizeDigits));
         }
     }
     return out;
@@ -228,8 +302,19 @@ QStringList foldersToCreate(const ArchiveListing &listing)
         addParents(folder);
         add(folder);
     }
-    for (const QString &file : listing.first.first)
+    // Files come folder by folder: one whose folder is that of the file
+    // before adds nothing new.
+    QStringView lastFolder;
+    bool anyFile = false;
+    for (const QString &file : listing.first.first) {
+        const qsizetype slash = file.lastIndexOf(u'/');
+        const QStringView folder = slash < 0 ? QStringView() : QStringView(file).first(slash);
+        if (anyFile && folder == lastFolder)
+            continue;
+        anyFile = true;
+        lastFolder = folder;
         addParents(file);
+    }
     return folders;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -27,27 +28,56 @@ bool TargetRoot::occupied(const QString &relative) const
 
 QSet<QString> TargetRoot::occupiedAmong(const QStringList &relatives) const
 {
-    QHash<QString, QStringList> byFolder;
-    for (const QString &r : relatives) {
+    // The paths grouped by folder, by index; files come folder by folder, so
+    // the folder of the path before is tried first.
+    QHash<QString, QList<qsizetype>> byFolder;
+    QList<qsizetype> *group = nullptr;
+    QStringView groupFolder;
+    for (qsizetype i = 0; i < relatives.size(); ++i) {
+        const QString &r = relatives.at(i);
         const qsizetype slash = r.lastIndexOf(u'/');
-        byFolder[slash < 0 ? QString() : r.left(slash)].append(r);
+        const QStringView folder = slash < 0 ? QStringView() : QStringView(r).first(slash);
+        if (!group || folder != groupFolder) {
+            group = &byFolder[folder.toString()];
+            groupFolder = folder;
+        }
+        group->append(i);
     }
     QSet<QString> occupiedPaths;
     for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it) {
         DIR *dir = ::opendir(QFile::encodeName(pathOf(it.key())).constData());
+        if (!dir && (errno == ENOENT || errno == ENOTDIR))
+            // No such folder (not made yet): nothing can be below it.
+            continue;
         if (!dir) {
             // A folder that cannot be read is checked path by path.
-            for (const QString &r : it.value()) {
-                if (occupied(r))
-                    occupiedPaths.insert(r);
+            for (const qsizetype i : it.value()) {
+                if (occupied(relatives.at(i)))
+                    occupiedPaths.insert(relatives.at(i));
             }
             continue;
         }
         QSet<QByteArray> names;
-        while (const dirent *entry = ::readdir(dir))
-            names.insert(QByteArray(entry->d_name));
+        bool holdsAny = false;
+        while (const dirent *entry = ::readdir(dir)) {
+            const char *n = entry->d_name;
+            names.insert(QByteArray(n));
+            holdsAny = holdsAny || (qstrcmp(n, ".") != 0 && qstrcmp(n, "..") != 0);
+        }
         ::closedir(dir);
-        for (const QString &r : it.value()) {
+        // A folder just made holds nothing but "." and "..": of its paths
+        // only such a name could be taken.
+        if (!holdsAny) {
+            for (const qsizetype i : it.value()) {
+                const QString &r = relatives.at(i);
+                const QStringView name = QStringView(r).sliced(r.lastIndexOf(u'/') + 1);
+                if (name == u"." || name == u"..")
+                    occupiedPaths.insert(r);
+            }
+            continue;
+        }
+        for (const qsizetype i : it.value()) {
+            const QString &r = relatives.at(i);
             const qsizetype slash = r.lastIndexOf(u'/');
             if (names.contains(QFile::encodeName(r.mid(slash + 1))))
                 occupiedPaths.insert(r);
@@ -61,9 +91,16 @@ bool TargetRoot::parentInside(const QString &relative) const
     if (!valid())
         return false;
     const qsizetype slash = relative.lastIndexOf(u'/');
-    const QString parentRelative = slash < 0 ? QString() : relative.left(slash);
-    if (insideFolders_.contains(parentRelative))
+    // Files come folder by folder: the folder of the last file found inside
+    // is compared first, without making a string.
+    const QStringView parentView = slash < 0 ? QStringView() : QStringView(relative).first(slash);
+    if (lastInside_.has_value() && parentView == *lastInside_)
         return true;
+    const QString parentRelative = parentView.toString();
+    if (insideFolders_.contains(parentRelative)) {
+        lastInside_ = parentRelative;
+        return true;
+    }
     const QFileInfo info(slash < 0 ? prefix_ : pathOf(parentRelative));
     if (!info.isDir())
         return false;
@@ -72,8 +109,10 @@ bool TargetRoot::parentInside(const QString &relative) const
         return false;
     const bool inside =
         canonical_ == u"/" || resolved == canonical_ || resolved.startsWith(canonical_ + u'/');
-    if (inside)
+    if (inside) {
         insideFolders_.insert(parentRelative);
+        lastInside_ = parentRelative;
+    }
     return inside;
 }
 

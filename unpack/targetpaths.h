@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace unpack
 {
 
@@ -34,6 +36,7 @@ private:
     QString prefix_;
     QString canonical_;
     mutable QSet<QString> insideFolders_;
+    mutable std::optional<QString> lastInside_;
 };
 
 // Creates each folder with a single-level make-directory, in the given order,
