@@ -114,7 +114,7 @@ bool ostrakin::extractfile(const QString &member, const QString &outputFile,
 QStringList ostrakin::extractallfiles(const QString &archivePath, const QString &destinationPrefix,
                                       const QPair<QStringList, QStringList> &files,
                                       Outcome *outcome, QStringList *existed,
-                                      QStringList *unwritable)
+                                      QStringList *unwritable, const unpack::WholeFolders &whole)
 {
     const QStringList &paths = files.first;
     const QStringList &sizes = files.second;
@@ -140,7 +140,7 @@ QStringList ostrakin::extractallfiles(const QString &archivePath, const QString 
     };
     const unpack::UnpackResult result =
         unpack::unpackFiles(sevenzipCommand, archivePath, unpack::TargetRoot(destinationPrefix),
-                            paths, scratchDir, progress, &cancelRequested);
+                            paths, scratchDir, progress, &cancelRequested, whole);
 
     for (QLabel *line : {pdesc5, pdesc4, pdesc3, pdesc2, pdesc1})
         line->setText(QString());
@@ -385,8 +385,11 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
 
     Outcome unpacked;
     QStringList existed, unwritable;
+    // The folders made just now that take all the image holds below them go
+    // to 7z by name.
     const QStringList written =
-        extractallfiles(isoFile, targetRoot, listing.first, &unpacked, &existed, &unwritable);
+        extractallfiles(isoFile, targetRoot, listing.first, &unpacked, &existed, &unwritable,
+                        unpack::wholeFolders(parsed, toWrite, folders));
     journal.createdFiles(targetRoot, written);
     if (!existed.isEmpty())
         installNotes << QObject::tr("%n file(s) of the image were already on the target and were "

@@ -17,6 +17,7 @@
 
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace unpack
@@ -134,7 +135,8 @@ Outcome copyFileAs(const QString &from, const QString &wanted)
 
 UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const TargetRoot &root,
                          const QStringList &files, const QString &workDir,
-                         const UnpackProgress &progress, const std::atomic<bool> *cancel)
+                         const UnpackProgress &progress, const std::atomic<bool> *cancel,
+                         const WholeFolders &whole)
 {
     UnpackResult result;
     const QString step = QObject::tr("Unpacking the disk image");
@@ -158,6 +160,9 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
             indexOf.insert(f, i);
         }
     }
+    // A folder holding a file that is not written is named file by file.
+    WholeFolders wholeHere = whole;
+    dropFoldersAbove(&wholeHere, result.refused + result.unwritable + result.existed);
     if (!result.refused.isEmpty()) {
         CommandLog::instance().note(
             QStringLiteral("Not written, their folder is missing or leads out of %1: %2")
@@ -170,10 +175,11 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
             result.outcome = Outcome::failure(step, folder->errorString());
             return result;
         }
-        // The names go to 7z in a list file, read as UTF-8 and with wildcards
-        // off (-spd), so every line names exactly one member.
+        // The names go to 7z in a list file, read as UTF-8, with wildcards
+        // off (-spd) and letter case kept (-ssc), so every line names exactly
+        // one member, or one folder with all below it.
         QFile list(folder->filePath(QStringLiteral("members.txt")));
-        const QByteArray names = manifestText(planned);
+        const QByteArray names = manifestText(namesForSevenZip(planned, wholeHere));
         if (!list.open(QIODevice::WriteOnly) || list.write(names) != names.size() ||
             !list.flush()) {
             result.outcome = Outcome::failure(step, list.errorString());
@@ -184,6 +190,7 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
         int done = 0;
         int lastIndex = -1;
         QList<bool> named(files.size(), false); // by index: 7z said it wrote the file
+        QStringList strangers; // files 7z wrote in a whole folder that were not asked for
         QElapsedTimer sinceShown;
         auto show = [&](bool always) {
             if (!progress || lastIndex < 0)
@@ -198,9 +205,14 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
             // -bb1 prints "- <member>" as each file is written.
             if (!line.startsWith("- "))
                 return;
-            const auto it = indexOf.constFind(QString::fromUtf8(line.mid(2)));
-            if (it == indexOf.constEnd())
+            const QString name = QString::fromUtf8(line.mid(2));
+            const auto it = indexOf.constFind(name);
+            if (it == indexOf.constEnd()) {
+                // Folders end in "/".
+                if (!wholeHere.isEmpty() && !name.endsWith(u'/'))
+                    strangers.append(name);
                 return;
+            }
             lastIndex = it.value();
             if (named[lastIndex])
                 return;
@@ -209,17 +221,31 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
             show(false);
         };
         // -aos: a file that appeared meanwhile is still not replaced. Only
-        // regular files are named (the listing refuses links), so 7z creates
-        // no link, whatever its -snl default.
-        const CommandResult r =
-            runCommand(sevenZip,
-                       {QStringLiteral("x"), QStringLiteral("-bb1"), QStringLiteral("-bd"),
-                        QStringLiteral("-y"), QStringLiteral("-aos"), QStringLiteral("-spd"),
-                        QStringLiteral("-scsUTF-8"), QStringLiteral("-o") + root.prefix(),
-                        QStringLiteral("-i@") + list.fileName(), QStringLiteral("--"),
-                        QFileInfo(archive).absoluteFilePath()},
-                       o);
+        // regular files are named (the listing refuses links), and a whole
+        // folder holds nothing the listing refused, so 7z creates no link,
+        // whatever its -snl default; held to the listing's reader (-t), it
+        // reads the image as it was listed.
+        QStringList arguments{QStringLiteral("x"),    QStringLiteral("-bb1"),
+                              QStringLiteral("-bd"),  QStringLiteral("-y"),
+                              QStringLiteral("-aos"), QStringLiteral("-spd"),
+                              QStringLiteral("-ssc"), QStringLiteral("-scsUTF-8")};
+        if (!wholeHere.isEmpty())
+            arguments << QStringLiteral("-t") + wholeHere.archiveType;
+        arguments << QStringLiteral("-o") + root.prefix() << QStringLiteral("-i@") + list.fileName()
+                  << QStringLiteral("--") << QFileInfo(archive).absoluteFilePath();
+        const CommandResult r = runCommand(sevenZip, arguments, o);
         show(true);
+
+        // What 7z wrote beyond the files asked for is the install's too, so
+        // that it is on record and taken back.
+        QStringList strangersWritten;
+        for (const QString &s : std::as_const(strangers)) {
+            struct stat st;
+            if (isSafeMemberPath(s) &&
+                ::lstat(QFile::encodeName(root.pathOf(s)).constData(), &st) == 0 &&
+                !S_ISDIR(st.st_mode))
+                strangersWritten.append(s);
+        }
 
         // After a clean run every file 7z named is there; otherwise, and for
         // any it did not name, the disk is asked.
@@ -231,8 +257,17 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
             else
                 missing.append(f);
         }
+        result.created += strangersWritten;
         if (r.cancelled) {
             result.outcome = Outcome::failure(step, QObject::tr("The install was stopped."));
+        } else if (!strangersWritten.isEmpty()) {
+            CommandLog::instance().note(
+                QStringLiteral("Written from %1 without being listed: %2")
+                    .arg(archive, strangersWritten.join(QStringLiteral(", "))));
+            result.outcome = Outcome::failure(
+                step, QObject::tr("The disk image %1 changed while it was unpacked: it holds %2, "
+                                  "which it did not hold when it was read.")
+                          .arg(archive, strangersWritten.first()));
         } else if (!sevenZipSucceeded(r) || !missing.isEmpty()) {
             const QStorageInfo volume(root.prefix());
             // Some FUSE file systems report no sizes at all: only a volume

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QSet>
 
+#include <cstring>
+
 namespace unpack
 {
 
@@ -133,49 +135,72 @@ ParsedListing parseTechnicalListing(const QByteArray &output)
     };
 
     // Lines are read as bytes; only values that are kept are decoded (UTF-8).
-    const QByteArrayView all(output);
+    // A member's block has a handful of keys, told apart by their first byte
+    // before the whole "Key = " is compared.
+    auto valueAfter = [](QByteArrayView line, QByteArrayView prefix, QByteArrayView *value) {
+        if (line.size() < prefix.size() ||
+            std::memcmp(line.data(), prefix.data(), size_t(prefix.size())) != 0)
+            return false;
+        *value = line.sliced(prefix.size());
+        return true;
+    };
+    const char *const text = output.constData();
+    const qsizetype length = output.size();
     bool inMembers = false;
     qsizetype from = 0;
-    while (from <= all.size()) {
-        qsizetype end = all.indexOf('\n', from);
-        if (end < 0)
-            end = all.size();
-        QByteArrayView line = all.sliced(from, end - from);
+    while (from <= length) {
+        const void *newline = std::memchr(text + from, '\n', size_t(length - from));
+        const qsizetype end =
+            newline ? qsizetype(static_cast<const char *>(newline) - text) : length;
+        QByteArrayView line(text + from, end - from);
         from = end + 1;
         if (line.endsWith('\r'))
             line.chop(1);
+        QByteArrayView value;
         if (!inMembers) {
             if (line == "----------") {
                 inMembers = true;
                 result.sawMembers = true;
-            } else if (line.startsWith("Type = ") && result.archiveType.isEmpty()) {
-                result.archiveType = QString::fromUtf8(line.sliced(7));
+            } else if (result.archiveType.isEmpty() && valueAfter(line, "Type = ", &value)) {
+                result.archiveType = QString::fromUtf8(value);
             }
-            continue;
-        }
-        if (line.startsWith("Path = ")) {
-            close();
-            current.open = true;
-            current.path = QString::fromUtf8(line.sliced(7));
             continue;
         }
         if (line.isEmpty()) {
             close();
             continue;
         }
-        if (!current.open)
-            continue;
-        const qsizetype eq = line.indexOf(" = ");
-        const QByteArrayView key = (eq < 0 ? line : line.first(eq)).trimmed();
-        const QByteArrayView value = eq < 0 ? QByteArrayView() : line.sliced(eq + 3);
-        if (key == "Folder")
-            current.folder = value.trimmed();
-        else if (key == "Size")
-            current.size = value.trimmed();
-        else if (key == "Mode")
-            current.mode = value.trimmed();
-        else if (key == "Symbolic Link" || key == "Hard Link")
-            current.link = current.link || !value.isEmpty();
+        switch (line.front()) {
+        case 'P':
+            if (valueAfter(line, "Path = ", &value)) {
+                close();
+                current.open = true;
+                current.path = QString::fromUtf8(value);
+            }
+            break;
+        case 'F':
+            if (current.open && valueAfter(line, "Folder = ", &value))
+                current.folder = value.trimmed();
+            break;
+        case 'S':
+            if (!current.open)
+                break;
+            if (valueAfter(line, "Size = ", &value))
+                current.size = value.trimmed();
+            else if (valueAfter(line, "Symbolic Link = ", &value))
+                current.link = current.link || !value.isEmpty();
+            break;
+        case 'M':
+            if (current.open && valueAfter(line, "Mode = ", &value))
+                current.mode = value.trimmed();
+            break;
+        case 'H':
+            if (current.open && valueAfter(line, "Hard Link = ", &value))
+                current.link = current.link || !value.isEmpty();
+            break;
+        default:
+            break;
+        }
     }
     close();
 

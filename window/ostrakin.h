@@ -9,6 +9,7 @@
 #include "install/grub2entry.h"
 #include "install/rollback.h"
 #include "system/outcome.h"
+#include "unpack/wholefolders.h"
 #include "window/drivelist.h"
 
 #include "ui_ostrakinui.h"
@@ -183,7 +184,8 @@ public:
     QStringList extractallfiles(const QString &archivePath, const QString &destinationPrefix,
                                 const QPair<QStringList, QStringList> &files,
                                 Outcome *outcome = nullptr, QStringList *existed = nullptr,
-                                QStringList *unwritable = nullptr);
+                                QStringList *unwritable = nullptr,
+                                const unpack::WholeFolders &whole = {});
     QStringList makepathtree(const QString &base, const QStringList &folders);
     Outcome extractiso(const QString &isoFile, const QString &destinationDir);
     bool extractkernel(const QString &isoFile, const QString &outputFile, const QStringList &files);

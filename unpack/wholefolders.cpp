@@ -1,0 +1,96 @@
+#include "unpack/wholefolders.h"
+
+namespace unpack
+{
+
+namespace
+{
+
+// Every folder above path, nearest first, into out; stops at one already
+// there, since the folders above that one are there too.
+void addFoldersAbove(QStringView path, QSet<QString> *out)
+{
+    for (qsizetype slash = path.lastIndexOf(u'/'); slash > 0;
+         slash = path.first(slash).lastIndexOf(u'/')) {
+        const QString folder = path.first(slash).toString();
+        if (out->contains(folder))
+            return;
+        out->insert(folder);
+    }
+}
+
+} // namespace
+
+WholeFolders wholeFolders(const ParsedListing &listing, const QStringList &toWrite,
+                          const QStringList &created)
+{
+    WholeFolders whole;
+    if (listing.archiveType.isEmpty() || created.isEmpty())
+        return whole;
+    const QSet<QString> writing(toWrite.cbegin(), toWrite.cend());
+    QSet<QString> holdsOthers;
+    for (const ArchiveMember &m : listing.members) {
+        if (!m.folder && !writing.contains(m.path))
+            addFoldersAbove(m.path, &holdsOthers);
+    }
+    for (const QString &r : listing.refused)
+        addFoldersAbove(r, &holdsOthers);
+    for (const QString &folder : created) {
+        if (!holdsOthers.contains(folder))
+            whole.folders.insert(folder);
+    }
+    if (!whole.folders.isEmpty())
+        whole.archiveType = listing.archiveType;
+    return whole;
+}
+
+void dropFoldersAbove(WholeFolders *whole, const QStringList &paths)
+{
+    if (whole->folders.isEmpty())
+        return;
+    QSet<QString> above;
+    for (const QString &p : paths)
+        addFoldersAbove(p, &above);
+    for (const QString &folder : std::as_const(above))
+        whole->folders.remove(folder);
+}
+
+QStringList namesForSevenZip(const QStringList &planned, const WholeFolders &whole)
+{
+    if (whole.isEmpty())
+        return planned;
+    QStringList names;
+    QSet<QString> named;
+    // Files come folder by folder: the answer for the folder of the file
+    // before is used again.
+    QStringView lastFolder;
+    QString lastName; // the top-most whole folder above lastFolder, or empty
+    bool any = false;
+    for (const QString &f : planned) {
+        const qsizetype slash = f.lastIndexOf(u'/');
+        const QStringView folder = slash < 0 ? QStringView() : QStringView(f).first(slash);
+        if (!any || folder != lastFolder) {
+            any = true;
+            lastFolder = folder;
+            lastName.clear();
+            for (qsizetype s = folder.isEmpty() ? -1 : folder.indexOf(u'/'); !folder.isEmpty();
+                 s = folder.indexOf(u'/', s + 1)) {
+                const QStringView candidate = s < 0 ? folder : folder.first(s);
+                if (whole.folders.contains(candidate.toString())) {
+                    lastName = candidate.toString();
+                    break;
+                }
+                if (s < 0)
+                    break;
+            }
+        }
+        const QString &name = lastName.isEmpty() ? f : lastName;
+        if (!named.contains(name)) {
+            named.insert(name);
+            names.append(name);
+        }
+    }
+    return names;
+}
+
+} // namespace unpack
