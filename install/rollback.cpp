@@ -40,9 +40,10 @@ void Journal::createdFile(const QString &path)
 
 void Journal::createdFiles(const QString &prefix, const QStringList &relatives)
 {
-    entries_.reserve(entries_.size() + relatives.size());
-    for (const QString &r : relatives)
-        entries_.append({Kind::File, prefix + r, {}, {}});
+    // One entry for the lot (a list is shared, not copied): an image's tree
+    // may hold tens of thousands of files.
+    if (!relatives.isEmpty())
+        entries_.append({Kind::Files, prefix, {}, {}, relatives});
 }
 
 void Journal::createdFolder(const QString &path)
@@ -79,14 +80,21 @@ Report Journal::undo()
     Report report;
     int files = 0;
     int folders = 0;
+    auto removeFile = [&](const QString &full) {
+        if (::unlink(native(full).constData()) == 0)
+            ++files;
+        else if (errno != ENOENT)
+            report.problems << problem(full, errno);
+    };
     for (auto it = entries_.crbegin(); it != entries_.crend(); ++it) {
         const QByteArray path = native(it->path);
         switch (it->kind) {
         case Kind::File:
-            if (::unlink(path.constData()) == 0)
-                ++files;
-            else if (errno != ENOENT)
-                report.problems << problem(it->path, errno);
+            removeFile(it->path);
+            break;
+        case Kind::Files:
+            for (auto r = it->relatives.crbegin(); r != it->relatives.crend(); ++r)
+                removeFile(it->path + *r);
             break;
         case Kind::Folder:
             if (::rmdir(path.constData()) == 0)

@@ -47,12 +47,13 @@ public:
     bool isEmpty() const { return entries_.isEmpty(); }
 
 private:
-    enum class Kind { File, Folder, Aside, Change };
+    enum class Kind { File, Files, Folder, Aside, Change };
     struct Entry {
         Kind kind;
-        QString path;  // File, Folder, Aside: the path; Change: the words
+        QString path;  // File, Folder, Aside: the path; Files: the prefix; Change: the words
         QString aside; // Aside: where the earlier file went
         std::function<Outcome()> undo;
+        QStringList relatives; // Files: below path, in the order written
     };
     QList<Entry> entries_;
 };

@@ -1,5 +1,7 @@
 #include "unpack/candidates.h"
 
+#include <QStringMatcher>
+
 namespace unpack
 {
 
@@ -26,8 +28,10 @@ const CandidateTable &bootConfigCandidates()
 QString pickCandidate(const CandidateTable &table, const QStringList &filePaths)
 {
     for (const QString &name : table.names) {
+        // A matcher prepares its search once for all the paths.
+        const QStringMatcher matcher(name, Qt::CaseSensitive);
         for (const QString &path : filePaths) {
-            if (path.contains(name, Qt::CaseSensitive))
+            if (path.size() >= name.size() && matcher.indexIn(path) >= 0)
                 return path;
         }
     }

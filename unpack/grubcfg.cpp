@@ -115,7 +115,7 @@ QStringList presentConfigs(const QStringList &files)
     QStringList found;
     for (const QString &candidate : configCandidates()) {
         for (const QString &f : files) {
-            if (f.compare(candidate, Qt::CaseInsensitive) == 0) {
+            if (f.size() == candidate.size() && f.compare(candidate, Qt::CaseInsensitive) == 0) {
                 found << f;
                 break;
             }

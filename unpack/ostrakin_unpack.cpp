@@ -13,6 +13,7 @@
 #include "system/fatspace.h"
 #include "unpack/bootconfig.h"
 #include "unpack/candidates.h"
+#include "unpack/configcopies.h"
 #include "unpack/grubcfg.h"
 #include "unpack/manifest.h"
 #include "unpack/medium.h"
@@ -106,6 +107,12 @@ ArchiveListing ostrakin::listarchiveconts(const QString &archivePath, Outcome *o
 bool ostrakin::extractfile(const QString &member, const QString &outputFile,
                            const QString &archivePath)
 {
+    if (configCopies && configCopies->archive() == archivePath) {
+        if (const QString copy = configCopies->copyOf(member); !copy.isEmpty()) {
+            unpackFailure = unpack::copyFileAs(copy, outputFile);
+            return unpackFailure.ok();
+        }
+    }
     unpackFailure = unpack::extractMemberAs(sevenzipCommand, archivePath, member, outputFile,
                                             scratchDir, &cancelRequested);
     return unpackFailure.ok();
@@ -341,15 +348,17 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
             Outcome::failure(QObject::tr("Finding the kernel"),
                              QObject::tr("The disk image %1 holds no Linux kernel.").arg(isoFile)),
             {}, {});
-    // The image's options are read from the image itself and checked before
-    // anything of it is written, so that a boot configuration with a line
-    // break in its options leaves the target untouched.
-    if (Outcome o = bootoptions::checkOneLine(
-            QObject::tr("kernel options of the image's boot configuration"),
-            byGrub ? extractgrubcfg(isoFile, files) : extractcfg(isoFile, files),
-            QObject::tr("Reading the image's boot configuration"));
-        !o)
-        return o;
+    // The boot configurations come out of the image in one run, beside the
+    // free-space check; they are gone when this returns.
+    configCopies = std::make_unique<unpack::ConfigCopies>(
+        sevenzipCommand, isoFile,
+        unpack::configMembersToCopy(parsed, config,
+                                    byGrub ? grubcfg::presentConfigs(files) : QStringList()),
+        scratchDir, &cancelRequested);
+    struct DropCopies {
+        std::unique_ptr<unpack::ConfigCopies> &copies;
+        ~DropCopies() { copies.reset(); }
+    } dropCopies{configCopies};
 
     // What is not on the target yet must fit, with the boot files.
     const unpack::TargetRoot root(targetRoot);
@@ -364,6 +373,16 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
                                    confineToNewTopLevels ? QString() : targetNode);
         !o)
         return finish(o, {}, {});
+
+    // The image's options are read from the image itself and checked before
+    // anything of it is written, so that a boot configuration with a line
+    // break in its options leaves the target untouched.
+    if (Outcome o = bootoptions::checkOneLine(
+            QObject::tr("kernel options of the image's boot configuration"),
+            byGrub ? extractgrubcfg(isoFile, files) : extractcfg(isoFile, files),
+            QObject::tr("Reading the image's boot configuration"));
+        !o)
+        return o;
 
     const QStringList folders = makepathtree(targetRoot, unpack::foldersToCreate(listing));
     for (const QString &folder : folders)

@@ -351,7 +351,7 @@ QString startConfig(const QStringList &members)
 {
     auto find = [&](const QString &path) {
         for (const QString &m : members) {
-            if (m.compare(path, Qt::CaseInsensitive) == 0)
+            if (m.size() == path.size() && m.compare(path, Qt::CaseInsensitive) == 0)
                 return m;
         }
         return QString();

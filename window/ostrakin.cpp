@@ -8,6 +8,7 @@
 #include "system/mounttable.h"
 #include "system/runtimedeps.h"
 #include "system/sticks.h"
+#include "unpack/configcopies.h"
 #include "window/combotext.h"
 #include "window/drivelist.h"
 #include "window/filechooser.h"

@@ -21,10 +21,16 @@
 #include <QWidget>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // ((file paths, size texts), folder paths), in the archive's listing order.
 using ArchiveListing = QPair<QPair<QStringList, QStringList>, QStringList>;
+
+namespace unpack
+{
+class ConfigCopies;
+}
 
 class ostrakin : public QWidget, private Ui::ostrakinui
 {
@@ -205,6 +211,9 @@ public:
 private:
     // Why the last extractfile, extractkernel or extractinitrd returned false.
     Outcome unpackFailure;
+    // While an image is unpacked: its boot configurations, taken out in one
+    // run, from which extractfile serves them.
+    std::unique_ptr<unpack::ConfigCopies> configCopies;
 
 public:
     // ---- system (system/) -------------------------------------------------
