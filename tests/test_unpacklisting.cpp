@@ -136,6 +136,25 @@ private slots:
                  (QStringList{"../escape", "/abs", "lnk", "lnk/through", "ok/../../esc2"}));
     }
 
+    // A name given twice: installed once, and not at all when one of its
+    // blocks is a link (7z would take that block too); a file named like a
+    // folder above other members keeps them out, even given after them.
+    void namesGivenTwice()
+    {
+        const QByteArray out = "--\nPath = x.tar\nType = tar\n\n----------\n"
+                               "Path = twice\nFolder = -\nSize = 1\n\n"
+                               "Path = twice\nFolder = -\nSize = 2\n\n"
+                               "Path = bad\nFolder = -\nSize = 1\n\n"
+                               "Path = bad\nFolder = -\nSize = 0\nSymbolic Link = /etc\n\n"
+                               "Path = d/e/f\nFolder = -\nSize = 3\n\n"
+                               "Path = d/e\nFolder = -\nSize = 4\n\n";
+        const ParsedListing parsed = parseTechnicalListing(out);
+        const ArchiveListing l = toArchiveListing(parsed);
+        QCOMPARE(l.first.first, (QStringList{"twice", "d/e"}));
+        QCOMPARE(l.first.second, (QStringList{"1 B", "4 B"}));
+        QCOMPARE(parsed.refused, (QStringList{"bad", "d/e/f"}));
+    }
+
     void safePaths_data()
     {
         QTest::addColumn<QString>("path");

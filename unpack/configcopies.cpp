@@ -56,11 +56,9 @@ QStringList configMembersToCopy(const ParsedListing &listing, const QString &sta
             (!startConfig.isEmpty() && folderOf(m.path) == startFolder && isConfigName(m.path));
         if (!wanted)
             continue;
-        bool number = false;
-        const qint64 size = m.sizeDigits.toLongLong(&number);
-        if (!number || size > largestConfig)
+        if (!m.sized || m.size > largestConfig)
             continue;
-        sizeOf.insert(m.path, size);
+        sizeOf.insert(m.path, m.size);
         if (m.path != startConfig && !grub.contains(m.path))
             beside << m.path;
     }

@@ -228,9 +228,41 @@ QString ostrakin::getcfgkernargs(const QString &cfgPath)
 namespace
 {
 
-qint64 sizeOf(const QHash<QString, qint64> &sizes, const QString &member)
+struct PlannedSizes {
+    qint64 files = 0;     // the files to write that are not there yet
+    qint64 bootFiles = 0; // the kernel and initrd
+};
+
+PlannedSizes plannedSizes(const unpack::ParsedListing &parsed, const QStringList &toWrite,
+                          const QSet<QString> &there, const QString &kernel, const QString &initrd)
 {
-    return member.isEmpty() ? 0 : sizes.value(member);
+    // The files to write are the listing's files with some left out, in the
+    // listing's order: one walk over both finds their sizes.
+    PlannedSizes sizes;
+    qsizetype next = 0;
+    for (const unpack::ArchiveMember &m : parsed.members) {
+        if (m.folder)
+            continue;
+        if (m.path == kernel || m.path == initrd)
+            sizes.bootFiles += m.size;
+        if (next < toWrite.size() && m.path == toWrite.at(next)) {
+            if (!there.contains(m.path))
+                sizes.files += m.size;
+            ++next;
+        }
+    }
+    if (next == toWrite.size())
+        return sizes;
+    // Not in that order after all: by name.
+    QHash<QString, qint64> byName;
+    for (const unpack::ArchiveMember &m : parsed.members)
+        byName.insert(m.path, m.size);
+    sizes.files = 0;
+    for (const QString &f : toWrite) {
+        if (!there.contains(f))
+            sizes.files += byName.value(f);
+    }
+    return sizes;
 }
 
 QString mib(qint64 bytes)
@@ -312,11 +344,6 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
     const Outcome listed = unpack::listArchive(sevenzipCommand, isoFile, &parsed, &cancelRequested);
     if (!listed)
         return finish(listed, {}, {});
-    QHash<QString, qint64> sizes;
-    for (const unpack::ArchiveMember &m : std::as_const(parsed.members)) {
-        if (!m.folder)
-            sizes.insert(m.path, m.sizeDigits.toLongLong());
-    }
     ArchiveListing listing = unpack::toArchiveListing(parsed);
     // Members that would land on the install's own files are left out.
     unpack::leaveOut(&listing, unpack::installFilesBelow(targetRoot, destinationDir));
@@ -362,14 +389,9 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
 
     // What is not on the target yet must fit, with the boot files.
     const unpack::TargetRoot root(targetRoot);
-    qint64 plannedBytes = 0;
     const QSet<QString> there = root.occupiedAmong(toWrite);
-    for (const QString &f : toWrite) {
-        if (!there.contains(f))
-            plannedBytes += sizes.value(f);
-    }
-    if (Outcome o = checkFreeSpace(targetRoot, plannedBytes, destinationDir,
-                                   sizeOf(sizes, kernel) + sizeOf(sizes, initrd),
+    const PlannedSizes needed = plannedSizes(parsed, toWrite, there, kernel, initrd);
+    if (Outcome o = checkFreeSpace(targetRoot, needed.files, destinationDir, needed.bootFiles,
                                    confineToNewTopLevels ? QString() : targetNode);
         !o)
         return finish(o, {}, {});

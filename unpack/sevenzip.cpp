@@ -205,7 +205,7 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
             // -bb1 prints "- <member>" as each file is written.
             if (!line.startsWith("- "))
                 return;
-            const QString name = QString::fromUtf8(line.mid(2));
+            const QString name = QString::fromUtf8(QByteArrayView(line).sliced(2));
             const auto it = indexOf.constFind(name);
             if (it == indexOf.constEnd()) {
                 // Folders end in "/".

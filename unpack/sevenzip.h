@@ -59,7 +59,6 @@ using UnpackProgress = std::function<void(int index, int done, int total)>;
 UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const TargetRoot &root,
                          const QStringList &files, const QString &workDir,
                          const UnpackProgress &progress = {},
-                         const std::atomic<bool> *cancel = nullptr,
-                         const WholeFolders &whole = {});
+                         const std::atomic<bool> *cancel = nullptr, const WholeFolders &whole = {});
 
 } // namespace unpack

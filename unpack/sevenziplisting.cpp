@@ -1,8 +1,11 @@
 #include "unpack/sevenziplisting.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace unpack
@@ -40,7 +43,7 @@ bool isLinkOrSpecial(const Block &b)
 
 bool isBootPseudoMember(const QString &path)
 {
-    return path == u"[BOOT]" || path.startsWith(u"[BOOT]/");
+    return path.startsWith(u'[') && (path == u"[BOOT]" || path.startsWith(u"[BOOT]/"));
 }
 
 } // namespace
@@ -49,6 +52,10 @@ bool isSafeMemberPath(const QString &path)
 {
     if (path.isEmpty() || path.startsWith(u'/'))
         return false;
+    // Most names hold neither "." twice in a row nor a line break; the
+    // searches for them are quicker than a look at each character.
+    if (!path.contains(u"..") && !path.contains(u'\n') && !path.contains(u'\r'))
+        return true;
     // One pass over the name: no line break, and no part that is "..".
     qsizetype partStart = 0;
     const qsizetype n = path.size();
@@ -70,7 +77,8 @@ namespace
 {
 
 // The three size texts, translated once and cut at their "%1", so that a
-// long listing pays for a translation lookup and an arg() only once.
+// long listing pays for a translation lookup only once, and for one string
+// a size.
 class SizeTexts
 {
 public:
@@ -81,6 +89,7 @@ public:
     {
     }
 
+    // digits: the size as 7z printed it.
     QString of(const QString &digits) const
     {
         const qsizetype length = digits.size();
@@ -92,6 +101,22 @@ public:
         return mega_.with(QString::number(bytes / 1048576));
     }
 
+    // The same for a size read as a number (7z prints no leading zeros, so
+    // its digits are those of the number); nothing printed gives " B".
+    QString of(qint64 bytes, bool sized) const
+    {
+        if (!sized)
+            return bytes_.with(QString());
+        char digits[24];
+        const int length = int(std::to_chars(digits, digits + sizeof digits, bytes).ptr - digits);
+        if (length <= 4)
+            return bytes_.with(QLatin1StringView(digits, length));
+        const qint64 shown = length <= 7 ? bytes / 1024 : bytes / 1048576;
+        const int shownLength =
+            int(std::to_chars(digits, digits + sizeof digits, shown).ptr - digits);
+        return (length <= 7 ? kilo_ : mega_).with(QLatin1StringView(digits, shownLength));
+    }
+
 private:
     struct Pattern {
         // Only a text whose one place marker is "%1" is cut; any other goes
@@ -99,15 +124,18 @@ private:
         explicit Pattern(const QString &t) : text(t), at(t.count(u'%') == 1 ? t.indexOf(u"%1") : -1)
         {
         }
-        QString with(const QString &number) const
+        template <typename Number> QString with(const Number &number) const
         {
             if (at < 0)
                 return text.arg(number);
-            QString out;
-            out.reserve(text.size() - 2 + number.size());
-            out.append(QStringView(text).first(at));
-            out.append(number);
-            out.append(QStringView(text).sliced(at + 2));
+            const qsizetype tail = text.size() - at - 2;
+            QString out(at + number.size() + tail, Qt::Uninitialized);
+            QChar *d = out.data();
+            std::copy_n(text.constData(), at, d);
+            d += at;
+            for (qsizetype i = 0; i < number.size(); ++i)
+                *d++ = QChar(number.at(i));
+            std::copy_n(text.constData() + at + 2, tail, d);
             return out;
         }
         QString text;
@@ -204,57 +232,84 @@ ParsedListing parseTechnicalListing(const QByteArray &output)
     }
     close();
 
-    // Every path that is not a folder: nothing may be written below it.
-    QSet<QString> nonFolders;
-    for (const Block &b : std::as_const(blocks)) {
-        if (!b.isFolder() && !isBootPseudoMember(b.path))
-            nonFolders.insert(b.path);
+    // Each name once, with what any of its blocks says: a name given twice
+    // (tar can) is installed once, and not at all when one of its blocks is
+    // a link, since 7z takes every block of a name it is given.
+    struct Name {
+        bool notFolder = false;     // some block of it is not a folder
+        bool linkOrSpecial = false; // some block of it is a link or a special file
+    };
+    QHash<QStringView, Name> names;
+    names.reserve(blocks.size());
+    QList<bool> firstOfName(blocks.size(), false);
+    // The folders that hold members, each with the folders above it. Members
+    // come folder by folder: the folder of the member before is skipped.
+    QSet<QStringView> holding;
+    QStringView lastFolder;
+    bool anyFolder = false;
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        const Block &b = blocks.at(i);
+        if (isBootPseudoMember(b.path))
+            continue;
+        const auto it = names.find(b.path);
+        Name &n = it == names.end() ? names[b.path] : it.value();
+        firstOfName[i] = it == names.end();
+        n.notFolder = n.notFolder || !b.isFolder();
+        n.linkOrSpecial = n.linkOrSpecial || isLinkOrSpecial(b);
+        const qsizetype slash = b.path.lastIndexOf(u'/');
+        const QStringView folder = slash < 0 ? QStringView() : QStringView(b.path).first(slash);
+        if (folder.isEmpty() || (anyFolder && folder == lastFolder))
+            continue;
+        anyFolder = true;
+        lastFolder = folder;
+        for (QStringView f = folder; !f.isEmpty() && !holding.contains(f);) {
+            holding.insert(f);
+            const qsizetype up = f.lastIndexOf(u'/');
+            f = up < 0 ? QStringView() : f.first(up);
+        }
     }
-    // Folders already found to lie below no file, each checked once.
-    // Members come folder by folder: the last clear folder is compared first.
-    QSet<QString> clearFolders;
-    QString lastClear;
+    // The names that hold members but are not folders: nothing below them
+    // is written. Few images have any.
+    QSet<QStringView> filesAbove;
+    for (const QStringView f : std::as_const(holding)) {
+        const auto it = names.constFind(f);
+        if (it != names.cend() && it->notFolder)
+            filesAbove.insert(f);
+    }
     auto belowNonFolder = [&](const QString &path) {
-        const qsizetype last = path.lastIndexOf(u'/');
-        if (last < 0)
+        if (filesAbove.isEmpty())
             return false;
-        if (!lastClear.isNull() && QStringView(path).first(last) == lastClear)
-            return false;
-        const QString parent = path.left(last);
-        if (clearFolders.contains(parent)) {
-            lastClear = parent;
-            return false;
-        }
-        qsizetype slash = path.indexOf(u'/');
-        while (slash >= 0) {
-            if (nonFolders.contains(path.left(slash)))
+        for (qsizetype slash = path.indexOf(u'/'); slash >= 0;
+             slash = path.indexOf(u'/', slash + 1)) {
+            if (filesAbove.contains(QStringView(path).first(slash)))
                 return true;
-            slash = path.indexOf(u'/', slash + 1);
         }
-        clearFolders.insert(parent);
-        lastClear = parent;
         return false;
     };
 
-    QSet<QString> seen;
-    seen.reserve(blocks.size());
-    for (const Block &b : std::as_const(blocks)) {
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        const Block &b = blocks.at(i);
         if (isBootPseudoMember(b.path))
             continue;
-        const bool folder = b.isFolder();
-        if (!isSafeMemberPath(b.path) || isLinkOrSpecial(b) || belowNonFolder(b.path)) {
-            result.refused.append(b.path);
+        const Name &n = names.value(b.path);
+        if (!isSafeMemberPath(b.path) || n.linkOrSpecial || belowNonFolder(b.path)) {
+            if (firstOfName.at(i))
+                result.refused.append(b.path);
             continue;
         }
-        // A name given twice (tar can) is installed once.
-        const qsizetype before = seen.size();
-        seen.insert(b.path);
-        if (seen.size() == before)
+        if (!firstOfName.at(i))
             continue;
+        const bool folder = b.isFolder();
         ArchiveMember m;
         m.path = b.path;
         m.folder = folder;
-        m.sizeDigits = folder ? QString() : QString::fromLatin1(b.size);
+        if (!folder && !b.size.isEmpty()) {
+            const auto [end, error] =
+                std::from_chars(b.size.data(), b.size.data() + b.size.size(), m.size);
+            m.sized = error == std::errc() && end == b.size.data() + b.size.size();
+            if (!m.sized)
+                m.size = 0;
+        }
         result.members.append(m);
     }
     return result;
@@ -271,7 +326,7 @@ ArchiveListing toArchiveListing(const ParsedListing &listing)
             out.second.append(m.path);
         } else {
             out.first.first.append(m.path);
-            out.first.second.append(sizes.of(m.sizeDigits));
+            out.first.second.append(sizes.of(m.size, m.sized));
         }
     }
     return out;

@@ -19,7 +19,8 @@ namespace unpack
 struct ArchiveMember {
     QString path; // relative, "/" between levels, as 7z prints it
     bool folder = false;
-    QString sizeDigits; // the "Size = " value as printed; empty for folders
+    qint64 size = 0;    // the "Size = " value; 0 for folders and where 7z printed none
+    bool sized = false; // 7z printed a number as the size
 };
 
 struct ParsedListing {
