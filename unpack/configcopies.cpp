@@ -1,8 +1,10 @@
 #include "unpack/configcopies.h"
 
 #include "system/command.h"
+#include "unpack/grubcfg.h"
 #include "unpack/manifest.h"
 #include "unpack/sevenzip.h"
+#include "unpack/syslinuxconf.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -82,48 +84,146 @@ QStringList configMembersToCopy(const ParsedListing &listing, const QString &sta
     return picked;
 }
 
-ConfigCopies::ConfigCopies(const QString &sevenZip, const QString &archive,
-                           const QStringList &members, const QString &workDir,
-                           const std::atomic<bool> *cancel)
-    : archive_(archive), members_(members)
+namespace
 {
-    folder_ = workDir.isEmpty() ? std::make_unique<QTemporaryDir>()
-                                : std::make_unique<QTemporaryDir>(
-                                      QDir(workDir).filePath(QStringLiteral("ozkcfgXXXXXX")));
-    if (members.isEmpty() || !folder_->isValid()) {
+
+std::unique_ptr<QTemporaryDir> privateFolder(const QString &workDir)
+{
+    return workDir.isEmpty() ? std::make_unique<QTemporaryDir>()
+                             : std::make_unique<QTemporaryDir>(
+                                   QDir(workDir).filePath(QStringLiteral("ozkcfgXXXXXX")));
+}
+
+// The places a guessed run takes, as 7z wildcards (matched in any letter
+// case; "*" stays within one folder).
+QStringList guessPatterns()
+{
+    QStringList patterns{QStringLiteral("isolinux.cfg"), QStringLiteral("syslinux.cfg")};
+    for (const QString &folder : syslinuxconf::startFolders()) {
+        if (!folder.isEmpty())
+            patterns << folder + QStringLiteral("*.cfg") << folder + QStringLiteral("*.conf");
+    }
+    patterns << grubcfg::configCandidates();
+    return patterns;
+}
+
+} // namespace
+
+bool ConfigCopies::guessTakes(const QString &member)
+{
+    const qsizetype slash = member.lastIndexOf(u'/');
+    if (slash < 0)
+        return member.compare(QLatin1String("isolinux.cfg"), Qt::CaseInsensitive) == 0 ||
+               member.compare(QLatin1String("syslinux.cfg"), Qt::CaseInsensitive) == 0;
+    for (const QString &g : grubcfg::configCandidates()) {
+        if (member.compare(g, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    if (!isConfigName(member))
+        return false;
+    const QStringView folder = QStringView(member).first(slash + 1);
+    for (const QString &f : syslinuxconf::startFolders()) {
+        if (!f.isEmpty() && folder.compare(f, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::unique_ptr<ConfigCopies> ConfigCopies::exact(const QString &sevenZip, const QString &archive,
+                                                  const QStringList &members,
+                                                  const QString &workDir,
+                                                  const std::atomic<bool> *cancel)
+{
+    std::unique_ptr<ConfigCopies> c(new ConfigCopies);
+    c->archive_ = archive;
+    c->members_ = members;
+    c->folder_ = privateFolder(workDir);
+    // The names come from the listing, which found them safe to write; with
+    // wildcards off (-spd) and letter case kept, each names one member.
+    c->start(sevenZip, members, {QStringLiteral("-spd"), QStringLiteral("-ssc")}, cancel);
+    return c;
+}
+
+std::unique_ptr<ConfigCopies> ConfigCopies::guessed(const QString &sevenZip, const QString &archive,
+                                                    const QString &workDir)
+{
+    std::unique_ptr<ConfigCopies> c(new ConfigCopies);
+    c->guessed_ = true;
+    c->archive_ = archive;
+    c->folder_ = privateFolder(workDir);
+    c->start(sevenZip, guessPatterns(), {QStringLiteral("-tIso"), QStringLiteral("-ssc-")},
+             &c->stop_);
+    return c;
+}
+
+void ConfigCopies::start(const QString &sevenZip, const QStringList &names,
+                         const QStringList &flags, const std::atomic<bool> *cancel)
+{
+    if (names.isEmpty() || !folder_->isValid()) {
         ran_ = true;
         return;
     }
-    // The names come from the listing, which found them safe to write; they
-    // go to 7z in a list file with wildcards off (-spd) and letter case kept.
     const QString list = folder_->filePath(QStringLiteral("members.txt"));
     QFile f(list);
-    const QByteArray names = manifestText(members);
-    if (!f.open(QIODevice::WriteOnly) || f.write(names) != names.size() || !f.flush()) {
+    const QByteArray text = manifestText(names);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size() || !f.flush()) {
         ran_ = true;
         return;
     }
     f.close();
-    const QString into = folder_->filePath(QStringLiteral("tree"));
-    const QString image = QFileInfo(archive).absoluteFilePath();
-    run_ = QtConcurrent::run([sevenZip, image, list, into, cancel] {
+    QStringList arguments{QStringLiteral("x"), QStringLiteral("-bd"), QStringLiteral("-y"),
+                          QStringLiteral("-scsUTF-8")};
+    arguments << flags << QStringLiteral("-o") + folder_->filePath(QStringLiteral("tree"))
+              << QStringLiteral("-i@") + list << QStringLiteral("--")
+              << QFileInfo(archive_).absoluteFilePath();
+    run_ = QtConcurrent::run([sevenZip, arguments, cancel] {
         RunOptions o;
         o.lcAll = QString::fromLatin1(sevenZipLocale);
         o.cancel = cancel;
-        const CommandResult r =
-            runCommand(sevenZip,
-                       {QStringLiteral("x"), QStringLiteral("-bd"), QStringLiteral("-y"),
-                        QStringLiteral("-spd"), QStringLiteral("-ssc"), QStringLiteral("-scsUTF-8"),
-                        QStringLiteral("-o") + into, QStringLiteral("-i@") + list,
-                        QStringLiteral("--"), image},
-                       o);
+        const CommandResult r = runCommand(sevenZip, arguments, o);
         // Exit status 1 is 7z's warning only.
         return r.started && !r.crashed && !r.cancelled && (r.exitCode == 0 || r.exitCode == 1);
     });
 }
 
+bool ConfigCopies::serves(const QStringList &members, const ParsedListing &listing)
+{
+    if (!guessed_) {
+        for (const QString &m : members) {
+            if (!members_.contains(m))
+                return false;
+        }
+        return true;
+    }
+    bool fits = listing.archiveType.compare(QLatin1String("Iso"), Qt::CaseInsensitive) == 0;
+    for (const QString &m : members)
+        fits = fits && guessTakes(m);
+    // What the run takes by the listing: a folder it takes would bring all
+    // below it.
+    qint64 total = 0;
+    int count = 0;
+    for (qsizetype i = 0; fits && i < listing.members.size(); ++i) {
+        const ArchiveMember &m = listing.members.at(i);
+        if (!guessTakes(m.path))
+            continue;
+        total += m.size;
+        ++count;
+        fits = !m.folder && m.sized && m.size <= largestConfig && total <= allConfigs &&
+               count <= mostConfigs;
+    }
+    for (const QString &r : listing.refused)
+        fits = fits && !guessTakes(r);
+    if (fits)
+        members_ = members;
+    else
+        stop_ = true;
+    return fits;
+}
+
 ConfigCopies::~ConfigCopies()
 {
+    if (guessed_ && members_.isEmpty())
+        stop_ = true;
     waitForRun();
 }
 

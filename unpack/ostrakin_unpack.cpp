@@ -340,6 +340,14 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
         return result ? wrote : result;
     };
 
+    // The places where images keep their boot configurations are read while
+    // the image is listed; the copies are gone when this returns.
+    configCopies = unpack::ConfigCopies::guessed(sevenzipCommand, isoFile, scratchDir);
+    struct DropCopies {
+        std::unique_ptr<unpack::ConfigCopies> &copies;
+        ~DropCopies() { copies.reset(); }
+    } dropCopies{configCopies};
+
     unpack::ParsedListing parsed;
     const Outcome listed = unpack::listArchive(sevenzipCommand, isoFile, &parsed, &cancelRequested);
     if (!listed)
@@ -375,17 +383,14 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
             Outcome::failure(QObject::tr("Finding the kernel"),
                              QObject::tr("The disk image %1 holds no Linux kernel.").arg(isoFile)),
             {}, {});
-    // The boot configurations come out of the image in one run, beside the
-    // free-space check; they are gone when this returns.
-    configCopies = std::make_unique<unpack::ConfigCopies>(
-        sevenzipCommand, isoFile,
-        unpack::configMembersToCopy(parsed, config,
-                                    byGrub ? grubcfg::presentConfigs(files) : QStringList()),
-        scratchDir, &cancelRequested);
-    struct DropCopies {
-        std::unique_ptr<unpack::ConfigCopies> &copies;
-        ~DropCopies() { copies.reset(); }
-    } dropCopies{configCopies};
+    // The boot configurations come out of the image in one run: the one
+    // started beside the listing when it took them, else one for them alone,
+    // beside the free-space check.
+    const QStringList configMembers = unpack::configMembersToCopy(
+        parsed, config, byGrub ? grubcfg::presentConfigs(files) : QStringList());
+    if (!configCopies->serves(configMembers, parsed))
+        configCopies = unpack::ConfigCopies::exact(sevenzipCommand, isoFile, configMembers,
+                                                   scratchDir, &cancelRequested);
 
     // What is not on the target yet must fit, with the boot files.
     const unpack::TargetRoot root(targetRoot);

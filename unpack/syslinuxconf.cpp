@@ -347,6 +347,14 @@ QStringList reachableFiles(const QString &startMember, const ReadFile &read)
     return files;
 }
 
+const QStringList &startFolders()
+{
+    static const QStringList folders{QStringLiteral("boot/isolinux/"), QStringLiteral("isolinux/"),
+                                     QStringLiteral("boot/syslinux/"), QStringLiteral("syslinux/"),
+                                     QString()};
+    return folders;
+}
+
 QString startConfig(const QStringList &members)
 {
     auto find = [&](const QString &path) {
@@ -356,9 +364,9 @@ QString startConfig(const QStringList &members)
         }
         return QString();
     };
-    for (const char *dir : {"boot/isolinux/", "isolinux/", "boot/syslinux/", "syslinux/", ""}) {
+    for (const QString &dir : startFolders()) {
         for (const char *name : {"isolinux.cfg", "syslinux.cfg"}) {
-            const QString m = find(QLatin1String(dir) + QLatin1String(name));
+            const QString m = find(dir + QLatin1String(name));
             if (!m.isEmpty())
                 return m;
         }

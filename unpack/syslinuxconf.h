@@ -38,6 +38,10 @@ Entry bootEntry(const QString &startMember, const ReadFile &read);
 // cannot be read are left out.
 QStringList reachableFiles(const QString &startMember, const ReadFile &read);
 
+// The folders where startConfig looks first, in its order, each ending in
+// "/"; the last is the root ("").
+const QStringList &startFolders();
+
 // The member a CD boot would read first: isolinux.cfg, then syslinux.cfg in
 // boot/isolinux, isolinux, boot/syslinux, syslinux and the root; else the
 // first member named isolinux.cfg or syslinux.cfg anywhere (the folder of
