@@ -281,12 +281,12 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>&lt;b&gt;Heruntergeladen:&lt;/b&gt; %1 von %2 Bytes</translation>
     </message>
     <message>
-        <location filename="../unpack/manifest.cpp" line="+23"/>
+        <location filename="../unpack/manifest.cpp" line="+30"/>
         <source>Writing the list of installed files</source>
         <translation>Schreiben der Liste der installierten Dateien</translation>
     </message>
     <message>
-        <location filename="../unpack/ostrakin_unpack.cpp" line="+124"/>
+        <location filename="../unpack/ostrakin_unpack.cpp" line="+131"/>
         <source>Extracting files, please wait...</source>
         <translation>Dateien werden entpackt, bitte warten...</translation>
     </message>
@@ -327,13 +327,13 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
     </message>
     <message>
         <location line="+33"/>
-        <location line="+171"/>
-        <location line="+87"/>
+        <location line="+206"/>
+        <location line="+94"/>
         <source>Finding the kernel</source>
         <translation>Suchen des Kernels</translation>
     </message>
     <message>
-        <location line="-257"/>
+        <location line="-299"/>
         <source>The disk image holds no Linux kernel.</source>
         <translation>Das Abbild enthält keinen Linux-Kernel.</translation>
     </message>
@@ -348,7 +348,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Das Abbild enthält keine Initrd.</translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+88"/>
         <source>Checking the free space on the target</source>
         <translation>Prüfen des freien Platzes auf dem Ziel</translation>
     </message>
@@ -366,13 +366,13 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         </translation>
     </message>
     <message>
-        <location line="+73"/>
-        <location line="+87"/>
+        <location line="+76"/>
+        <location line="+94"/>
         <source>The disk image %1 holds no Linux kernel.</source>
         <translation>Das Abbild %1 enthält keinen Linux-Kernel.</translation>
     </message>
     <message>
-        <location line="-81"/>
+        <location line="-70"/>
         <source>kernel options of the image&apos;s boot configuration</source>
         <translation>Kerneloptionen der Startkonfiguration des Abbilds</translation>
     </message>
@@ -382,7 +382,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Lesen der Startkonfiguration des Abbilds</translation>
     </message>
     <message numerus="yes">
-        <location line="+42"/>
+        <location line="+31"/>
         <source>%n file(s) of the image were already on the target and were left as they are: %1</source>
         <translation>
             <numerusform>%n Datei des Abbilds war bereits auf dem Ziel und wurde belassen, wie sie ist: %1</numerusform>
@@ -403,20 +403,20 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Zusammenfügen der Initrds zu %1</translation>
     </message>
     <message>
-        <location filename="../unpack/sevenzip.cpp" line="+61"/>
+        <location filename="../unpack/sevenzip.cpp" line="+63"/>
         <source>Reading the disk image</source>
         <translation>Lesen des Abbilds</translation>
     </message>
     <message>
         <location filename="../install/fileops.cpp" line="+236"/>
-        <location filename="../unpack/sevenzip.cpp" line="+7"/>
+        <location filename="../unpack/sevenzip.cpp" line="+10"/>
         <location line="+32"/>
-        <location line="+131"/>
+        <location line="+157"/>
         <source>The install was stopped.</source>
         <translation>Die Installation wurde abgebrochen.</translation>
     </message>
     <message>
-        <location filename="../unpack/sevenzip.cpp" line="-159"/>
+        <location filename="../unpack/sevenzip.cpp" line="-185"/>
         <source>7z cannot read the disk image %1 (%2).</source>
         <translation>7z kann das Abbild %1 nicht lesen (%2).</translation>
     </message>
@@ -447,12 +447,17 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>%1 wird nach %2 kopiert</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+20"/>
         <source>Unpacking the disk image</source>
         <translation>Entpacken des Abbilds</translation>
     </message>
     <message>
-        <location line="+104"/>
+        <location line="+126"/>
+        <source>The disk image %1 changed while it was unpacked: it holds %2, which it did not hold when it was read.</source>
+        <translation>Das Abbild %1 hat sich beim Entpacken verändert: Es enthält %2, was es beim Lesen nicht enthielt.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
         <source>The target %1 is full.</source>
         <translation>Das Ziel %1 ist voll.</translation>
     </message>
@@ -462,12 +467,12 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>%1 konnte nicht geschrieben werden: Sein Ordner fehlt oder liegt außerhalb von %2.</translation>
     </message>
     <message>
-        <location filename="../unpack/sevenziplisting.cpp" line="+61"/>
+        <location filename="../unpack/sevenziplisting.cpp" line="+86"/>
         <source>%1 B</source>
         <translation>%1 B</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+1"/>
         <source>%1 KB</source>
         <translation>%1 KB</translation>
     </message>
@@ -540,7 +545,7 @@ Der Computer ist nicht zum Starten eingerichtet; ein Neustart hat keinen Zweck.<
         <location line="+10"/>
         <location line="+7"/>
         <location filename="../install/rollback.cpp" line="+25"/>
-        <location line="+85"/>
+        <location line="+93"/>
         <location filename="../install/uninstaller.cpp" line="-123"/>
         <location line="+80"/>
         <location line="+14"/>
@@ -774,7 +779,8 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>&lt;b&gt;4. Installation fehlgeschlagen&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+75"/>
+        <location filename="../download/placefile.cpp" line="+59"/>
+        <location filename="../install/ostrakin_install.cpp" line="+75"/>
         <location filename="../install/usbtarget.cpp" line="-14"/>
         <location line="+20"/>
         <location line="+5"/>
@@ -782,7 +788,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Schreiben von %1</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location filename="../install/ostrakin_install.cpp" line="+4"/>
         <source>The built-in file %1 is missing.</source>
         <translation>Die eingebaute Datei %1 fehlt.</translation>
     </message>
@@ -1033,7 +1039,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>der Server antwortete mit Status %1, ohne eine Adresse zum Weiterleiten</translation>
     </message>
     <message>
-        <location filename="../download/placefile.cpp" line="+66"/>
+        <location filename="../download/placefile.cpp" line="-22"/>
         <source>no file can be made in %1: %2</source>
         <translation>in %1 kann keine Datei angelegt werden: %2</translation>
     </message>
@@ -1043,7 +1049,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>%1 konnte nicht abgelegt werden: %2</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+8"/>
         <source>%1 could not be written: %2</source>
         <translation>%1 konnte nicht geschrieben werden: %2</translation>
     </message>
@@ -1468,7 +1474,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         </translation>
     </message>
     <message>
-        <location filename="../window/ostrakin.cpp" line="+181"/>
+        <location filename="../window/ostrakin.cpp" line="+182"/>
         <source>Looking for drives...</source>
         <translation>Laufwerke werden gesucht...</translation>
     </message>
