@@ -209,8 +209,9 @@ int ostrakinMain(int argc, char *argv[])
     // where an image's member asks for 0666.
     ::umask(022);
     scratchdir::dropUnsafeTmpdir();
-    // The command line is read before anything needs a display or root.
-    {
+    // The command line is read before anything needs a display or root;
+    // without arguments there is nothing to read, and the window opens.
+    if (argc > 1) {
         QCoreApplication core(argc, argv);
         QCoreApplication::setApplicationVersion(QStringLiteral(OSTRAKIN_VERSION));
         startup::installTranslator(core);
