@@ -4,9 +4,12 @@
 #include "support/unpackimages.h"
 #include "support/windowharness.h"
 #include "system/command.h"
+#include "system/commandlog.h"
 #include "system/messages.h"
 #include "unpack/sevenzip.h"
 #include "unpack/sevenziplisting.h"
+#include "unpack/targetpaths.h"
+#include "unpack/wholefolders.h"
 #include "window/ostrakin.h"
 
 #include <QDir>
@@ -412,6 +415,149 @@ private slots:
         QCOMPARE(dones.last(), 2999);
         QCOMPARE(lastIndex, 2999);
         QVERIFY(std::is_sorted(dones.begin(), dones.end()));
+    }
+
+    // Folders this install made go to 7z by name. What lands is exactly
+    // what was asked for: a file already there stays, a file left out is
+    // not written even in a folder of the same name as a whole one, and a
+    // made folder that now leads out of the target (replaced by a link
+    // after it was made) is not written through.
+    void wholeFoldersWriteWhatIsAsked_data()
+    {
+        QTest::addColumn<bool>("linkOut");
+        QTest::newRow("as made") << false;
+        QTest::newRow("made folder turned into a link out") << true;
+    }
+    void wholeFoldersWriteWhatIsAsked()
+    {
+        QFETCH(bool, linkOut);
+        const QString tree = images.filePath("whole");
+        const QString iso = images.filePath("whole.iso");
+        if (!QFileInfo::exists(iso)) {
+            for (const char *f :
+                 {"d0/f1", "d0/sub/f2", "a/k", "a/d0/h", "a/d0/skip.txt", "a/d1/g", "b/mine.txt",
+                  "b/other.txt", "b/c/x", "l/o", "l/sub/x", "top.txt"})
+                QVERIFY(writeFile(tree + u'/' + f, QByteArray("image's ") + f));
+            QCOMPARE(buildIso(tree, iso, "WHOLE"), QString());
+        }
+        Target t;
+        const QString outside = t.top.filePath("outside");
+        QVERIFY(QDir().mkpath(outside));
+        const unpack::TargetRoot root(t.root);
+        const unpack::ParsedListing parsed = listingOf(iso);
+        ArchiveListing listing = unpack::toArchiveListing(parsed);
+        unpack::leaveOut(&listing, {"a/d0/skip.txt"});
+        const QStringList files = listing.first.first;
+        const QStringList made = unpack::makeFolders(root, unpack::foldersToCreate(listing));
+        QVERIFY(made.contains("b"));
+        QVERIFY(writeFile(t.root + "b/mine.txt", "mine\n"));
+        if (linkOut) {
+            QVERIFY(QDir(t.root).rmdir("l/sub"));
+            QVERIFY(QFile::link(outside, t.root + "l/sub"));
+        }
+        const unpack::WholeFolders whole = unpack::wholeFolders(parsed, files, made);
+        // "b" and "l" are whole as far as the image goes; only the target
+        // tells otherwise.
+        for (const char *w : {"d0", "a/d1", "b", "b/c", "l"})
+            QVERIFY2(whole.folders.contains(w), w);
+        QVERIFY(!whole.folders.contains("a"));
+        QVERIFY(!whole.folders.contains("a/d0"));
+
+        const unpack::UnpackResult r =
+            unpack::unpackFiles(sevenZip, iso, root, files, t.scratch, {}, nullptr, whole);
+        QCOMPARE(r.existed, QStringList{"b/mine.txt"});
+        QCOMPARE(contents(t.root + "b/mine.txt"), QByteArray("mine\n"));
+        QVERIFY(QDir(outside).isEmpty());
+        QStringList expectedCreated = files;
+        expectedCreated.removeAll("b/mine.txt");
+        QMap<QString, QString> expectedTree = snapshotTree(tree);
+        expectedTree.remove("a/d0/skip.txt");
+        expectedTree.insert("b/mine.txt", snapshotTree(t.root).value("b/mine.txt"));
+        if (linkOut) {
+            QVERIFY(!r.outcome.ok());
+            QVERIFY2(r.outcome.reason.contains("outside"), qPrintable(r.outcome.reason));
+            QCOMPARE(r.refused, QStringList{"l/sub/x"});
+            expectedCreated.removeAll("l/sub/x");
+            expectedTree.remove("l/sub/x");
+            expectedTree.insert("l/sub", "l:" + outside);
+        } else {
+            QVERIFY2(r.outcome.ok(), qPrintable(r.outcome.reason));
+            QVERIFY(r.refused.isEmpty());
+        }
+        QStringList created = r.created;
+        created.sort();
+        expectedCreated.sort();
+        QCOMPARE(created, expectedCreated);
+        QCOMPARE(snapshotTree(t.root), expectedTree);
+    }
+
+    // The image is replaced between its listing and the unpack by one that
+    // holds more in a whole folder: what 7z wrote from it is on record, and
+    // the run fails.
+    void imageChangedWhileUnpacked_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("extra");
+        QTest::newRow("file in an ISO image") << "iso"
+                                              << "d/sub/extra.txt";
+        // 7z names no link it writes; the reader of ISO images shows none.
+        QTest::newRow("link in a tar archive") << "tar"
+                                               << "d/sub/lnk";
+    }
+    void imageChangedWhileUnpacked()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, extra);
+        const QString a = images.filePath("changing-a-" + kind);
+        const QString b = images.filePath("changing-b-" + kind);
+        for (const QString &tree : {a, b}) {
+            QVERIFY(writeFile(tree + "/d/f1", "f1\n"));
+            QVERIFY(writeFile(tree + "/d/sub/f2", "f2\n"));
+            QVERIFY(writeFile(tree + "/top.txt", "top\n"));
+        }
+        if (kind == u"iso")
+            QVERIFY(writeFile(b + u'/' + extra, "extra\n"));
+        else
+            QVERIFY(QFile::link("f2", b + u'/' + extra));
+        auto build = [&](const QString &tree, const QString &image) {
+            if (kind == u"iso")
+                return buildIso(tree, image, "CHANGING");
+            const CommandResult r = runCommand(
+                "tar", {"-cf", image, "-C", tree, "--owner=0", "--group=0", "d", "top.txt"});
+            return r.succeeded() ? QString() : QString::fromLocal8Bit(r.err);
+        };
+        const QString image = images.filePath("changing." + kind);
+        const QString replacement = images.filePath("changing-b." + kind);
+        QCOMPARE(build(a, image), QString());
+        QCOMPARE(build(b, replacement), QString());
+
+        Target t;
+        const unpack::TargetRoot root(t.root);
+        const unpack::ParsedListing parsed = listingOf(image);
+        const ArchiveListing listing = unpack::toArchiveListing(parsed);
+        QVERIFY(parsed.refused.isEmpty());
+        const QStringList files = listing.first.first;
+        const QStringList made = unpack::makeFolders(root, unpack::foldersToCreate(listing));
+        const unpack::WholeFolders whole = unpack::wholeFolders(parsed, files, made);
+        QVERIFY(whole.folders.contains("d"));
+        QVERIFY(QFile::remove(image));
+        QVERIFY(QFile::rename(replacement, image));
+        CommandLog::instance().clear();
+
+        const unpack::UnpackResult r =
+            unpack::unpackFiles(sevenZip, image, root, files, t.scratch, {}, nullptr, whole);
+        QVERIFY(!r.outcome.ok());
+        QVERIFY2(r.outcome.reason.contains("changed while it was unpacked"),
+                 qPrintable(r.outcome.reason));
+        QVERIFY2(r.outcome.reason.contains(extra), qPrintable(r.outcome.reason));
+        QVERIFY2(r.created.contains(extra), qPrintable(r.created.join(", ")));
+        for (const QString &f : files)
+            QVERIFY2(r.created.contains(f), qPrintable(f));
+        QVERIFY(CommandLog::instance().text().contains("without being listed: " + extra));
+        // Everything on the target is on record, as made or created.
+        const QMap<QString, QString> onTarget = snapshotTree(t.root);
+        for (auto it = onTarget.cbegin(); it != onTarget.cend(); ++it)
+            QVERIFY2(r.created.contains(it.key()) || made.contains(it.key()), qPrintable(it.key()));
     }
 
     void cleanupTestCase() { messages::setPresenter({}); }

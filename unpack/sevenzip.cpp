@@ -17,6 +17,8 @@
 
 #include <memory>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +55,32 @@ bool saysDiskFull(const CommandResult &r)
 {
     return r.err.contains("errno=28") || r.err.contains("No space left") ||
            r.err.contains("not enough space") || r.out.contains("No space left");
+}
+
+// Everything below the folder that is no folder itself, links included, as
+// paths below rel. Read by the entries' types, without a stat each: the
+// folders walked hold as many files as the image.
+void nonFoldersIn(const QByteArray &dir, const QString &rel, QStringList *found)
+{
+    DIR *d = ::opendir(dir.constData());
+    if (!d)
+        return;
+    while (const dirent *e = ::readdir(d)) {
+        const char *n = e->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        bool folder = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            folder = ::fstatat(::dirfd(d), n, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        }
+        const QString name = rel + u'/' + QString::fromUtf8(n);
+        if (folder)
+            nonFoldersIn(dir + '/' + n, name, found);
+        else
+            found->append(name);
+    }
+    ::closedir(d);
 }
 
 } // namespace
@@ -179,7 +207,8 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
         // off (-spd) and letter case kept (-ssc), so every line names exactly
         // one member, or one folder with all below it.
         QFile list(folder->filePath(QStringLiteral("members.txt")));
-        const QByteArray names = manifestText(namesForSevenZip(planned, wholeHere));
+        const QStringList toName = namesForSevenZip(planned, wholeHere);
+        const QByteArray names = manifestText(toName);
         if (!list.open(QIODevice::WriteOnly) || list.write(names) != names.size() ||
             !list.flush()) {
             result.outcome = Outcome::failure(step, list.errorString());
@@ -223,8 +252,9 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
         // -aos: a file that appeared meanwhile is still not replaced. Only
         // regular files are named (the listing refuses links), and a whole
         // folder holds nothing the listing refused, so 7z creates no link,
-        // whatever its -snl default; held to the listing's reader (-t), it
-        // reads the image as it was listed.
+        // whatever its -snl default (unless the image changed since, which
+        // is found out below); held to the listing's reader (-t), it reads
+        // the image as it was listed.
         QStringList arguments{QStringLiteral("x"),    QStringLiteral("-bb1"),
                               QStringLiteral("-bd"),  QStringLiteral("-y"),
                               QStringLiteral("-aos"), QStringLiteral("-spd"),
@@ -235,6 +265,22 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
                   << QStringLiteral("--") << QFileInfo(archive).absoluteFilePath();
         const CommandResult r = runCommand(sevenZip, arguments, o);
         show(true);
+
+        // 7z does not name all it writes (no link, nor the empty file it
+        // leaves for a link it refuses): below the folders named whole,
+        // which this install made, the disk tells what else is there.
+        if (!wholeHere.isEmpty()) {
+            QStringList below;
+            for (const QString &n : toName) {
+                if (wholeHere.folders.contains(n))
+                    nonFoldersIn(QFile::encodeName(root.pathOf(n)), n, &below);
+            }
+            const QSet<QString> told(strangers.cbegin(), strangers.cend());
+            for (const QString &p : std::as_const(below)) {
+                if (!indexOf.contains(p) && !told.contains(p))
+                    strangers.append(p);
+            }
+        }
 
         // What 7z wrote beyond the files asked for is the install's too, so
         // that it is on record and taken back.

@@ -53,9 +53,9 @@ using UnpackProgress = std::function<void(int index, int done, int total)>;
 // could not be made, or 7z could not create it on a target with room left)
 // is left out without failing the run.
 // A folder in whole is named to 7z in place of its files when all of them
-// are to be written. A file that 7z writes there and that is not among the
-// given ones (the image was changed after it was listed) is counted as
-// created, and the run fails.
+// are to be written. A file or link that 7z writes there and that is not
+// among the given ones (the image was changed after it was listed) is
+// counted as created, and the run fails.
 UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const TargetRoot &root,
                          const QStringList &files, const QString &workDir,
                          const UnpackProgress &progress = {},
