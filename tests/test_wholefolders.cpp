@@ -24,7 +24,8 @@ ParsedListing listingOf(const QStringList &members, const QStringList &refused =
         ArchiveMember a;
         a.folder = m.endsWith(u'/');
         a.path = a.folder ? m.chopped(1) : m;
-        a.sizeDigits = a.folder ? QString() : QStringLiteral("1");
+        a.size = a.folder ? 0 : 1;
+        a.sized = !a.folder;
         l.members.append(a);
     }
     l.refused = refused;

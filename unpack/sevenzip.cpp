@@ -57,14 +57,19 @@ bool saysDiskFull(const CommandResult &r)
            r.err.contains("not enough space") || r.out.contains("No space left");
 }
 
-// Everything below the folder that is no folder itself, links included, as
-// paths below rel. Read by the entries' types, without a stat each: the
-// folders walked hold as many files as the image.
-void nonFoldersIn(const QByteArray &dir, const QString &rel, QStringList *found)
+// The entries below the folder open at dirFd that are no folders
+// themselves, links included, read by their types without a stat each (the
+// folders hold as many files as the image) and never through a link: how
+// many, or -1 when some folder could not be read. names, when given, gets
+// them as paths below rel. Closes dirFd.
+qsizetype nonFoldersBelow(int dirFd, const QString &rel, QStringList *names)
 {
-    DIR *d = ::opendir(dir.constData());
-    if (!d)
-        return;
+    DIR *d = ::fdopendir(dirFd);
+    if (!d) {
+        ::close(dirFd);
+        return -1;
+    }
+    qsizetype count = 0;
     while (const dirent *e = ::readdir(d)) {
         const char *n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
@@ -74,13 +79,25 @@ void nonFoldersIn(const QByteArray &dir, const QString &rel, QStringList *found)
             struct stat st;
             folder = ::fstatat(::dirfd(d), n, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
         }
-        const QString name = rel + u'/' + QString::fromUtf8(n);
-        if (folder)
-            nonFoldersIn(dir + '/' + n, name, found);
-        else
-            found->append(name);
+        const QString name = names ? rel + u'/' + QString::fromUtf8(n) : QString();
+        if (!folder) {
+            ++count;
+            if (names)
+                names->append(name);
+            continue;
+        }
+        const int sub = ::openat(::dirfd(d), n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const qsizetype below = sub < 0 ? -1 : nonFoldersBelow(sub, name, names);
+        if (below < 0) {
+            count = -1;
+            if (!names)
+                break;
+        } else if (count >= 0) {
+            count += below;
+        }
     }
     ::closedir(d);
+    return count;
 }
 
 } // namespace
@@ -207,7 +224,8 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
         // off (-spd) and letter case kept (-ssc), so every line names exactly
         // one member, or one folder with all below it.
         QFile list(folder->filePath(QStringLiteral("members.txt")));
-        const QStringList toName = namesForSevenZip(planned, wholeHere);
+        QHash<QString, qsizetype> filesBelow; // by whole folder named
+        const QStringList toName = namesForSevenZip(planned, wholeHere, &filesBelow);
         const QByteArray names = manifestText(toName);
         if (!list.open(QIODevice::WriteOnly) || list.write(names) != names.size() ||
             !list.flush()) {
@@ -270,10 +288,24 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
         // leaves for a link it refuses): below the folders named whole,
         // which this install made, the disk tells what else is there.
         if (!wholeHere.isEmpty()) {
+            // When 7z named every file asked for, they are all there, and a
+            // folder holding just as many entries holds nothing else: only
+            // one that holds more is read name by name.
+            const bool allNamed = done == planned.size();
             QStringList below;
-            for (const QString &n : toName) {
-                if (wholeHere.folders.contains(n))
-                    nonFoldersIn(QFile::encodeName(root.pathOf(n)), n, &below);
+            for (auto it = filesBelow.cbegin(); it != filesBelow.cend(); ++it) {
+                const QByteArray path = QFile::encodeName(root.pathOf(it.key()));
+                auto open = [&] {
+                    return ::open(path.constData(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                };
+                if (allNamed) {
+                    const int fd = open();
+                    if (fd >= 0 && nonFoldersBelow(fd, it.key(), nullptr) == it.value())
+                        continue;
+                }
+                if (const int fd = open(); fd >= 0)
+                    nonFoldersBelow(fd, it.key(), &below);
             }
             const QSet<QString> told(strangers.cbegin(), strangers.cend());
             for (const QString &p : std::as_const(below)) {

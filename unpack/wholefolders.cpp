@@ -55,7 +55,8 @@ void dropFoldersAbove(WholeFolders *whole, const QStringList &paths)
         whole->folders.remove(folder);
 }
 
-QStringList namesForSevenZip(const QStringList &planned, const WholeFolders &whole)
+QStringList namesForSevenZip(const QStringList &planned, const WholeFolders &whole,
+                             QHash<QString, qsizetype> *filesBelow)
 {
     if (whole.isEmpty())
         return planned;
@@ -85,6 +86,8 @@ QStringList namesForSevenZip(const QStringList &planned, const WholeFolders &who
             }
         }
         const QString &name = lastName.isEmpty() ? f : lastName;
+        if (filesBelow && !lastName.isEmpty())
+            ++(*filesBelow)[lastName];
         if (!named.contains(name)) {
             named.insert(name);
             names.append(name);

@@ -7,6 +7,7 @@
 
 #include "unpack/sevenziplisting.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,9 @@ void dropFoldersAbove(WholeFolders *whole, const QStringList &paths);
 // The names that select the planned files: for each file the top-most whole
 // folder above it, else the file itself, each name once, in the order of
 // first use.
-QStringList namesForSevenZip(const QStringList &planned, const WholeFolders &whole);
+// filesBelow, when given, gets for each whole folder named how many of the
+// planned files lie below it.
+QStringList namesForSevenZip(const QStringList &planned, const WholeFolders &whole,
+                             QHash<QString, qsizetype> *filesBelow = nullptr);
 
 } // namespace unpack
