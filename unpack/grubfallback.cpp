@@ -13,7 +13,7 @@
 #include <optional>
 
 QString ostrakin::extractgrubcfg(const QString &isoFile, const QStringList &files,
-                                 const QSet<QString> *writtenToTarget)
+                                 const QStringList *writtenToTarget)
 {
     grubKernelMember.clear();
     grubInitrdMember.clear();

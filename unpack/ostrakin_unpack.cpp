@@ -56,7 +56,7 @@ QString memberNamed(const QString &path, const QStringList &files)
 // INCLUDEs or CONFIGs: read from the tree this install wrote when it wrote
 // them, else extracted from the image into the scratch folder.
 syslinuxconf::Entry syslinuxEntry(ostrakin &w, const QString &isoFile, const QString &config,
-                                  const QStringList &files, const QSet<QString> *ours)
+                                  const QStringList &files, const QStringList *ours)
 {
     QTemporaryDir ownScratch;
     const QString scratch = w.scratchDir.isEmpty() ? ownScratch.path() + u'/' : w.scratchDir;
@@ -453,7 +453,9 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
     // The boot files come from the tree just written when this install wrote
     // them there (so they are the image's own), which spares a second pass
     // over the image; else straight from the image.
-    const QSet<QString> ours(written.cbegin(), written.cend());
+    // Asked of a few members only: a search of the list costs less than a
+    // set of tens of thousands of names.
+    const QStringList &ours = written;
     if (byGrub) {
         // The kernel and initrd that GRUB's first entry names come first.
         bootArgs = extractgrubcfg(isoFile, files, &ours);

@@ -187,7 +187,8 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
     const QString step = QObject::tr("Unpacking the disk image");
 
     QStringList planned;
-    QHash<QString, int> indexOf;
+    QHash<QString, int> indexOf; // the first index of each planned file
+    QList<int> plannedIndex;     // by planned file, the same
     const QSet<QString> there = root.occupiedAmong(files);
     for (int i = 0; i < files.size(); ++i) {
         const QString &f = files.at(i);
@@ -202,6 +203,7 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
             result.existed.append(f);
         else if (!indexOf.contains(f)) {
             planned.append(f);
+            plannedIndex.append(i);
             indexOf.insert(f, i);
         }
     }
@@ -329,8 +331,9 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
         // any it did not name, the disk is asked.
         const bool clean = sevenZipSucceeded(r) && r.exitCode == 0;
         QStringList missing;
-        for (const QString &f : std::as_const(planned)) {
-            if ((clean && named.at(indexOf.value(f))) || root.occupied(f))
+        for (qsizetype k = 0; k < planned.size(); ++k) {
+            const QString &f = planned.at(k);
+            if ((clean && named.at(plannedIndex.at(k))) || root.occupied(f))
                 result.created.append(f);
             else
                 missing.append(f);

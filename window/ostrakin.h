@@ -204,7 +204,7 @@ public:
     // initrd members it names, which are preferred to the candidate names.
     // Members in writtenToTarget are read from targetRoot, not the image.
     QString extractgrubcfg(const QString &isoFile, const QStringList &files,
-                           const QSet<QString> *writtenToTarget = nullptr);
+                           const QStringList *writtenToTarget = nullptr);
     QString grubKernelMember;
     QString grubInitrdMember;
 
