@@ -212,6 +212,19 @@ private slots:
         QFETCH(QStringList, expected);
         QCOMPARE(unpack::namesForSevenZip(planned, wholeOf(whole)), expected);
     }
+
+    // How many planned files each whole folder named holds: what the disk
+    // is compared with after the run, so a count too high would hide a file
+    // that a changed image added.
+    void filesBelowWholeFolders()
+    {
+        QHash<QString, qsizetype> below;
+        const QStringList names =
+            unpack::namesForSevenZip({"a/x", "a/b/y", "top", "c/z", "a/w", "c/d/v", "e/u"},
+                                     wholeOf({"a", "a/b", "c", "c/d"}), &below);
+        QCOMPARE(names, (QStringList{"a", "top", "c", "e/u"}));
+        QCOMPARE(below, (QHash<QString, qsizetype>{{"a", 3}, {"c", 2}}));
+    }
 };
 
 QTEST_GUILESS_MAIN(WholeFoldersTest)

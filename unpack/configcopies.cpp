@@ -37,6 +37,10 @@ QStringView folderOf(const QString &path)
 
 bool isConfigName(const QString &path)
 {
+    // The last letter first: a look at one character rules out most names.
+    const char16_t last = path.isEmpty() ? 0 : char16_t(path.back().unicode() | 0x20);
+    if (last != u'g' && last != u'f')
+        return false;
     return path.endsWith(QLatin1String(".cfg"), Qt::CaseInsensitive) ||
            path.endsWith(QLatin1String(".conf"), Qt::CaseInsensitive);
 }
@@ -111,6 +115,9 @@ QStringList guessPatterns()
 
 bool ConfigCopies::guessTakes(const QString &member)
 {
+    // Every place taken is a *.cfg or *.conf; most members are neither.
+    if (!isConfigName(member))
+        return false;
     const qsizetype slash = member.lastIndexOf(u'/');
     if (slash < 0)
         return member.compare(QLatin1String("isolinux.cfg"), Qt::CaseInsensitive) == 0 ||
@@ -119,8 +126,6 @@ bool ConfigCopies::guessTakes(const QString &member)
         if (member.compare(g, Qt::CaseInsensitive) == 0)
             return true;
     }
-    if (!isConfigName(member))
-        return false;
     const QStringView folder = QStringView(member).first(slash + 1);
     for (const QString &f : syslinuxconf::startFolders()) {
         if (!f.isEmpty() && folder.compare(f, Qt::CaseInsensitive) == 0)

@@ -189,6 +189,7 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
     QStringList planned;
     QHash<QString, int> indexOf; // the first index of each planned file
     QList<int> plannedIndex;     // by planned file, the same
+    indexOf.reserve(files.size());
     const QSet<QString> there = root.occupiedAmong(files);
     for (int i = 0; i < files.size(); ++i) {
         const QString &f = files.at(i);

@@ -52,10 +52,6 @@ bool isSafeMemberPath(const QString &path)
 {
     if (path.isEmpty() || path.startsWith(u'/'))
         return false;
-    // Most names hold neither "." twice in a row nor a line break; the
-    // searches for them are quicker than a look at each character.
-    if (!path.contains(u"..") && !path.contains(u'\n') && !path.contains(u'\r'))
-        return true;
     // One pass over the name: no line break, and no part that is "..".
     qsizetype partStart = 0;
     const qsizetype n = path.size();

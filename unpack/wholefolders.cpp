@@ -27,11 +27,26 @@ WholeFolders wholeFolders(const ParsedListing &listing, const QStringList &toWri
     WholeFolders whole;
     if (listing.archiveType.isEmpty() || created.isEmpty())
         return whole;
-    const QSet<QString> writing(toWrite.cbegin(), toWrite.cend());
+    // The files to write are the listing's files with some left out, in the
+    // listing's order: one walk over both finds those left out.
     QSet<QString> holdsOthers;
+    qsizetype next = 0;
     for (const ArchiveMember &m : listing.members) {
-        if (!m.folder && !writing.contains(m.path))
+        if (m.folder)
+            continue;
+        if (next < toWrite.size() && m.path == toWrite.at(next))
+            ++next;
+        else
             addFoldersAbove(m.path, &holdsOthers);
+    }
+    if (next != toWrite.size()) {
+        // Not in that order after all: by name.
+        const QSet<QString> writing(toWrite.cbegin(), toWrite.cend());
+        holdsOthers.clear();
+        for (const ArchiveMember &m : listing.members) {
+            if (!m.folder && !writing.contains(m.path))
+                addFoldersAbove(m.path, &holdsOthers);
+        }
     }
     for (const QString &r : listing.refused)
         addFoldersAbove(r, &holdsOthers);
@@ -65,7 +80,14 @@ QStringList namesForSevenZip(const QStringList &planned, const WholeFolders &who
     // Files come folder by folder: the answer for the folder of the file
     // before is used again.
     QStringView lastFolder;
-    QString lastName; // the top-most whole folder above lastFolder, or empty
+    QString lastName;     // the top-most whole folder above lastFolder, or empty
+    QString countingName; // the whole folder counted, with counted files so far
+    qsizetype counted = 0;
+    auto flush = [&] {
+        if (filesBelow && counted > 0)
+            (*filesBelow)[countingName] += counted;
+        counted = 0;
+    };
     bool any = false;
     for (const QString &f : planned) {
         const qsizetype slash = f.lastIndexOf(u'/');
@@ -86,13 +108,20 @@ QStringList namesForSevenZip(const QStringList &planned, const WholeFolders &who
             }
         }
         const QString &name = lastName.isEmpty() ? f : lastName;
-        if (filesBelow && !lastName.isEmpty())
-            ++(*filesBelow)[lastName];
+        if (filesBelow && !lastName.isEmpty()) {
+            // Counted up here while the files keep to one whole folder.
+            if (lastName != countingName) {
+                flush();
+                countingName = lastName;
+            }
+            ++counted;
+        }
         if (!named.contains(name)) {
             named.insert(name);
             names.append(name);
         }
     }
+    flush();
     return names;
 }
 
