@@ -10,6 +10,7 @@
 #include "download/digest.h"
 #include "download/transfer.h"
 #include "support/loopback_servers.h"
+#include "support/testfiles.h"
 #include "window/ostrakin.h"
 
 #include <QCryptographicHash>
@@ -24,20 +25,6 @@ namespace
 const QString images = QStringLiteral("/ubuntu/dists/gutsy/main/installer-amd64/current/images/");
 const QString netboot = QStringLiteral("netboot/ubuntu-installer/amd64/");
 const QString notVerified = QStringLiteral("not verified against a published checksum");
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QByteArray standInKernel()
 {
@@ -127,8 +114,8 @@ private slots:
             served == QLatin1String("page as kernel")
                 ? QByteArray("<!DOCTYPE html><html><body>Welcome to our mirror</body></html>\n")
                 : kernel_;
-        writeFile(folder + netboot + QStringLiteral("linux"), kernelServed);
-        writeFile(folder + netboot + QStringLiteral("initrd.gz"), initrd_);
+        testfiles::write(folder + netboot + QStringLiteral("linux"), kernelServed);
+        testfiles::write(folder + netboot + QStringLiteral("initrd.gz"), initrd_);
         if (!listName.isEmpty()) {
             const auto algorithm = listName == QLatin1String("MD5SUMS")
                                        ? QCryptographicHash::Md5
@@ -143,7 +130,7 @@ private slots:
             const QString text = QStringLiteral("%1  ./MANIFEST\n%2  %3linux\n%4  %3initrd.gz\n")
                                      .arg(sum("manifest", algorithm), sum(kernelForList, algorithm),
                                           prefix, sum(initrd_, algorithm));
-            writeFile(folder + listName, text.toUtf8());
+            testfiles::write(folder + listName, text.toUtf8());
         }
 
         const LoopbackServer::Kind kind = server == QLatin1String("ftp") ? LoopbackServer::Kind::Ftp
@@ -157,7 +144,7 @@ private slots:
         QVERIFY2(srv.started(), qPrintable(srv.error()));
         download::limits().caBundle = srv.certificate();
         const QString confPath = conf_.filePath(QStringLiteral("servers.conf"));
-        writeFile(confPath, "[servers]\nubuntu-archive=" + srv.base().toUtf8() + "\n");
+        testfiles::write(confPath, "[servers]\nubuntu-archive=" + srv.base().toUtf8() + "\n");
         qputenv("OSTRAKIN_SERVERS", QFile::encodeName(confPath));
 
         QTemporaryDir dir;
@@ -184,8 +171,8 @@ private slots:
             return;
         }
         QVERIFY2(o.ok(), qPrintable(o.step + QStringLiteral(": ") + o.reason));
-        QCOMPARE(readFile(w.installDir + QStringLiteral("ozkkern")), kernel_);
-        QCOMPARE(readFile(w.installDir + QStringLiteral("ozkinit")), initrd_);
+        QCOMPARE(testfiles::read(w.installDir + QStringLiteral("ozkkern")), kernel_);
+        QCOMPARE(testfiles::read(w.installDir + QStringLiteral("ozkinit")), initrd_);
         if (note.isEmpty())
             QVERIFY2(!w.afterBootNote.contains(notVerified, Qt::CaseInsensitive),
                      qPrintable(w.afterBootNote));

@@ -2,6 +2,7 @@
 // taken, the limits a hostile image meets, and when the run started beside
 // the listing may be used.
 
+#include "support/testfiles.h"
 #include "support/unpackimages.h"
 #include "unpack/configcopies.h"
 #include "unpack/sevenzip.h"
@@ -32,12 +33,6 @@ ArchiveMember folder(const QString &path)
     m.path = path;
     m.folder = true;
     return m;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -146,8 +141,9 @@ private slots:
         const QStringList wanted = configMembersToCopy(parsed, start, {});
         QCOMPARE(wanted.size(), 3);
         QVERIFY(copies->serves(wanted, parsed));
-        QCOMPARE(readAll(copies->copyOf(start)), QByteArray("include menu.cfg\n"));
-        QCOMPARE(readAll(copies->copyOf("ISOLINUX/txt.cfg")), QByteArray("label x\n kernel /k\n"));
+        QCOMPARE(testfiles::read(copies->copyOf(start)), QByteArray("include menu.cfg\n"));
+        QCOMPARE(testfiles::read(copies->copyOf("ISOLINUX/txt.cfg")),
+                 QByteArray("label x\n kernel /k\n"));
         QVERIFY(copies->copyOf("k").isEmpty()); // never asked for
     }
 
@@ -183,7 +179,7 @@ private slots:
 
         auto exact = ConfigCopies::exact(sevenZip, iso, wanted, scratch.path(), nullptr);
         QVERIFY(exact->serves(wanted, parsed));
-        QCOMPARE(readAll(exact->copyOf("isolinux/isolinux.cfg")),
+        QCOMPARE(testfiles::read(exact->copyOf("isolinux/isolinux.cfg")),
                  QByteArray("label x\n kernel /k\n"));
     }
 

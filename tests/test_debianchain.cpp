@@ -5,6 +5,7 @@
 
 #include "support/debianmirror.h"
 #include "support/loopback_servers.h"
+#include "support/testfiles.h"
 #include "window/ostrakin.h"
 
 #include "download/signedrelease.h"
@@ -23,20 +24,6 @@ const QString suiteDir = QStringLiteral("/debian/dists/stable/");
 const QString sumsEntry = QStringLiteral("main/installer-amd64/current/images/SHA256SUMS");
 const QString netboot = QStringLiteral("netboot/gtk/debian-installer/amd64/");
 const QString unsignedNote = QStringLiteral("not verified against Debian's signing key");
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -100,8 +87,8 @@ private slots:
         const QString images =
             root.path() + suiteDir + QStringLiteral("main/installer-amd64/current/images/");
         QByteArray kernel = kernel_;
-        writeFile(images + netboot + QStringLiteral("linux"), kernel);
-        writeFile(images + netboot + QStringLiteral("initrd.gz"), initrd_);
+        testfiles::write(images + netboot + QStringLiteral("linux"), kernel);
+        testfiles::write(images + netboot + QStringLiteral("initrd.gz"), initrd_);
         if (mirror == QLatin1String("changed kernel"))
             kernel[5000] = 'X'; // the lists name another kernel than is served
         QByteArray sums = imagesSums({{netboot + QStringLiteral("linux"), kernel},
@@ -114,29 +101,29 @@ private slots:
                                                : QDateTime::currentDateTimeUtc().addDays(7));
         if (mirror == QLatin1String("changed SHA256SUMS"))
             sums.replace("  ./cdrom", "  ./cdrom2");
-        writeFile(images + QStringLiteral("SHA256SUMS"), sums);
+        testfiles::write(images + QStringLiteral("SHA256SUMS"), sums);
 
         const QString dists = root.path() + suiteDir;
         if (mirror == QLatin1String("Release") || mirror == QLatin1String("no Release.gpg")) {
-            writeFile(dists + QStringLiteral("Release"), release);
+            testfiles::write(dists + QStringLiteral("Release"), release);
             if (mirror == QLatin1String("Release"))
-                writeFile(dists + QStringLiteral("Release.gpg"), key_->detachSign(release));
+                testfiles::write(dists + QStringLiteral("Release.gpg"), key_->detachSign(release));
         } else if (mirror == QLatin1String("unknown key")) {
             TestArchiveKey other;
             QVERIFY2(other.ok(), qPrintable(other.error()));
-            writeFile(dists + QStringLiteral("InRelease"), other.clearSign(release));
+            testfiles::write(dists + QStringLiteral("InRelease"), other.clearSign(release));
         } else if (mirror != QLatin1String("no Release")) {
             QByteArray signedText = key_->clearSign(release);
             QVERIFY(!signedText.isEmpty());
             if (mirror == QLatin1String("bad signature"))
                 signedText.replace("Suite: stable", "Suite: stablE");
-            writeFile(dists + QStringLiteral("InRelease"), signedText);
+            testfiles::write(dists + QStringLiteral("InRelease"), signedText);
         }
 
         LoopbackServer http(LoopbackServer::Kind::Http, root.path());
         QVERIFY2(http.started(), qPrintable(http.error()));
         const QString confPath = conf_.filePath(QStringLiteral("servers.conf"));
-        writeFile(confPath, "[servers]\ndebian=" + http.base().toUtf8() + "\n");
+        testfiles::write(confPath, "[servers]\ndebian=" + http.base().toUtf8() + "\n");
         qputenv("OSTRAKIN_SERVERS", QFile::encodeName(confPath));
 
         // The test key, in a folder another account owns: not used, so the
@@ -174,8 +161,8 @@ private slots:
             return;
         }
         QVERIFY2(o.ok(), qPrintable(o.step + QStringLiteral(": ") + o.reason));
-        QCOMPARE(readFile(w.installDir + QStringLiteral("ozkkern")), kernel_);
-        QCOMPARE(readFile(w.installDir + QStringLiteral("ozkinit")), initrd_);
+        QCOMPARE(testfiles::read(w.installDir + QStringLiteral("ozkkern")), kernel_);
+        QCOMPARE(testfiles::read(w.installDir + QStringLiteral("ozkinit")), initrd_);
         QVERIFY2(!w.afterBootNote.contains(QLatin1String("published checksum")),
                  qPrintable(w.afterBootNote));
         QCOMPARE(w.afterBootNote.contains(unsignedNote), mirror == QLatin1String("no Release"));

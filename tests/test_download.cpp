@@ -4,6 +4,7 @@
 #include "download/progress.h"
 #include "download/transfer.h"
 #include "support/loopback_servers.h"
+#include "support/testfiles.h"
 #include "support/windowharness.h"
 #include "system/commandlog.h"
 #include "window/ostrakin.h"
@@ -24,20 +25,6 @@ QByteArray pattern(int size)
     for (int i = 0; i < size; ++i)
         b[i] = char((i * 7 + i / 251 + 1) & 0xff);
     return b;
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -83,8 +70,8 @@ class DownloadTest : public QObject
 private slots:
     void initTestCase()
     {
-        writeFile(served_.filePath(QStringLiteral("files/a.bin")), body_);
-        writeFile(served_.filePath(QStringLiteral("pub/boot/file.bin")), body_);
+        testfiles::write(served_.filePath(QStringLiteral("files/a.bin")), body_);
+        testfiles::write(served_.filePath(QStringLiteral("pub/boot/file.bin")), body_);
         http_ = std::make_unique<LoopbackServer>(LoopbackServer::Kind::Http, served_.path());
         ftp_ = std::make_unique<LoopbackServer>(LoopbackServer::Kind::Ftp, served_.path());
         QVERIFY2(http_->started(), qPrintable(http_->error()));
@@ -114,10 +101,10 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, path);
         Run run(kind);
-        writeFile(run.destination, "old kernel"); // replaced
+        testfiles::write(run.destination, "old kernel"); // replaced
         const Outcome o = run.w->downloadfile(http_->base() + path, run.destination);
         QVERIFY2(o.ok(), qPrintable(o.step + QStringLiteral(": ") + o.reason));
-        QCOMPARE(readFile(run.destination), body_);
+        QCOMPARE(testfiles::read(run.destination), body_);
         QCOMPARE(run.leftovers(), QStringList());
     }
 
@@ -162,7 +149,7 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, reason);
         Run run(kind);
-        writeFile(run.destination, "old kernel"); // goes, also when the download fails
+        testfiles::write(run.destination, "old kernel"); // goes, also when the download fails
         const Outcome o = run.w->downloadfile(url, run.destination);
         QVERIFY(!o.ok());
         QCOMPARE(o.step, QStringLiteral("Downloading %1").arg(url));
@@ -180,7 +167,7 @@ private slots:
         const Outcome o = run.w->downloadfile(ftp_->base() + QStringLiteral("/pub/boot/file.bin"),
                                               run.destination);
         QVERIFY2(o.ok(), qPrintable(o.reason));
-        QCOMPARE(readFile(run.destination), body_);
+        QCOMPARE(testfiles::read(run.destination), body_);
         QCOMPARE(ftp_->requestedPaths(), QStringList{QStringLiteral("/pub/boot/file.bin")});
         QCOMPARE(run.leftovers(), QStringList());
     }
@@ -222,7 +209,7 @@ private slots:
         o = run.w->downloadfile(url, run.destination);
         download::limits().caBundle.clear();
         QVERIFY2(o.ok(), qPrintable(o.reason));
-        QCOMPARE(readFile(run.destination), body_);
+        QCOMPARE(testfiles::read(run.destination), body_);
     }
 
     // A redirect may raise the protection, never lower it.
@@ -252,7 +239,7 @@ private slots:
                                 run.destination);
         download::limits().caBundle.clear();
         QVERIFY2(o.ok(), qPrintable(o.reason));
-        QCOMPARE(readFile(run.destination), body_);
+        QCOMPARE(testfiles::read(run.destination), body_);
     }
 
     // The detail lines and the bar during a transfer of 16 chunks of 64 KiB
@@ -310,7 +297,7 @@ private slots:
         const Outcome o =
             run.w->downloadfile(http_->base() + QStringLiteral("/nolength/5000"), run.destination);
         QVERIFY2(o.ok(), qPrintable(o.reason));
-        QCOMPARE(readFile(run.destination), QByteArray(5000, 'n'));
+        QCOMPARE(testfiles::read(run.destination), QByteArray(5000, 'n'));
         QCOMPARE(lastLine, QStringLiteral("<b>Downloaded:</b> 5000 of 0 bytes"));
     }
 

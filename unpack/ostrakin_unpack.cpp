@@ -58,8 +58,11 @@ QString memberNamed(const QString &path, const QStringList &files)
 syslinuxconf::Entry syslinuxEntry(ostrakin &w, const QString &isoFile, const QString &config,
                                   const QStringList &files, const QStringList *ours)
 {
-    QTemporaryDir ownScratch;
-    const QString scratch = w.scratchDir.isEmpty() ? ownScratch.path() + u'/' : w.scratchDir;
+    // A folder of its own only where the install has no scratch folder.
+    std::optional<QTemporaryDir> ownScratch;
+    if (w.scratchDir.isEmpty())
+        ownScratch.emplace();
+    const QString scratch = ownScratch ? ownScratch->path() + u'/' : w.scratchDir;
     const QString copy = scratch + QStringLiteral("ozkctemp.cfg");
     const syslinuxconf::ReadFile read = [&](const QString &path) -> std::optional<QString> {
         const QString member = memberNamed(path, files);
@@ -236,31 +239,16 @@ struct PlannedSizes {
 PlannedSizes plannedSizes(const unpack::ParsedListing &parsed, const QStringList &toWrite,
                           const QSet<QString> &there, const QString &kernel, const QString &initrd)
 {
-    // The files to write are the listing's files with some left out, in the
-    // listing's order: one walk over both finds their sizes.
     PlannedSizes sizes;
-    qsizetype next = 0;
-    for (const unpack::ArchiveMember &m : parsed.members) {
+    const QList<bool> writing = unpack::filesAmong(parsed, toWrite);
+    for (qsizetype i = 0; i < parsed.members.size(); ++i) {
+        const unpack::ArchiveMember &m = parsed.members.at(i);
         if (m.folder)
             continue;
         if (m.path == kernel || m.path == initrd)
             sizes.bootFiles += m.size;
-        if (next < toWrite.size() && m.path == toWrite.at(next)) {
-            if (!there.contains(m.path))
-                sizes.files += m.size;
-            ++next;
-        }
-    }
-    if (next == toWrite.size())
-        return sizes;
-    // Not in that order after all: by name.
-    QHash<QString, qint64> byName;
-    for (const unpack::ArchiveMember &m : parsed.members)
-        byName.insert(m.path, m.size);
-    sizes.files = 0;
-    for (const QString &f : toWrite) {
-        if (!there.contains(f))
-            sizes.files += byName.value(f);
+        if (writing.at(i) && !there.contains(m.path))
+            sizes.files += m.size;
     }
     return sizes;
 }

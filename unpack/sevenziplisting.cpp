@@ -328,6 +328,28 @@ ArchiveListing toArchiveListing(const ParsedListing &listing)
     return out;
 }
 
+QList<bool> filesAmong(const ParsedListing &listing, const QStringList &toWrite)
+{
+    QList<bool> among(listing.members.size(), false);
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < listing.members.size(); ++i) {
+        const ArchiveMember &m = listing.members.at(i);
+        if (!m.folder && next < toWrite.size() && m.path == toWrite.at(next)) {
+            among[i] = true;
+            ++next;
+        }
+    }
+    if (next == toWrite.size())
+        return among;
+    // Not in that order after all.
+    const QSet<QString> writing(toWrite.cbegin(), toWrite.cend());
+    for (qsizetype i = 0; i < listing.members.size(); ++i) {
+        const ArchiveMember &m = listing.members.at(i);
+        among[i] = !m.folder && writing.contains(m.path);
+    }
+    return among;
+}
+
 void leaveOut(ArchiveListing *listing, const QStringList &paths)
 {
     QStringList &files = listing->first.first;

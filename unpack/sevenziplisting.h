@@ -48,6 +48,11 @@ QString sizeText(const QString &digits);
 
 ArchiveListing toArchiveListing(const ParsedListing &listing);
 
+// For each member of the listing, by index, whether it is a file among
+// toWrite (the listing's files with some left out): one walk over both
+// while toWrite keeps the listing's order, else by name.
+QList<bool> filesAmong(const ParsedListing &listing, const QStringList &toWrite);
+
 // Removes the given file paths (with their size texts) from the listing.
 void leaveOut(ArchiveListing *listing, const QStringList &paths);
 

@@ -27,26 +27,12 @@ WholeFolders wholeFolders(const ParsedListing &listing, const QStringList &toWri
     WholeFolders whole;
     if (listing.archiveType.isEmpty() || created.isEmpty())
         return whole;
-    // The files to write are the listing's files with some left out, in the
-    // listing's order: one walk over both finds those left out.
     QSet<QString> holdsOthers;
-    qsizetype next = 0;
-    for (const ArchiveMember &m : listing.members) {
-        if (m.folder)
-            continue;
-        if (next < toWrite.size() && m.path == toWrite.at(next))
-            ++next;
-        else
+    const QList<bool> writing = filesAmong(listing, toWrite);
+    for (qsizetype i = 0; i < listing.members.size(); ++i) {
+        const ArchiveMember &m = listing.members.at(i);
+        if (!m.folder && !writing.at(i))
             addFoldersAbove(m.path, &holdsOthers);
-    }
-    if (next != toWrite.size()) {
-        // Not in that order after all: by name.
-        const QSet<QString> writing(toWrite.cbegin(), toWrite.cend());
-        holdsOthers.clear();
-        for (const ArchiveMember &m : listing.members) {
-            if (!m.folder && !writing.contains(m.path))
-                addFoldersAbove(m.path, &holdsOthers);
-        }
     }
     for (const QString &r : listing.refused)
         addFoldersAbove(r, &holdsOthers);
