@@ -9,6 +9,7 @@
 void ozkUninst()
 {
     QStringList left = uninstaller::removeInstall(QStringLiteral("/"), installrecord::menuDigest());
+    left << uninstaller::removeTemporaries(installrecord::temporaries());
     if (Outcome o = installrecord::clear(); !o)
         left << QObject::tr("%1 (%2)").arg(o.step, o.reason);
 
@@ -29,7 +30,13 @@ bool previousInstallPrompt()
         return false;
     messages::Message m;
     m.title = QObject::tr("Ostrakin Uninstaller");
-    m.text = QObject::tr("Ostrakin is currently installed. Remove the existing version?");
+    // An install cut short (a power cut, a kill) is offered like a finished
+    // one: its record and manifests name what it wrote.
+    m.text = installrecord::isPending()
+                 ? QObject::tr("An earlier install of Ostrakin did not finish: it was stopped "
+                               "before it was complete, and some of its files may still be on "
+                               "this computer. Remove them?")
+                 : QObject::tr("Ostrakin is currently installed. Remove the existing version?");
     m.buttons = messages::Buttons::OkCancel;
     if (messages::show(m) == messages::Reply::Ok)
         ozkUninst();

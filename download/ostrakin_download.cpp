@@ -4,6 +4,7 @@
 #include "download/placefile.h"
 #include "download/progress.h"
 #include "download/transfer.h"
+#include "install/settings.h"
 #include "system/commandlog.h"
 #include "window/ostrakin.h"
 
@@ -61,6 +62,15 @@ Outcome ostrakin::downloadfile(const QString &url, const QString &destination,
         temp = download::tempFileBeside(destination, &error);
         if (temp.isEmpty())
             return fail(error);
+        // Beside the boot files on the hard disk: taken back with the rest,
+        // and on record while the install is under way.
+        journal.createdFile(temp);
+        if (pendingRecorded) {
+            if (Outcome o = installrecord::addTemporaries({temp}); !o) {
+                QFile::remove(temp);
+                return fail(o.reason);
+            }
+        }
     }
 
     download::Request request;

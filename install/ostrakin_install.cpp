@@ -202,10 +202,28 @@ Outcome fillInstallDir(ostrakin &w)
     // deleted: a failure puts them back. Whatever then appears at these
     // names is this install's.
     const QString asideStep = QObject::tr("Setting aside the files of an earlier install");
-    for (const QString &own :
-         {kernel, initrd, w.installDir + QLatin1String(unpack::fileManifestName),
-          w.installDir + QLatin1String(unpack::folderManifestName)}) {
+    const QString fileManifest = w.installDir + QLatin1String(unpack::fileManifestName);
+    const QString folderManifest = w.installDir + QLatin1String(unpack::folderManifestName);
+    if (w.targetKind == hardDisk) {
+        w.earlierFileManifest = unpack::readManifest(fileManifest);
+        w.earlierFolderManifest = unpack::readManifest(folderManifest);
+    }
+    for (const QString &own : {kernel, initrd, fileManifest, folderManifest}) {
         if (Outcome o = w.journal.moveAside(own, asideStep); !o)
+            return o;
+    }
+    if (w.pendingRecorded) {
+        if (Outcome o = installrecord::addTemporaries(w.journal.asidePaths()); !o)
+            return o;
+    }
+    // What an earlier install listed stays listed from now on, whatever
+    // this one then writes.
+    if (!w.earlierFileManifest.isEmpty() || !w.earlierFolderManifest.isEmpty()) {
+        w.journal.createdFile(folderManifest);
+        w.journal.createdFile(fileManifest);
+        if (Outcome o = unpack::writeManifest(folderManifest, w.earlierFolderManifest); !o)
+            return o;
+        if (Outcome o = unpack::writeManifest(fileManifest, w.earlierFileManifest); !o)
             return o;
     }
     w.journal.createdFile(kernel);
@@ -280,6 +298,10 @@ void ostrakin::runinst()
     topLevelsBefore.clear();
     ownTopLevels.clear();
     hddBootMenu = grub2::BootMenu();
+    pendingRecorded = false;
+    earlierFileManifest.clear();
+    earlierFolderManifest.clear();
+    installrecord::Saved recordBefore;
 
     // A private scratch folder for this run (mode 0700, a fresh name, in a
     // folder no other account can change), so no other user can plant a
@@ -292,6 +314,13 @@ void ostrakin::runinst()
         o = surveyHardDisk(*this);
     if (o)
         o = preflight::check(*this);
+    // On record before the first write to the hard disk: an install cut
+    // short is then still offered for removal at the next start.
+    if (o && targetKind == hardDisk) {
+        recordBefore = installrecord::saved();
+        o = installrecord::recordPending();
+        pendingRecorded = o.ok();
+    }
     if (o)
         o = fillInstallDir(*this);
     // Every source's options pass here before any boot menu is written.
@@ -313,10 +342,17 @@ void ostrakin::runinst()
         if (!left.isEmpty())
             CommandLog::instance().note(
                 QStringLiteral("Could not delete: %1").arg(left.join(QStringLiteral(", "))));
+        if (pendingRecorded)
+            (void)installrecord::forgetTemporaries();
     } else {
         // Everything this install created goes again, and what it set aside
         // comes back; the user is told what was taken back and what was not.
-        const QString report = rollback::reportText(journal.undo());
+        const rollback::Report undone = journal.undo();
+        const QString report = rollback::reportText(undone);
+        // Nothing of this install is left to remove: the record is as it
+        // was. What could not be taken back stays on record for removal.
+        if (pendingRecorded && undone.problems.isEmpty())
+            (void)installrecord::restore(recordBefore);
         if (!report.isEmpty())
             o.reason += QStringLiteral("\n\n") + report;
         // A window closed mid-install has nobody left to tell.

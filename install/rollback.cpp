@@ -138,6 +138,15 @@ QStringList Journal::commit()
     return problems;
 }
 
+QStringList Journal::asidePaths() const
+{
+    QStringList paths;
+    for (const Entry &e : entries_)
+        if (e.kind == Kind::Aside)
+            paths << e.aside;
+    return paths;
+}
+
 QString reportText(const Report &report)
 {
     QString text;

@@ -46,6 +46,9 @@ public:
 
     bool isEmpty() const { return entries_.isEmpty(); }
 
+    // Where the earlier files set aside are now.
+    QStringList asidePaths() const;
+
 private:
     enum class Kind { File, Files, Folder, Aside, Change };
     struct Entry {

@@ -1,7 +1,14 @@
 #include "install/settings.h"
 
+#include "install/atomicfile.h"
+
 #include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
 #include <QObject>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace installrecord
 {
@@ -10,12 +17,27 @@ namespace
 {
 const QString locationKey = QStringLiteral("Location");
 const QString digestKey = QStringLiteral("MenuDigest");
+const QString pendingKey = QStringLiteral("Pending");
+const QString temporaryKey = QStringLiteral("Temporary");
+
+// The record must outlive a power cut: the file QSettings wrote goes to
+// the disk before the install writes anything it names.
+void flushToDisk(const QString &fileName)
+{
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+    atomicfile::syncFolder(QFileInfo(fileName).absolutePath());
+}
 
 Outcome synced(QSettings &s, const QString &step)
 {
     s.sync();
     switch (s.status()) {
     case QSettings::NoError:
+        flushToDisk(s.fileName());
         return Outcome::success();
     case QSettings::AccessError:
         return Outcome::failure(step, QObject::tr("%1 cannot be written.").arg(s.fileName()));
@@ -42,6 +64,7 @@ Outcome record(const QString &location, const QByteArray &menuDigest)
 {
     auto s = openStore();
     s->setValue(locationKey, location);
+    s->remove(pendingKey);
     if (menuDigest.isEmpty())
         s->remove(digestKey);
     else
@@ -64,6 +87,66 @@ Outcome clear()
     auto s = openStore();
     s->clear();
     return synced(*s, QObject::tr("Clearing the install record from the settings"));
+}
+
+Saved saved()
+{
+    auto s = openStore();
+    Saved keys;
+    for (const QString &key : s->allKeys())
+        keys.append({key, s->value(key)});
+    return keys;
+}
+
+Outcome restore(const Saved &keys)
+{
+    auto s = openStore();
+    s->clear();
+    for (const auto &[key, value] : keys)
+        s->setValue(key, value);
+    return synced(*s, QObject::tr("Clearing the install record from the settings"));
+}
+
+Outcome recordPending(const QString &location)
+{
+    auto s = openStore();
+    s->clear();
+    s->setValue(locationKey, location);
+    s->setValue(pendingKey, true);
+    return synced(*s, QObject::tr("Recording the install in the settings"));
+}
+
+bool isPending()
+{
+    auto s = openStore();
+    return s->contains(locationKey) && s->value(pendingKey).toBool();
+}
+
+Outcome addTemporaries(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return Outcome::success();
+    auto s = openStore();
+    QStringList all = s->value(temporaryKey).toStringList();
+    for (const QString &p : paths)
+        if (!all.contains(p))
+            all << p;
+    s->setValue(temporaryKey, all);
+    return synced(*s, QObject::tr("Recording the install in the settings"));
+}
+
+QStringList temporaries()
+{
+    return openStore()->value(temporaryKey).toStringList();
+}
+
+Outcome forgetTemporaries()
+{
+    auto s = openStore();
+    if (!s->contains(temporaryKey))
+        return Outcome::success();
+    s->remove(temporaryKey);
+    return synced(*s, QObject::tr("Recording the install in the settings"));
 }
 
 } // namespace installrecord

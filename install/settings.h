@@ -2,13 +2,21 @@
 
 #include "system/outcome.h"
 
+#include <QList>
 #include <QSettings>
+#include <QStringList>
+#include <QVariant>
 #include <memory>
+#include <utility>
 
 // The record of a hard-disk install: the system-wide settings store of the
 // organisation "Ostrakin" (no application name), its key "Location" and,
 // since the uninstaller keeps later changes to the menu, "MenuDigest": the
-// SHA-256 of the boot-menu file as the install left it.
+// SHA-256 of the boot-menu file as the install left it. An install under
+// way is recorded too, before its first write to the disk: "Pending" says it
+// has not finished, and "Temporary" names the files of its own it keeps
+// meanwhile (downloads under way, earlier files set aside), so that an
+// install cut short by a power cut or a kill is still offered for removal.
 namespace installrecord
 {
 
@@ -17,8 +25,9 @@ std::unique_ptr<QSettings> openStore();
 // True when "Location" is present, whatever its value, even an empty one.
 bool isRecorded();
 
-// Sets "Location" (and "MenuDigest" when menuDigest is not empty) and
-// writes the store out.
+// Sets "Location" (and "MenuDigest" when menuDigest is not empty), ends
+// "Pending" and writes the store out. "Temporary" stays until
+// forgetTemporaries().
 Outcome record(const QString &location = QStringLiteral("/"), const QByteArray &menuDigest = {});
 
 // The digest that record() stores for the menu's bytes: SHA-256, in hex.
@@ -30,5 +39,23 @@ QByteArray menuDigest();
 
 // Removes every key of the store and writes it out.
 Outcome clear();
+
+// Every key and value of the store, to put back with restore().
+using Saved = QList<std::pair<QString, QVariant>>;
+Saved saved();
+Outcome restore(const Saved &keys);
+
+// Records an install under way at location: "Location", "Pending", no
+// "MenuDigest" and no "Temporary"; written out and flushed to the disk.
+Outcome recordPending(const QString &location = QStringLiteral("/"));
+
+// True when the record is of an install that never finished.
+bool isPending();
+
+// Adds paths to "Temporary" (written out and flushed), and the list as
+// recorded.
+Outcome addTemporaries(const QStringList &paths);
+QStringList temporaries();
+Outcome forgetTemporaries();
 
 } // namespace installrecord

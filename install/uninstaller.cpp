@@ -4,10 +4,12 @@
 #include "install/grub2entry.h"
 #include "install/hddmenu.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QObject>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <cerrno>
@@ -174,6 +176,38 @@ QStringList removeInstall(const QString &rootIn, const QByteArray &menuDigest)
     removeListed(root, rootFd, files, false, ownLinks, &toldLinks, &problems);
     removeListed(root, rootFd, folders, true, ownLinks, &toldLinks, &problems);
     ::close(rootFd);
+    return problems;
+}
+
+QStringList removeTemporaries(const QStringList &paths, const QString &rootIn)
+{
+    const QString root = rootIn.endsWith(QLatin1Char('/')) ? rootIn : rootIn + QLatin1Char('/');
+    const QString boot = root + QStringLiteral("boot");
+    // Names only Ostrakin makes: a download under way, an earlier boot file
+    // or manifest set aside, a manifest being replaced.
+    static const QRegularExpression own(QStringLiteral(
+        "^(\\.ozkdl-.+-[A-Za-z0-9]{6}|(ozkkern|ozkinit|ozkfilel\\.txt|ozkpathl\\.txt)"
+        "\\.ozkold\\d*|(ozkfilel|ozkpathl)\\.txt\\.[A-Za-z0-9]{6})$"));
+    QStringList problems;
+    QStringList found = paths;
+    // A kill may come between making such a file and recording it: what
+    // /boot holds by these names goes too.
+    const QDir bootDir(boot);
+    for (const QString &name :
+         bootDir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (own.match(name).hasMatch())
+            found << boot + QLatin1Char('/') + name;
+    found.removeDuplicates();
+    for (const QString &path : std::as_const(found)) {
+        const QFileInfo info(path);
+        if (!own.match(info.fileName()).hasMatch() || QDir::cleanPath(info.path()) != boot ||
+            path.contains(QLatin1String("/../"))) {
+            problems << QObject::tr("%1 (skipped: not a path below %2)").arg(path, root);
+            continue;
+        }
+        if (Outcome o = fileops::removeIfPresent(path, QString()); !o)
+            problems << o.reason;
+    }
     return problems;
 }
 

@@ -24,4 +24,12 @@ bool isSafeManifestLine(const QString &line);
 QStringList removeInstall(const QString &root = QStringLiteral("/"),
                           const QByteArray &menuDigest = {});
 
+// Removes the files of its own that an install cut short left in
+// root/boot: those recorded (full paths) and any other there by the same
+// names. Only names of Ostrakin's making go: a download under way
+// (".ozkdl-..."), an earlier boot file or manifest set aside ("....ozkold"),
+// a manifest being replaced; any other recorded path is skipped and
+// reported. Returns what could not be removed, as removeInstall() does.
+QStringList removeTemporaries(const QStringList &paths, const QString &root = QStringLiteral("/"));
+
 } // namespace uninstaller

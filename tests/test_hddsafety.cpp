@@ -9,7 +9,10 @@
 //   - a /boot too small for the boot files is refused before anything is
 //     written, and a retry with room succeeds;
 //   - a failure after the unpack (the menu folder cannot be written) takes
-//     the whole install back, and a retry succeeds.
+//     the whole install back, and a retry succeeds;
+//   - an install killed mid-unpack leaves a record: the next start offers
+//     its removal, a retry keeps the first run's files on record, and OK
+//     takes everything away.
 //
 // The test runs itself again inside the sandbox; OZK_HDD_SAFETY selects the
 // case, and outside the inside half is skipped.
@@ -18,6 +21,7 @@
 #include "install/settings.h"
 #include "support/fatloopdisk.h"
 #include "support/installsupport.h"
+#include "support/standin_tools.h"
 #include "support/unpackimages.h"
 #include "support/windowharness.h"
 #include "unpack/sevenzip.h"
@@ -30,6 +34,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 using namespace unpacktest;
 
 namespace
@@ -37,6 +43,7 @@ namespace
 
 const char *caseVariable = "OZK_HDD_SAFETY";
 const char *isoVariable = "OZK_HDD_SAFETY_ISO";
+const char *storeVariable = "OZK_HDD_SAFETY_STORE";
 
 // Where a hostile image's members would do harm.
 const QStringList hostileMembers{
@@ -85,11 +92,13 @@ struct Run {
     QString page;    // the finish page's text
 };
 
-Run installIso(const QString &iso)
+Run installIso(const QString &iso, const QString &sevenZip = {})
 {
     WindowHarness h;
     ostrakin w;
     waitUntilReady(w);
+    if (!sevenZip.isEmpty())
+        w.sevenzipCommand = sevenZip;
     Ui::ostrakinui &ui = w.ui();
     ui.typeselect->setCurrentText(QStringLiteral("Hard Disk"));
     ui.radioFloppy->setChecked(true);
@@ -108,6 +117,51 @@ Run installIso(const QString &iso)
 bool run(const QString &program, const QStringList &args)
 {
     return QProcess::execute(program, args) == 0;
+}
+
+// Runs an install of iso in a process of its own whose 7z, once it has
+// written the image's tree onto /, kills that process: what a power cut
+// mid-install leaves. True when the process died by SIGKILL.
+bool killedInstall(const QString &iso, const QString &store, QString *output)
+{
+    QTemporaryDir bin;
+    const QString standIn = bin.filePath("7z");
+    QFile script(standIn);
+    if (!script.open(QIODevice::WriteOnly))
+        return false;
+    script.write("#!/bin/sh\nfor a in \"$@\"; do\n  if [ \"$a\" = -o/ ]; then\n    \"" +
+                 QFile::encodeName(systest::realTool("7z")) +
+                 "\" \"$@\"\n    kill -9 $PPID\n    exit 1\n  fi\ndone\nexec \"" +
+                 QFile::encodeName(systest::realTool("7z")) + "\" \"$@\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(caseVariable, "killed-child");
+    env.insert(isoVariable, iso);
+    env.insert(storeVariable, store);
+    env.insert("OZK_HDD_SAFETY_7Z", standIn);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(), {"insideHalf"});
+    const bool ended = p.waitForFinished(180000);
+    *output = QString::fromLocal8Bit(p.readAll());
+    if (!ended)
+        p.kill();
+    return ended && p.exitStatus() == QProcess::CrashExit && p.exitCode() == SIGKILL;
+}
+
+// The start-up prompt, answered with reply: its text, and all it showed.
+QStringList startupPrompt(messages::Reply reply)
+{
+    systest::MessageRecorder shown;
+    shown.answer = reply;
+    if (!previousInstallPrompt())
+        return {};
+    QStringList texts;
+    for (const messages::Message &m : shown.shown)
+        texts << m.title + ": " + m.text;
+    return texts;
 }
 
 } // namespace
@@ -136,6 +190,8 @@ private slots:
         QTest::newRow("hostile image") << "hostile" << 160;
         QTest::newRow("full /boot, then a retry") << "fullboot" << 72;
         QTest::newRow("failure after the unpack, then a retry") << "rollback" << 160;
+        QTest::newRow("killed mid-unpack, then a retry, then killed and removed")
+            << "killed" << 160;
     }
     // Outside: the image and /boot's disk, then the case's inside half.
     void inTheSandbox()
@@ -180,7 +236,11 @@ private slots:
             QSKIP("runs only inside the hard-disk sandbox");
         const QString kind = qEnvironmentVariable(caseVariable);
         const QString iso = qEnvironmentVariable(isoVariable);
-        installtest::SettingsSandbox store;
+        installtest::SettingsSandbox store(qEnvironmentVariable(storeVariable));
+        if (kind == u"killed-child") {
+            installIso(iso, qEnvironmentVariable("OZK_HDD_SAFETY_7Z"));
+            QFAIL("the install ran to its end");
+        }
 
         // A folder of the user's at the top of /, named like one of the image's.
         QVERIFY(writeFile("/ozkmine/mine.txt", "the user's\n"));
@@ -213,6 +273,18 @@ private slots:
             const QString diff = differences(before, watchedTree(tops));
             QVERIFY2(diff.isEmpty(), qPrintable(diff));
             QVERIFY(!installrecord::isRecorded());
+        } else if (kind == u"killed") {
+            QString output;
+            QVERIFY2(killedInstall(iso, store.dir(), &output), qPrintable(output));
+            QVERIFY(QFileInfo::exists("/ozklive/filesystem.txt"));
+            QVERIFY(installrecord::isPending());
+            QVERIFY(readLines("/boot/ozkfilel.txt").contains("ozklive/filesystem.txt"));
+            // Asked at the next start, and Cancel keeps it all.
+            const QStringList asked = startupPrompt(messages::Reply::Cancel);
+            QCOMPARE(asked.size(), 1);
+            QVERIFY2(asked[0].contains("did not finish"), qPrintable(asked[0]));
+            QVERIFY(installrecord::isPending());
+            QVERIFY(QFileInfo::exists("/ozklive/filesystem.txt"));
         }
 
         // The install (or the retry) succeeds.
@@ -235,8 +307,11 @@ private slots:
         QVERIFY2(done.page.contains("5 file(s) of the image were left out because they would "
                                     "have gone into the system's own folders"),
                  qPrintable(done.page));
-        QVERIFY2(done.page.contains("1 file(s) of the image were left out because they would "
-                                    "have gone into a folder or file that was already"),
+        // After the killed run also its md5sum.txt, at the top of /.
+        QVERIFY2(done.page.contains(QStringLiteral("%1 file(s) of the image were left out because "
+                                                   "they would have gone into a folder or file "
+                                                   "that was already")
+                                        .arg(kind == u"killed" ? 2 : 1)),
                  qPrintable(done.page));
         // The manifests list only what was written.
         for (const QString &line :
@@ -246,11 +321,34 @@ private slots:
                          .hasMatch(),
                      qPrintable(line));
 
-        WindowHarness h;
-        ozkUninst();
+        if (kind == u"killed") {
+            // The retry found the killed run's files already there; they stay
+            // on record with its own.
+            QVERIFY(!installrecord::isPending());
+            QVERIFY(readLines("/boot/ozkfilel.txt").contains("ozklive/filesystem.txt"));
+            QVERIFY(readLines("/boot/ozkpathl.txt").contains("ozklive"));
+        }
+
+        {
+            WindowHarness h;
+            ozkUninst();
+        }
         QVERIFY(!installrecord::isRecorded());
         const QString diff = differences(before, watchedTree(tops));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
+
+        if (kind == u"killed") {
+            // Killed again: OK at the next start takes every trace away.
+            QString output;
+            QVERIFY2(killedInstall(iso, store.dir(), &output), qPrintable(output));
+            const QStringList asked = startupPrompt(messages::Reply::Ok);
+            QCOMPARE(asked.size(), 2);
+            QVERIFY2(asked[0].contains("did not finish"), qPrintable(asked[0]));
+            QCOMPARE(asked[1], "Uninstallation Complete: Ostrakin has been uninstalled.");
+            QVERIFY(!installrecord::isRecorded());
+            const QString left = differences(before, watchedTree(tops));
+            QVERIFY2(left.isEmpty(), qPrintable(left));
+        }
     }
 };
 

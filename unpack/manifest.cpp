@@ -1,13 +1,29 @@
 #include "unpack/manifest.h"
 
+#include "install/atomicfile.h"
+
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QTemporaryFile>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 namespace unpack
 {
+
+namespace
+{
+// fsync; a file system that cannot flush (a FUSE mount may not) is no failure.
+bool flushed(int fd)
+{
+    return ::fsync(fd) == 0 || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP;
+}
+} // namespace
 
 QByteArray manifestText(const QStringList &paths)
 {
@@ -29,10 +45,10 @@ Outcome writeManifest(const QString &path, const QStringList &paths)
     const QString step =
         QCoreApplication::translate("QObject", "Writing the list of installed files");
     const QByteArray text = manifestText(paths);
-    // A temporary file beside it, renamed over it. No fsync: the manifest is
-    // rewritten after the files, and the install flushes the target at its end.
+    // A temporary file beside it, flushed and renamed over it: the list on
+    // the disk names what is about to be written even after a power cut.
     QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
-    if (temp.open() && temp.write(text) == text.size() && temp.flush()) {
+    if (temp.open() && temp.write(text) == text.size() && temp.flush() && flushed(temp.handle())) {
         // Readable like any other file; FAT keeps no modes, so a refusal is fine.
         temp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                             QFile::ReadOther);
@@ -40,6 +56,7 @@ Outcome writeManifest(const QString &path, const QStringList &paths)
         if (std::rename(QFile::encodeName(temp.fileName()).constData(),
                         QFile::encodeName(path).constData()) == 0) {
             temp.setAutoRemove(false);
+            atomicfile::syncFolder(QFileInfo(path).absolutePath());
             return Outcome::success();
         }
     }
@@ -48,9 +65,51 @@ Outcome writeManifest(const QString &path, const QStringList &paths)
     // in its place.
     QFile direct(path);
     if (direct.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-        direct.write(text) == text.size() && direct.flush())
+        direct.write(text) == text.size() && direct.flush() && flushed(direct.handle()))
         return Outcome::success();
     return Outcome::failure(step, QStringLiteral("%1: %2").arg(path, direct.errorString()));
+}
+
+QStringList readManifest(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines;
+    for (QByteArray line : f.readAll().split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.isEmpty())
+            lines << QString::fromUtf8(line);
+    }
+    return lines;
+}
+
+QStringList mergedManifest(const QStringList &earlier, const QStringList &now, bool folders)
+{
+    if (earlier.isEmpty())
+        return now;
+    QStringList merged;
+    QSet<QString> seen;
+    for (const QStringList *list : {&now, &earlier}) {
+        for (const QString &p : *list) {
+            if (!seen.contains(p)) {
+                seen.insert(p);
+                merged << p;
+            }
+        }
+    }
+    if (folders) {
+        auto depth = [](const QString &p) {
+            QString bare = p;
+            while (bare.endsWith(u'/'))
+                bare.chop(1);
+            return bare.count(u'/');
+        };
+        std::stable_sort(merged.begin(), merged.end(),
+                         [&](const QString &a, const QString &b) { return depth(a) > depth(b); });
+    }
+    return merged;
 }
 
 } // namespace unpack

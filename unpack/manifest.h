@@ -19,7 +19,16 @@ inline constexpr const char *folderManifestName = "ozkpathl.txt";
 QByteArray manifestText(const QStringList &paths);
 
 // Replaces the manifest at path as a whole: a temporary file beside it,
-// renamed over it; on a full target, rewritten in place.
+// flushed to the disk and renamed over it; on a full target, rewritten in
+// place.
 Outcome writeManifest(const QString &path, const QStringList &paths);
+
+// The paths the manifest at path lists (no empty lines); none when it is
+// missing.
+QStringList readManifest(const QString &path);
+
+// An earlier install's manifest with this one's: every path once. Folders
+// come deepest first, so that each is removed after what it holds.
+QStringList mergedManifest(const QStringList &earlier, const QStringList &now, bool folders);
 
 } // namespace unpack

@@ -314,8 +314,11 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
             journal.createdFile(fileManifest);
             manifestsOnRecord = true;
         }
-        const Outcome wroteFolders = unpack::writeManifest(folderManifest, deepestFirst);
-        const Outcome wroteFiles = unpack::writeManifest(fileManifest, filesWritten);
+        // An earlier install's lines stay: its files are still on the disk.
+        const Outcome wroteFolders = unpack::writeManifest(
+            folderManifest, unpack::mergedManifest(earlierFolderManifest, deepestFirst, true));
+        const Outcome wroteFiles = unpack::writeManifest(
+            fileManifest, unpack::mergedManifest(earlierFileManifest, filesWritten, false));
         return wroteFolders ? wroteFiles : wroteFolders;
     };
     // Both manifests are written on every way out, so they always tell what
@@ -399,7 +402,21 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
         !o)
         return o;
 
-    const QStringList folders = makepathtree(targetRoot, unpack::foldersToCreate(listing));
+    const QStringList toCreate = unpack::foldersToCreate(listing);
+    if (pendingRecorded) {
+        // A hard-disk install on record lists the folders it is about to
+        // make before it makes them, so that none is lost to a power cut.
+        QStringList missing;
+        for (const QString &folder : toCreate) {
+            struct stat st {
+            };
+            if (::lstat(QFile::encodeName(targetRoot + folder).constData(), &st) != 0)
+                missing.prepend(folder);
+        }
+        if (Outcome o = writeManifests(missing, {}); !o)
+            return finish(o, {}, {});
+    }
+    const QStringList folders = makepathtree(targetRoot, toCreate);
     for (const QString &folder : folders)
         journal.createdFolder(targetRoot + folder);
     QStringList deepestFirst = folders;

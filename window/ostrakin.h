@@ -6,6 +6,7 @@
 // Methods are defined in the folder of the subsystem they belong to.
 
 #include "download/content.h"
+#include "install/efiboot.h"
 #include "install/grub2entry.h"
 #include "install/rollback.h"
 #include "system/outcome.h"
@@ -72,6 +73,8 @@ public:
     QString sbverifyCommand; // checks the kernel's signature for the Secure Boot note; may be empty
     // Set by the unpack: the image brings its own UEFI loader, which stays.
     bool imageBringsEfiLoader = false;
+    // Debian's signed UEFI loaders that a stick's chain is made of.
+    efiboot::ChainFiles chainFiles;
 
     // A stick prepared by this run (window/preparestick.cpp) stays mounted
     // here until the window goes.
@@ -115,6 +118,13 @@ public:
     QSet<QString> ownTopLevels;
     // The hard disk's boot menu, chosen before anything was written.
     grub2::BootMenu hddBootMenu;
+    // A hard-disk install is on record as under way before its first write
+    // (install/settings.h), so that one cut short is still offered for removal.
+    bool pendingRecorded = false;
+    // The manifests an earlier install left on the hard disk: this install's
+    // keep their lines, so that the earlier files stay on record.
+    QStringList earlierFileManifest;
+    QStringList earlierFolderManifest;
 
     // ---- window (window/) -------------------------------------------------
 public slots:
