@@ -347,11 +347,9 @@ void ostrakin::runinst()
     } else {
         // Everything this install created goes again, and what it set aside
         // comes back; the user is told what was taken back and what was not.
-        const rollback::Report undone = journal.undo();
-        const QString report = rollback::reportText(undone);
-        // Nothing of this install is left to remove: the record is as it
-        // was. What could not be taken back stays on record for removal.
-        if (pendingRecorded && undone.problems.isEmpty())
+        const QString report = rollback::reportText(journal.undo());
+        // This install is taken back: the record is as it was before.
+        if (pendingRecorded)
             (void)installrecord::restore(recordBefore);
         if (!report.isEmpty())
             o.reason += QStringLiteral("\n\n") + report;

@@ -17,6 +17,7 @@
 #include "support/qemuboot.h"
 #include "system/command.h"
 #include "system/commandlog.h"
+#include "unpack/manifest.h"
 
 #include <QDir>
 #include <QFile>
@@ -322,6 +323,44 @@ private slots:
         QVERIFY(left[1].startsWith(QLatin1String("/etc/hostname")));
         QVERIFY2(left[2].contains(root + QStringLiteral("kept")), qPrintable(left[2]));
     }
+    // What an install cut short left in /boot: the files of Ostrakin's own
+    // making go, recorded or not; a recorded path of any other name stays.
+    void uninstallRemovesLeftoversOfACutInstall()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.path() + QStringLiteral("/root/");
+        const QString boot = root + QStringLiteral("boot/");
+        const QStringList ours{".ozkdl-ozkkern-Ab12Cd", "ozkinit.ozkold", "ozkfilel.txt.ozkold2",
+                               "ozkpathl.txt.x9Y8z7"};
+        const QStringList theirs{"config-test", ".ozkdl-notes", "vmlinuz.ozkold"};
+        for (const QString &name : ours + theirs)
+            writeAll(boot + name, "x");
+        const QStringList left =
+            uninstaller::removeTemporaries({boot + ours[0], boot + QStringLiteral("vmlinuz.ozkold"),
+                                            root + QStringLiteral("etc/.ozkdl-passwd-AAAAAA")},
+                                           root);
+        for (const QString &name : ours)
+            QVERIFY2(!QFileInfo::exists(boot + name), qPrintable(name));
+        for (const QString &name : theirs)
+            QVERIFY2(QFileInfo::exists(boot + name), qPrintable(name));
+        QCOMPARE(left.size(), 2);
+        QVERIFY2(left[0].startsWith(boot + QStringLiteral("vmlinuz.ozkold (skipped")),
+                 qPrintable(left[0]));
+        QVERIFY2(left[1].contains(QLatin1String("skipped")), qPrintable(left[1]));
+    }
+
+    void manifestsMerge()
+    {
+        // Files: each once. Folders: deepest first, whichever install made them.
+        QCOMPARE(unpack::mergedManifest({"live/a", "docs/x"}, {"docs/x", "new"}, false),
+                 (QStringList{"docs/x", "new", "live/a"}));
+        QCOMPARE(unpack::mergedManifest({"live"}, {"live/sub/deep", "live/sub"}, true),
+                 (QStringList{"live/sub/deep", "live/sub", "live"}));
+        QCOMPARE(unpack::mergedManifest({"live/sub", "live"}, {"other", "live/sub"}, true),
+                 (QStringList{"live/sub", "other", "live"}));
+        QCOMPARE(unpack::mergedManifest({}, {"b", "a/c"}, true), (QStringList{"b", "a/c"}));
+    }
+
     void uninstallWithoutManifestsOrBackup()
     {
         QTemporaryDir dir;
