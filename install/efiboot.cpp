@@ -273,6 +273,25 @@ Outcome removeEarlierChainConfigs(const QString &partitionRoot)
     return Outcome::success();
 }
 
+QStringList missingChainPackages(const ChainFiles &files)
+{
+    QStringList missing;
+    if (!QFileInfo::exists(files.shim))
+        missing << QStringLiteral("shim-signed");
+    if (!QFileInfo::exists(files.grub))
+        missing << QStringLiteral("grub-efi-amd64-signed");
+    return missing;
+}
+
+QString chainNotSetUpNote(const QStringList &missingPackages)
+{
+    return QObject::tr("UEFI start was not set up: the stick starts only when the computer starts "
+                       "in BIOS (legacy or CSM) mode. Debian's signed boot loaders are missing; "
+                       "install the packages shim-signed and grub-efi-amd64-signed (missing: "
+                       "%1), then install again to start the stick in UEFI mode too.")
+        .arg(missingPackages.join(QStringLiteral(", ")));
+}
+
 QString imageChainNote()
 {
     return QObject::tr("In UEFI mode the stick starts through the disk image's own boot loader; "

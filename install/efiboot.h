@@ -70,12 +70,19 @@ Outcome installChain(const QString &partitionRoot, const ChainFiles &files,
 // that the image's GRUB cannot read them in place of its own.
 Outcome removeEarlierChainConfigs(const QString &partitionRoot);
 
+// The packages whose loader is not at its path in files: "shim-signed",
+// "grub-efi-amd64-signed", or none.
+QStringList missingChainPackages(const ChainFiles &files);
+
 // Finish-page notes on UEFI and Secure Boot.
 QString imageChainNote();
 QString debianSignedNote();
 QString secureBootOffNote();
 // sbverify (sbsigntool) is missing, so the signature could not be checked.
 QString signatureUncheckedNote();
+// Debian's signed loaders are not installed (the missing packages named):
+// the stick starts in BIOS mode only.
+QString chainNotSetUpNote(const QStringList &missingPackages);
 // For a MEMDISK disk image: it starts only through the BIOS.
 QString memdiskBiosOnlyNote();
 

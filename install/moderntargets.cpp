@@ -62,7 +62,16 @@ Outcome ostrakin::instefiloader()
     }
     const grub2::Entry entry{getuuid(targetNode), bootkind::kernelKind(kernel, kernelTypeFlag),
                              kernelFilePath, bootArgs, initrdFilePath};
-    const efiboot::ChainFiles files;
+    const efiboot::ChainFiles files = chainFiles;
+    if (const QStringList missing = efiboot::missingChainPackages(files); !missing.isEmpty()) {
+        // The packages are only recommended: without them the stick starts
+        // through the BIOS alone, and no earlier chain may start this
+        // install's kernel with an older entry.
+        if (Outcome o = efiboot::removeEarlierChainConfigs(root); !o)
+            return o;
+        afterBootNote += u'\n' + efiboot::chainNotSetUpNote(missing);
+        return Outcome::success();
+    }
     // Written and synced off the GUI thread, like the boot files.
     if (Outcome o = fileops::offGuiThread(
             [&] { return efiboot::installChain(root, files, entry, &journal); });

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Configures and builds Ostrakin into ./build (or $OSTRAKIN_BUILD_DIR).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs every Debian package that building, running and testing Ostrakin
 # needs. Safe to run again: apt-get skips what is already there.
 set -eu

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what the build and the tests need, builds, and runs every test.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)

@@ -32,8 +32,8 @@ const QList<File> &files()
 {
     static const QList<File> f = {
         // begin files
-        {"/usr/lib/shim/shimx64.efi.signed", "shim-signed", Declared::Depends},
-        {"/usr/lib/grub/x86_64-efi-signed/grubx64.efi.signed", "grub-efi-amd64-signed", Declared::Depends},
+        {"/usr/lib/shim/shimx64.efi.signed", "shim-signed", Declared::Recommends},
+        {"/usr/lib/grub/x86_64-efi-signed/grubx64.efi.signed", "grub-efi-amd64-signed", Declared::Recommends},
         {"/usr/share/keyrings/debian-archive-keyring.gpg", "debian-archive-keyring", Declared::Depends},
         {"/etc/ssl/certs", "ca-certificates", Declared::Depends}, // libcurl's trust store
         // end files

@@ -5,7 +5,10 @@
 // the Debian package that brings it. The locate warnings name that package,
 // and the Debian package's Depends are made from these tables at configure
 // time (cmake/Install.cmake reads the lines between the markers in
-// runtimedeps.cpp), so a new tool or file is one line there.
+// runtimedeps.cpp), so a new tool or file is one line there. Debian's signed
+// UEFI loaders are only recommended: they conflict with nothing, but GRUB
+// legacy's package conflicts with GRUB 2's, and without them a stick still
+// starts through the BIOS.
 
 #include <QList>
 #include <QString>
@@ -14,8 +17,9 @@ namespace runtimedeps
 {
 
 enum class Declared {
-    Depends,   // listed in the package's Depends
-    Essential, // from an Essential package, which Debian never lists
+    Depends,    // listed in the package's Depends
+    Recommends, // listed in its Recommends: Ostrakin works without, doing less
+    Essential,  // from an Essential package, which Debian never lists
 };
 
 struct Tool {

@@ -343,15 +343,23 @@ class PackageTest : public QObject
     // uses, and the packages of the libraries the program loads (Qt's
     // platform plugin among them); each table entry really comes from the package it
     // names.
-    static void checkDepends(const QStringList &depends)
+    // Recommends names exactly the packages declared so (none of them in
+    // Depends), so that the package installs beside GRUB legacy.
+    static void checkDepends(const QStringList &depends, const QStringList &recommends)
     {
         QSet<QString> expected;
+        QSet<QString> recommended;
         auto account = [&](const QString &what, const QString &package,
                            runtimedeps::Declared declared) {
             if (declared == runtimedeps::Declared::Depends) {
                 expected.insert(package);
                 QVERIFY2(depends.contains(package),
                          qPrintable(what + QStringLiteral(": ") + package));
+            } else if (declared == runtimedeps::Declared::Recommends) {
+                recommended.insert(package);
+                QVERIFY2(recommends.contains(package),
+                         qPrintable(what + QStringLiteral(": ") + package));
+                QVERIFY2(!depends.contains(package), qPrintable(package));
             } else {
                 // Debian never lists an Essential package.
                 QCOMPARE(essentialField(package), QStringLiteral("yes"));
@@ -391,6 +399,9 @@ class PackageTest : public QObject
                 expected.contains(d) || libraries.contains(d),
                 qPrintable(d + QStringLiteral(" is in Depends, but Ostrakin does not use it")));
         QCOMPARE(QSet<QString>(depends.begin(), depends.end()).size(), depends.size());
+        QCOMPARE(QSet<QString>(recommends.begin(), recommends.end()), recommended);
+        QCOMPARE(recommended, (QSet<QString>{QStringLiteral("shim-signed"),
+                                             QStringLiteral("grub-efi-amd64-signed")}));
     }
 
     // No errors; every warning left is one the README explains.
@@ -438,16 +449,23 @@ private slots:
         const QString deb = out + QLatin1Char('/') + debs.first();
 
         const CommandResult fields =
-            run(dpkgDeb,
-                {QStringLiteral("-f"), deb, QStringLiteral("Package"), QStringLiteral("Depends")});
+            run(dpkgDeb, {QStringLiteral("-f"), deb, QStringLiteral("Package"),
+                          QStringLiteral("Depends"), QStringLiteral("Recommends")});
         QVERIFY2(fields.succeeded(), qPrintable(why(fields)));
         const QString control = QString::fromUtf8(fields.out);
         QVERIFY2(control.startsWith(QStringLiteral("Package: ostrakin\n")), qPrintable(control));
-        QStringList depends;
-        for (const QString &d :
-             control.section(QStringLiteral("Depends:"), 1).split(QLatin1Char(',')))
-            depends << d.trimmed().section(QLatin1Char(' '), 0, 0);
-        checkDepends(depends);
+        // The package names of one field (one line each here).
+        auto namesIn = [&](const QString &field) {
+            QStringList names;
+            for (const QString &line : control.split(QLatin1Char('\n'))) {
+                if (!line.startsWith(field + QStringLiteral(": ")))
+                    continue;
+                for (const QString &d : line.mid(field.size() + 2).split(QLatin1Char(',')))
+                    names << d.trimmed().section(QLatin1Char(' '), 0, 0);
+            }
+            return names;
+        };
+        checkDepends(namesIn(QStringLiteral("Depends")), namesIn(QStringLiteral("Recommends")));
         if (QTest::currentTestFailed())
             return;
         checkLintian(deb);

@@ -13,7 +13,9 @@
 #include "window/combotext.h"
 #include "window/ostrakin.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -139,6 +141,47 @@ private slots:
                      disk.imagePath(),
                      {QStringLiteral("SYSLINUX"), QStringLiteral("Linux version")}, 240000, &log),
                  qPrintable(log.right(3000)));
+    }
+
+    // Without Debian's signed loaders (only recommended by the package) the
+    // install still makes a BIOS stick, says that UEFI start was not set up
+    // and which package brings it, and takes away the grub.cfg an earlier
+    // install's chain would read.
+    void withoutSignedLoadersBiosOnly()
+    {
+        FatLoopDisk disk(64, QStringLiteral("label: dos\n2048,,c\n"), {1});
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
+        const QString node = disk.partition(1);
+        const QString mounted = disk.mount(node);
+        QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
+        const QString earlierCfg = mounted + QStringLiteral("/EFI/debian/grub.cfg");
+        QVERIFY(QDir().mkpath(QFileInfo(earlierCfg).path()));
+        {
+            QFile f(earlierCfg);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(efiboot::cfgMarker) + "\nmenuentry old {\n}\n");
+        }
+
+        systest::MessageRecorder shown;
+        ostrakin w;
+        waitUntilReady(w);
+        w.chainFiles.shim = QStringLiteral("/nonexistent/shimx64.efi.signed");
+        QVERIFY(chooseDrive(w, node));
+        chooseCustom(w, diDir + QStringLiteral("linux"), diDir + QStringLiteral("initrd.gz"),
+                     QStringLiteral("console=ttyS0"));
+        pressOk(w);
+
+        QVERIFY2(shown.shown.isEmpty(), qPrintable(shown.titles().join(QLatin1Char(','))));
+        QVERIFY(offersReboot(w));
+        const QString page = w.ui().rebootmsgtext->toPlainText();
+        QVERIFY2(page.contains(efiboot::chainNotSetUpNote({QStringLiteral("shim-signed")})),
+                 qPrintable(page));
+        QVERIFY2(page.contains(QLatin1String("UEFI start was not set up")), qPrintable(page));
+        QVERIFY(!page.contains(efiboot::debianSignedNote()));
+        QVERIFY(QFileInfo::exists(mounted + QStringLiteral("/syslinux.cfg")));
+        QVERIFY(!QFileInfo::exists(mounted + QStringLiteral("/EFI/BOOT/BOOTX64.EFI")));
+        QVERIFY(!QFileInfo::exists(earlierCfg));
+        QVERIFY(disk.unmount(mounted));
     }
 
     void floppyImageBootsThroughMemdisk()

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Re-creates tests/data/7z-slt-listing-iso-boot-sizes.txt: the technical
 # listing of an El Torito ISO built with xorriso, holding folders, a
 # non-ASCII name and files whose sizes cover every size text (0 B up to

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Captures the fdisk listings in tests/data/ from disk images on loop devices.
 # Run as root; it attaches loop devices and detaches them again.
 set -eu

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # hdd-sandbox.sh [-r] [-s DIR]... IMAGE CMD [ARG...]
 #
 # Runs CMD inside a private copy of this machine, for tests of hard-disk

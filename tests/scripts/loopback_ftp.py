@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """A loopback FTP server for the download tests (pyftpdlib).
 
 Serves --root read-only to anonymous users, or with --no-anonymous to a

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """A loopback HTTP server for the download tests.
 
 Serves files below --root, records every path asked for (percent-decoded,

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # make-hostile-tar.sh OUT.tar LINK_TARGET
 # Writes a tar archive whose members try to leave the folder they are
 # unpacked into: "../escape", "/abs", "ok/../../esc2", a link "lnk" to
