@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/session.h"
 #include "app/uninstall.h"
 #include "system/command.h"
 #include "system/locate.h"
@@ -14,10 +15,11 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTranslator>
 
-#include <sys/stat.h>
 #include <cstdio>
+#include <sys/stat.h>
 
 QString checkforgraphicalsu(const QString &command)
 {
@@ -47,6 +49,11 @@ CommandLine readCommandLine(const QStringList &arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
+    // The user's Wayland socket, passed by Ostrakin's own relaunch.
+    QCommandLineOption socket(QString::fromLatin1(session::socketOption), QString(),
+                              QStringLiteral("path"));
+    socket.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(socket);
     for (const char *name : qtValueOptions) {
         QCommandLineOption o(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         o.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -90,14 +97,16 @@ CommandLine readCommandLine(const QStringList &arguments)
         c.out = QStringLiteral("%1 %2\n").arg(program, QStringLiteral(OSTRAKIN_VERSION));
         return c;
     }
+    c.waylandSocket = parser.value(socket);
     return c;
 }
 
 QStringList frontEndNames()
 {
     // gksu and kdesu first, where a system still has them; pkexec is
-    // what current systems ship.
-    return {QStringLiteral("gksu"), QStringLiteral("kdesu"), QStringLiteral("pkexec")};
+    // what current systems ship, and systemd's run0 where pkexec is not.
+    return {QStringLiteral("gksu"), QStringLiteral("kdesu"), QStringLiteral("pkexec"),
+            QStringLiteral("run0")};
 }
 
 void installTranslator(QCoreApplication &app)
@@ -147,21 +156,45 @@ QString frontEndPath()
     return QStringLiteral("REQCNOTFOUND");
 }
 
+QStringList relaunchArguments(const QString &frontEnd, const QString &program,
+                              const QProcessEnvironment &env)
+{
+    const QString name = QFileInfo(frontEnd).fileName();
+    QStringList arguments;
+    // run0 starts the program with a clean environment: the display is
+    // handed over by name, as pkexec's polkit action keeps it.
+    if (name == QLatin1String("run0")) {
+        for (const char *variable : {"DISPLAY", "XAUTHORITY"}) {
+            if (env.contains(QString::fromLatin1(variable)))
+                arguments << QStringLiteral("--setenv=%1").arg(QLatin1String(variable));
+        }
+    }
+    arguments << program;
+    // gksu and kdesu take one command; the socket goes to the front-ends
+    // that pass the program's arguments through.
+    if (name == QLatin1String("pkexec") || name == QLatin1String("run0"))
+        arguments << session::relaunchArguments(env);
+    return arguments;
+}
+
 void relaunch(const QString &frontEnd, const QString &program)
 {
-    if (QFileInfo(frontEnd).fileName() != QLatin1String("pkexec")) {
-        QProcess::startDetached(frontEnd, {program});
+    const QString name = QFileInfo(frontEnd).fileName();
+    const QStringList arguments =
+        relaunchArguments(frontEnd, program, QProcessEnvironment::systemEnvironment());
+    if (name != QLatin1String("pkexec") && name != QLatin1String("run0")) {
+        QProcess::startDetached(frontEnd, arguments);
         return;
     }
     // pkexec wants the absolute path; the program's own file path is one.
     // The polkit action installed with Ostrakin lets it keep the display.
     // pkexec asks polkit on behalf of its parent and refuses to run once
     // the parent has gone, so this process waits (without a window) until
-    // the relaunched one ends.
+    // the relaunched one ends; run0 also runs the program to its end.
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.setInputChannelMode(QProcess::ForwardedInputChannel);
-    p.start(frontEnd, {program});
+    p.start(frontEnd, arguments);
     p.waitForFinished(-1);
 }
 
@@ -211,18 +244,35 @@ int ostrakinMain(int argc, char *argv[])
     scratchdir::dropUnsafeTmpdir();
     // The command line is read before anything needs a display or root;
     // without arguments there is nothing to read, and the window opens.
+    QString socket;
+    QStringList arguments;
     if (argc > 1) {
         QCoreApplication core(argc, argv);
         QCoreApplication::setApplicationVersion(QStringLiteral(OSTRAKIN_VERSION));
         startup::installTranslator(core);
-        const startup::CommandLine c = startup::readCommandLine(QCoreApplication::arguments());
+        arguments = QCoreApplication::arguments();
+        const startup::CommandLine c = startup::readCommandLine(arguments);
         if (!c.openWindow) {
             std::fputs(c.out.toLocal8Bit().constData(), stdout);
             if (!c.err.isEmpty())
                 std::fprintf(stderr, "%s\n", c.err.toLocal8Bit().constData());
             return c.exitStatus;
         }
+        socket = c.waylandSocket;
     }
+    // The display to open: X where it answers, else the Wayland socket the
+    // relaunch passed; neither is told on standard error, not left to the
+    // toolkit's abort.
+    const session::Choice display = session::chooseForThisProcess(arguments, socket);
+    if (!display.ok) {
+        // Once more with the translation loaded, for the user's language.
+        QCoreApplication core(argc, argv);
+        startup::installTranslator(core);
+        const session::Choice told = session::chooseForThisProcess(arguments, socket);
+        std::fprintf(stderr, "%s\n", told.error.toLocal8Bit().constData());
+        return 1;
+    }
+    session::apply(display);
     QApplication app(argc, argv);
     return startup::run(app);
 }

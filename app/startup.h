@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QApplication;
+class QProcessEnvironment;
 class QCoreApplication;
 
 // The program entry: the command line (--help and --version answer without
@@ -23,9 +24,10 @@ namespace startup
 // line end start-up with a text and a status; otherwise the window opens.
 struct CommandLine {
     bool openWindow = true;
-    int exitStatus = 0; // 0 after --help or --version, 2 for a wrong command line
-    QString out;        // for standard output
-    QString err;        // one line for standard error
+    int exitStatus = 0;    // 0 after --help or --version, 2 for a wrong command line
+    QString out;           // for standard output
+    QString err;           // one line for standard error
+    QString waylandSocket; // the user's Wayland socket, passed by the relaunch
 };
 
 // Reads arguments (the program's name first). Qt's own display options
@@ -49,6 +51,12 @@ bool runningAsRoot();
 
 // The path of the first front-end found, or "REQCNOTFOUND".
 QString frontEndPath();
+
+// The front-end's arguments: the program's path, and the user's Wayland
+// socket where the front-end passes arguments on (pkexec, run0); run0 is
+// also told to keep DISPLAY and XAUTHORITY.
+QStringList relaunchArguments(const QString &frontEnd, const QString &program,
+                              const QProcessEnvironment &env);
 
 // Starts program through the front-end with the program's path as its one
 // argument: detached, except for pkexec, which needs its parent alive and

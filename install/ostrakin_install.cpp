@@ -3,6 +3,7 @@
 // The first step that fails stops the install and is told to the user.
 
 #include "window/combotext.h"
+#include "window/keyboard.h"
 #include "window/ostrakin.h"
 
 #include "install/bootoptions.h"
@@ -255,6 +256,7 @@ void markFilesInPlace(Ui::ostrakinui &ui)
     else
         ui.sdesc2->setText(markSkipped(ui.sdesc2->text()));
     ui.sdesc3->setText(markCurrent(ui.sdesc3->text()));
+    keyboard::stateChanged(ui.tprogress, keyboard::plainText(ui.sdesc3->text()));
 }
 
 // The finish page after a failure: what failed, and no reboot offered.
@@ -287,6 +289,7 @@ void ostrakin::runinst()
     secondlayer->setEnabled(true);
     secondlayer->show();
     sdesc1->setText(progresssteps::markCurrent(sdesc1->text()));
+    keyboard::stateChanged(tprogress, keyboard::plainText(sdesc1->text()));
     tprogress->setValue(0);
     // The log a failure offers is this install's: what ran before it (the
     // tool look-ups, the drive list) is left out.

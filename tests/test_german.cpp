@@ -71,14 +71,15 @@ private slots:
         ostrakin w;
         auto &f = w.ui();
         QCOMPARE(w.windowTitle(), QStringLiteral("Ostrakin"));
-        QCOMPARE(f.radioFloppy->text(), QStringLiteral("Abbild"));
-        QCOMPARE(f.radioManual->text(), QStringLiteral("Eigene"));
+        // The mnemonics come from the German words themselves.
+        QCOMPARE(f.radioFloppy->text(), QStringLiteral("&Abbild"));
+        QCOMPARE(f.radioManual->text(), QStringLiteral("&Eigene"));
         QCOMPARE(f.cancelbutton->text(), QStringLiteral("Abbrechen"));
-        QCOMPARE(f.labeldrive_2->text(), QStringLiteral("Typ:"));
+        QCOMPARE(f.labeldrive_2->text(), QStringLiteral("&Typ:"));
         QVERIFY(f.dverselect->toolTip().contains(
             QStringLiteral("Die Version der Distribution wählen")));
         QCOMPARE(f.sdesc1->text(), QStringLiteral("1. Herunterladen der Dateien"));
-        QCOMPARE(f.frebootbutton->text(), QStringLiteral("Neu starten"));
+        QCOMPARE(f.frebootbutton->text(), QStringLiteral("&Neu starten"));
         // The step markers are the program's own and stay as they are.
         QCOMPARE(f.fsdesc4->text(),
                  QStringLiteral("<b>4. Installation abgeschlossen, Neustart (Current)</b>"));

@@ -3,6 +3,7 @@
 // picture the README shows), checked to be the size the AppStream metainfo
 // declares and to hold a drawn window, not an empty frame.
 #include "support/standin_tools.h"
+#include "support/xserver.h"
 #include "window/ostrakin.h"
 
 #include <QApplication>
@@ -26,58 +27,6 @@ QString buildDir()
 {
     return QFileInfo(QStringLiteral(OSTRAKIN_BINARY)).absolutePath();
 }
-
-// An Xvfb server on a display number it picks itself, for the life of the
-// object; DISPLAY and the Qt platform point at it.
-class XServer
-{
-public:
-    XServer()
-    {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty()) {
-            error_ = QStringLiteral("Xvfb is missing (package xvfb)");
-            return;
-        }
-        // -displayfd 1: the number of the display it opened, on standard output.
-        server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                             QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp"), QStringLiteral("-noreset")});
-        QByteArray number;
-        QDeadlineTimer limit(20000);
-        while (!number.contains('\n') && !limit.hasExpired() &&
-               server_.state() != QProcess::NotRunning) {
-            server_.waitForReadyRead(200);
-            number += server_.readAllStandardOutput();
-        }
-        if (!number.contains('\n')) {
-            error_ = QStringLiteral("Xvfb did not open a display: ") +
-                     QString::fromLocal8Bit(server_.readAllStandardError());
-            return;
-        }
-        qputenv("DISPLAY", ':' + number.trimmed());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
-    ~XServer()
-    {
-        if (server_.state() == QProcess::NotRunning)
-            return;
-        server_.terminate();
-        if (!server_.waitForFinished(5000)) {
-            server_.kill();
-            server_.waitForFinished(5000);
-        }
-    }
-    XServer(const XServer &) = delete;
-    XServer &operator=(const XServer &) = delete;
-
-    QString error() const { return error_; }
-
-private:
-    QProcess server_;
-    QString error_;
-};
 
 // The size the screenshot's <image> in the installed metainfo declares.
 QSize declaredSize(const QString &metainfo)
@@ -164,7 +113,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    XServer server;
+    systest::XServer server;
     if (!server.error().isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(server.error()));
         return 1;

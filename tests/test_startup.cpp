@@ -115,6 +115,8 @@ private slots:
         QTest::newRow("kdesu and pkexec") << QStringList{"pkexec", "kdesu"} << "kdesu";
         QTest::newRow("gksu and pkexec") << QStringList{"pkexec", "gksu"} << "gksu";
         QTest::newRow("pkexec only") << QStringList{"pkexec"} << "pkexec";
+        QTest::newRow("pkexec before run0") << QStringList{"run0", "pkexec"} << "pkexec";
+        QTest::newRow("run0 only") << QStringList{"run0"} << "run0";
     }
     void frontEndOrder()
     {
@@ -122,10 +124,16 @@ private slots:
         QFETCH(QString, used);
         systest::StandInTools tools;
         tools.addScript(QStringLiteral("whoami"), QStringLiteral("echo alice\n"));
-        // pkexec takes a moment: the program must still be there when it ends.
+        // No desktop of this test's own to pass on.
+        for (const char *name : {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY"})
+            qunsetenv(name);
+        // pkexec and run0 take a moment: the program must still be there
+        // when they end.
+        const auto waited = [](const QString &name) {
+            return name == QLatin1String("pkexec") || name == QLatin1String("run0");
+        };
         for (const QString &name : installed)
-            tools.addRecorder(name, name == QLatin1String("pkexec") ? QStringLiteral("sleep 0.5")
-                                                                    : QString());
+            tools.addRecorder(name, waited(name) ? QStringLiteral("sleep 0.5") : QString());
         systest::MessageRecorder messages;
 
         QCOMPARE(startup::frontEndPath(), tools.binDir() + QLatin1Char('/') + used);
@@ -140,7 +148,7 @@ private slots:
         // path as the one argument, and nothing else shown.
         const QString expected =
             used + QLatin1Char('\n') + QCoreApplication::applicationFilePath() + QLatin1Char('\n');
-        if (used == QLatin1String("pkexec"))
+        if (waited(used))
             QCOMPARE(tools.readRecord(used), expected);
         else
             QTRY_COMPARE(tools.readRecord(used), expected);

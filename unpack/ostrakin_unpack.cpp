@@ -2,6 +2,7 @@
 // in this folder (listing parser, candidate tables, boot configuration,
 // target paths, 7z runs, manifests).
 
+#include "window/keyboard.h"
 #include "window/ostrakin.h"
 
 #include "install/bootoptions.h"
@@ -303,6 +304,7 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
 {
     sdesc1->setText(progresssteps::markDone(sdesc1->text()));
     sdesc2->setText(progresssteps::markCurrent(sdesc2->text()));
+    keyboard::stateChanged(tprogress, keyboard::plainText(sdesc2->text()));
     tprogress->setValue(0);
 
     const QString folderManifest = destinationDir + QLatin1String(unpack::folderManifestName);

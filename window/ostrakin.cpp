@@ -12,6 +12,7 @@
 #include "window/combotext.h"
 #include "window/drivelist.h"
 #include "window/filechooser.h"
+#include "window/keyboard.h"
 #include "window/toollookup.h"
 
 #include <QCloseEvent>
@@ -20,6 +21,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QIcon>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace
@@ -31,6 +33,9 @@ constexpr int pendingRole = Qt::UserRole + 64;
 ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
+    keyboard::setUp(ui(), this);
+    // Drawn from the SVG, so it is sharp at any scale.
+    setWindowIcon(QIcon(QStringLiteral(":/icons/ostrakin.svg")));
 
     thirdlayer->setEnabled(false);
     thirdlayer->hide();
