@@ -154,15 +154,9 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    systest::XServer server(QStringLiteral("1280x1024x24"));
-    if (!server.error().isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.error()));
-        return 1;
-    }
     qputenv("QT_SCALE_FACTOR", "2");
-    QApplication app(argc, argv);
     HighDpiTest test;
-    return QTest::qExec(&test, argc, argv);
+    return systest::runOnXServer(argc, argv, test, QStringLiteral("1280x1024x24"));
 }
 
 #include "test_highdpi.moc"

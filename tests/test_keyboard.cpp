@@ -232,13 +232,7 @@ private slots:
 // a desktop.
 int main(int argc, char *argv[])
 {
-    systest::XServer server;
-    if (!server.error().isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.error()));
-        return 1;
-    }
-    QApplication app(argc, argv);
     KeyboardTest test;
-    return QTest::qExec(&test, argc, argv);
+    return systest::runOnXServer(argc, argv, test);
 }
 #include "test_keyboard.moc"

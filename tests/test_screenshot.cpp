@@ -57,15 +57,7 @@ private slots:
         // A drive list with one FAT stick, from a stand-in fdisk, so that
         // the picture does not show whatever this machine has attached.
         systest::StandInTools tools;
-        for (const char *name : {"sfdisk", "blkid", "syslinux", "7z"})
-            tools.linkReal(QString::fromLatin1(name));
-        tools.addScript(QStringLiteral("fdisk"),
-                        QStringLiteral("cat <<'END'\n"
-                                       "Disk /dev/sdx: 14.9 GiB, 16008609792 bytes\n"
-                                       "Device     Boot Start      End  Sectors  Size Id Type\n"
-                                       "/dev/sdx1  *     2048 31266815 31264768 14.9G  c W95 "
-                                       "FAT32 (LBA)\n"
-                                       "END\n"));
+        tools.addDriveToolsWithOneStick();
         systest::MessageRecorder messages; // no message box over the window
 
         ostrakin window;
@@ -113,14 +105,8 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    systest::XServer server;
-    if (!server.error().isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.error()));
-        return 1;
-    }
-    QApplication app(argc, argv);
     ScreenshotTest test;
-    return QTest::qExec(&test, argc, argv);
+    return systest::runOnXServer(argc, argv, test);
 }
 
 #include "test_screenshot.moc"

@@ -7,7 +7,6 @@
 // one by one on sockets made here.
 #include "app/session.h"
 #include "app/startup.h"
-#include "support/standin_tools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -251,16 +250,6 @@ private slots:
 
     void windowShowsOnTheCompositor()
     {
-        systest::StandInTools tools;
-        for (const char *name : {"sfdisk", "blkid", "syslinux", "7z", "whoami", "whereis"})
-            tools.linkReal(QString::fromLatin1(name));
-        tools.addScript(QStringLiteral("fdisk"),
-                        QStringLiteral("cat <<'END'\n"
-                                       "Disk /dev/sdx: 14.9 GiB, 16008609792 bytes\n"
-                                       "Device     Boot Start      End  Sectors  Size Id Type\n"
-                                       "/dev/sdx1  *     2048 31266815 31264768 14.9G  c W95 "
-                                       "FAT32 (LBA)\n"
-                                       "END\n"));
         const QImage before = screenshot();
         QVERIFY(!before.isNull());
 

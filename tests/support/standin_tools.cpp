@@ -72,6 +72,19 @@ void StandInTools::addRecorder(const QString &name, const QString &first)
                                 .arg(name));
 }
 
+void StandInTools::addDriveToolsWithOneStick()
+{
+    for (const char *name : {"sfdisk", "blkid", "syslinux", "7z"})
+        linkReal(QString::fromLatin1(name));
+    addScript(QStringLiteral("fdisk"),
+              QStringLiteral("cat <<'END'\n"
+                             "Disk /dev/sdx: 14.9 GiB, 16008609792 bytes\n"
+                             "Device     Boot Start      End  Sectors  Size Id Type\n"
+                             "/dev/sdx1  *     2048 31266815 31264768 14.9G  c W95 "
+                             "FAT32 (LBA)\n"
+                             "END\n"));
+}
+
 QString StandInTools::recordFile(const QString &name) const
 {
     return bin_ + QLatin1Char('/') + name + QStringLiteral(".record");

@@ -34,6 +34,10 @@ public:
     // each argument, one per line, to recordFile(name).
     void addRecorder(const QString &name, const QString &first = {});
     QString recordFile(const QString &name) const;
+    // The drive tools, real but for an fdisk that lists one FAT stick
+    // (/dev/sdx1), so that a picture of the window shows no drive of the
+    // machine it was taken on.
+    void addDriveToolsWithOneStick();
     QString readRecord(const QString &name) const;
 
 private:

@@ -1,7 +1,11 @@
 #include "support/xserver.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QStandardPaths>
+#include <QtTest>
+
+#include <cstdio>
 
 namespace systest
 {
@@ -44,6 +48,17 @@ XServer::~XServer()
         server_.kill();
         server_.waitForFinished(5000);
     }
+}
+
+int runOnXServer(int argc, char *argv[], QObject &test, const QString &screen)
+{
+    XServer server(screen);
+    if (!server.error().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(server.error()));
+        return 1;
+    }
+    QApplication app(argc, argv);
+    return QTest::qExec(&test, argc, argv);
 }
 
 } // namespace systest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -26,5 +27,10 @@ private:
     QProcess server_;
     QString error_;
 };
+
+// Runs test's slots on an Xvfb server of its own (screen as above), with
+// an application object made after the server: a test program's main().
+int runOnXServer(int argc, char *argv[], QObject &test,
+                 const QString &screen = QStringLiteral("1024x768x24"));
 
 } // namespace systest
