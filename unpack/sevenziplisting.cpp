@@ -372,7 +372,7 @@ QStringList installFilesBelow(const QString &targetRoot, const QString &installD
     dir = dir.mid(root.size());
     QStringList out;
     for (const char *name : {"ozkkern", "ozkinit", "ozkfilel.txt", "ozkpathl.txt",
-                             "ozkboot/syslinux.cfg", "ozkboot/ldlinux.sys", "ozkboot/ldlinux.c32"})
+                             "syslinux.cfg", "ozkboot/syslinux.cfg", "ozkboot/ldlinux.sys", "ozkboot/ldlinux.c32"})
         out.append(dir + QLatin1String(name));
     return out;
 }
