@@ -41,11 +41,13 @@ Run install(const QString &node, const QString &kernel, const QString &initrd,
     WindowHarness h;
     ostrakin w;
     waitUntilReady(w);
-    // Closing the window once the unpack has written its first files.
+    // Closing the window once the unpack has written its first files (the
+    // progress bar moves before, while the image is read).
     QTimer watch;
     watch.setInterval(5);
+    const QRegularExpression written(QStringLiteral("Extracted:</b> [1-9]"));
     QObject::connect(&watch, &QTimer::timeout, &w, [&] {
-        if (w.ui().tprogress->value() > 0) {
+        if (w.ui().pdesc1->text().contains(written)) {
             watch.stop();
             w.close();
         }
@@ -332,6 +334,8 @@ private slots:
             QVERIFY(disk.unmount(mounted));
         }
         QVERIFY2(closed.failure.startsWith(QLatin1String("closed: ")), qPrintable(closed.failure));
+        QVERIFY2(closed.failure.contains(QLatin1String("Unpacking the disk image")),
+                 qPrintable(closed.failure));
         QVERIFY2(closed.failure.contains(QLatin1String("Taken back")), qPrintable(closed.failure));
         const QString diff = differences(before, stickFiles(disk, node));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
