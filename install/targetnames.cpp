@@ -109,9 +109,9 @@ bool readWithAliases(int fd, QList<Entry> *entries)
         if (both[1].d_reclen == 0)
             entries->append({QFile::decodeName(shortName), QString()});
         else
-            entries->append({QFile::decodeName(QByteArray(both[1].d_name,
-                                                          qMin<int>(both[1].d_reclen, 255))),
-                             QFile::decodeName(shortName)});
+            entries->append(
+                {QFile::decodeName(QByteArray(both[1].d_name, qMin<int>(both[1].d_reclen, 255))),
+                 QFile::decodeName(shortName)});
     }
 }
 

@@ -428,8 +428,7 @@ private slots:
         const QByteArray kernel = readAll(mounted + QStringLiteral("/ozkkern"));
         const QByteArray text = readAll(mounted + QStringLiteral("/a.txt"));
         const QStringList top = QDir(mounted).entryList(QDir::Files);
-        const QStringList listed =
-            unpacktest::readLines(mounted + QStringLiteral("/ozkfilel.txt"));
+        const QStringList listed = unpacktest::readLines(mounted + QStringLiteral("/ozkfilel.txt"));
         QVERIFY(disk.unmount(mounted));
         QCOMPARE(grub, usersGrub);
         QCOMPARE(kernel, QByteArray("the kernel\n"));

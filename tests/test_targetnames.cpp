@@ -23,25 +23,33 @@ private slots:
         QTest::addColumn<Rules>("rules");
         QTest::addColumn<QString>("asked");
         QTest::addColumn<QString>("found");
-        const Rules fat = Rules::Fat;
-        const Rules exact = Rules::Exact;
-        QTest::newRow("fat: same spelling") << fat << "Notes.txt" << "Notes.txt";
-        QTest::newRow("fat: upper case") << fat << "NOTES.TXT" << "Notes.txt";
-        QTest::newRow("fat: lower case") << fat << "notes.txt" << "Notes.txt";
-        QTest::newRow("fat: trailing dots") << fat << "Notes.txt.." << "Notes.txt";
-        QTest::newRow("fat: letters beyond ASCII") << fat << "CAFÉ.TXT" << "café.txt";
-        QTest::newRow("fat: 8.3 alias") << fat << "LONGFI~1.TXT" << "LongFileName.txt";
-        QTest::newRow("fat: 8.3 alias in lower case") << fat << "longfi~1.txt" << "LongFileName.txt";
-        QTest::newRow("fat: the other alias") << fat << "LONGFI~2.TXT" << "LongFileOther.txt";
-        QTest::newRow("fat: an alias that is not there") << fat << "LONGFI~3.TXT" << "";
-        QTest::newRow("fat: a name only once in a folder") << fat << "Docs" << "docs";
-        QTest::newRow("fat: another name") << fat << "Notes.md" << "";
-        QTest::newRow("fat: a longer name") << fat << "Notes.txt.bak" << "";
-        QTest::newRow("exact: same spelling") << exact << "Notes.txt" << "Notes.txt";
-        QTest::newRow("exact: upper case") << exact << "NOTES.TXT" << "";
-        QTest::newRow("exact: trailing dot") << exact << "Notes.txt." << "";
-        // An alias names a file on the kernel's vfat only.
-        QTest::newRow("exact: 8.3 alias") << exact << "LONGFI~1.TXT" << "";
+        const struct {
+            const char *row;
+            Rules rules;
+            const char *asked;
+            const char *found; // the entry's own name, or "" for none
+        } cases[] = {
+            {"fat: same spelling", Rules::Fat, "Notes.txt", "Notes.txt"},
+            {"fat: upper case", Rules::Fat, "NOTES.TXT", "Notes.txt"},
+            {"fat: lower case", Rules::Fat, "notes.txt", "Notes.txt"},
+            {"fat: trailing dots", Rules::Fat, "Notes.txt..", "Notes.txt"},
+            {"fat: letters beyond ASCII", Rules::Fat, "CAFÉ.TXT", "café.txt"},
+            {"fat: 8.3 alias", Rules::Fat, "LONGFI~1.TXT", "LongFileName.txt"},
+            {"fat: 8.3 alias in lower case", Rules::Fat, "longfi~1.txt", "LongFileName.txt"},
+            {"fat: the other alias", Rules::Fat, "LONGFI~2.TXT", "LongFileOther.txt"},
+            {"fat: an alias that is not there", Rules::Fat, "LONGFI~3.TXT", ""},
+            {"fat: a folder", Rules::Fat, "Docs", "docs"},
+            {"fat: another name", Rules::Fat, "Notes.md", ""},
+            {"fat: a longer name", Rules::Fat, "Notes.txt.bak", ""},
+            {"exact: same spelling", Rules::Exact, "Notes.txt", "Notes.txt"},
+            {"exact: upper case", Rules::Exact, "NOTES.TXT", ""},
+            {"exact: trailing dot", Rules::Exact, "Notes.txt.", ""},
+            // An alias names a file on the kernel's vfat only.
+            {"exact: 8.3 alias", Rules::Exact, "LONGFI~1.TXT", ""},
+        };
+        for (const auto &c : cases)
+            QTest::newRow(c.row) << c.rules << QString::fromUtf8(c.asked)
+                                 << QString::fromUtf8(c.found);
     }
     void find()
     {
@@ -92,18 +100,22 @@ private slots:
         QTest::addColumn<QStringList>("kept");
         QTest::addColumn<QStringList>("own");
         QTest::addColumn<QStringList>("twins");
-        const QStringList ownFiles{"ozkkern", "ozkinit", "ozkfilel.txt", "ozkboot/syslinux.cfg"};
+        // A file where syslinux's folder goes would stop every install too.
         QTest::newRow("fat: own names in any case")
-            << Rules::Fat << QStringList{"OZKKERN", "live/ozkkern", "OzkBoot/SYSLINUX.CFG", "k"}
+            << Rules::Fat
+            << QStringList{"OZKKERN",      "live/ozkkern", "OzkBoot/SYSLINUX.CFG", "k",
+                           "SYSLINUX.CFG", "OZKBOOT",      "OZKFILEL.TXT"}
             << QStringList{"live/ozkkern", "k"}
-            << QStringList{"OZKKERN", "OzkBoot/SYSLINUX.CFG"} << QStringList();
+            << QStringList{"OZKKERN", "OzkBoot/SYSLINUX.CFG", "SYSLINUX.CFG", "OZKBOOT",
+                           "OZKFILEL.TXT"}
+            << QStringList();
         QTest::newRow("fat: twins, the first stays")
             << Rules::Fat << QStringList{"a.txt", "b", "A.TXT", "docs/x", "DOCS/X", "a.txt."}
             << QStringList{"a.txt", "b", "docs/x"} << QStringList()
             << QStringList{"A.TXT", "DOCS/X", "a.txt."};
         QTest::newRow("fat: a file at a folder's name")
-            << Rules::Fat << QStringList{"live/k", "LIVE"} << QStringList{"live/k"}
-            << QStringList() << QStringList{"LIVE"};
+            << Rules::Fat << QStringList{"live/k", "LIVE"} << QStringList{"live/k"} << QStringList()
+            << QStringList{"LIVE"};
         QTest::newRow("exact: only own names as spelled")
             << Rules::Exact << QStringList{"ozkkern", "OZKKERN", "a.txt", "A.TXT"}
             << QStringList{"OZKKERN", "a.txt", "A.TXT"} << QStringList{"ozkkern"} << QStringList();
@@ -116,7 +128,7 @@ private slots:
         for (qsizetype i = 0; i < files.size(); ++i)
             sizes << QString::number(i);
         ArchiveListing listing{{files, sizes}, {"docs", "DOCS", "live"}};
-        const QStringList ownFiles{"ozkkern", "ozkinit", "ozkfilel.txt", "ozkboot/syslinux.cfg"};
+        const QStringList ownFiles = unpack::installFilesBelow("/stick/", "/stick/");
         const unpack::NameClashes c = unpack::leaveOutClashes(&listing, ownFiles, rules);
         QTEST(listing.first.first, "kept");
         QTEST(c.ownFiles, "own");

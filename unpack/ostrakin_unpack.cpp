@@ -157,10 +157,9 @@ QStringList ostrakin::extractallfiles(const QString &archivePath, const QString 
         tprogress->setMaximum(total);
         tprogress->setValue(done);
     };
-    const unpack::UnpackResult result =
-        unpack::unpackFiles(sevenzipCommand, archivePath,
-                            unpack::TargetRoot(destinationPrefix, nameRules(*this)),
-                            paths, scratchDir, progress, &cancelRequested, whole);
+    const unpack::UnpackResult result = unpack::unpackFiles(
+        sevenzipCommand, archivePath, unpack::TargetRoot(destinationPrefix, nameRules(*this)),
+        paths, scratchDir, progress, &cancelRequested, whole);
 
     for (QLabel *line : {pdesc5, pdesc4, pdesc3, pdesc2, pdesc1})
         line->setText(QString());

@@ -58,7 +58,7 @@ void leaveOut(ArchiveListing *listing, const QStringList &paths);
 
 // The paths, relative to the target root, of the files an install writes
 // itself (ozkkern, ozkinit, the manifests and syslinux's files in the install
-// folder), when
+// folder, and a file where its syslinux folder goes), when
 // the install folder lies below the root.
 QStringList installFilesBelow(const QString &targetRoot, const QString &installDir);
 
