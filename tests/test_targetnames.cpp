@@ -101,13 +101,14 @@ private slots:
         QTest::addColumn<QStringList>("own");
         QTest::addColumn<QStringList>("twins");
         // A file where syslinux's folder goes would stop every install too.
+        // The image's own syslinux.cfg is read for its options, and set
+        // aside when ours is written.
         QTest::newRow("fat: own names in any case")
             << Rules::Fat
             << QStringList{"OZKKERN",      "live/ozkkern", "OzkBoot/SYSLINUX.CFG", "k",
                            "SYSLINUX.CFG", "OZKBOOT",      "OZKFILEL.TXT"}
-            << QStringList{"live/ozkkern", "k"}
-            << QStringList{"OZKKERN", "OzkBoot/SYSLINUX.CFG", "SYSLINUX.CFG", "OZKBOOT",
-                           "OZKFILEL.TXT"}
+            << QStringList{"live/ozkkern", "k", "SYSLINUX.CFG"}
+            << QStringList{"OZKKERN", "OzkBoot/SYSLINUX.CFG", "OZKBOOT", "OZKFILEL.TXT"}
             << QStringList();
         QTest::newRow("fat: twins, the first stays")
             << Rules::Fat << QStringList{"a.txt", "b", "A.TXT", "docs/x", "DOCS/X", "a.txt."}
