@@ -379,8 +379,9 @@ private slots:
     // An image whose members FAT takes as files already spoken for: the
     // user's Boot/Grub/grub.cfg (boot/grub/GRUB.CFG in the image) is left as
     // it is by the label rewriting; OZKKERN is Ostrakin's own ozkkern and is
-    // left out; of a.txt and A.TXT one file is written. The install goes
-    // through, and the finish page names all three.
+    // left out; of a.txt and A.TXT one file is written; guide/ and GUIDE/
+    // are one folder. The install goes through, and the finish page names
+    // what was left out.
     void caseClashesOnAnInstall()
     {
         const QString tree = work_.filePath(QStringLiteral("clashes"));
@@ -394,6 +395,9 @@ private slots:
         QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/OZKKERN"), "not the kernel\n"));
         QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/a.txt"), "lower\n"));
         QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/A.TXT"), "upper\n"));
+        // One new folder in two spellings: both files go into it.
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/guide/one.txt"), "1\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/GUIDE/two.txt"), "2\n"));
         const QString iso = work_.filePath(QStringLiteral("clashes.iso"));
         QCOMPARE(unpacktest::buildIso(tree, iso, QStringLiteral("OZKCASE")), QString());
 
@@ -428,10 +432,12 @@ private slots:
         const QByteArray kernel = readAll(mounted + QStringLiteral("/ozkkern"));
         const QByteArray text = readAll(mounted + QStringLiteral("/a.txt"));
         const QStringList top = QDir(mounted).entryList(QDir::Files);
+        const QStringList guide = QDir(mounted + QStringLiteral("/guide")).entryList(QDir::Files);
         const QStringList listed = unpacktest::readLines(mounted + QStringLiteral("/ozkfilel.txt"));
         QVERIFY(disk.unmount(mounted));
         QCOMPARE(grub, usersGrub);
         QCOMPARE(kernel, QByteArray("the kernel\n"));
+        QCOMPARE(guide, (QStringList{"one.txt", "two.txt"}));
         QVERIFY2(top.filter(QStringLiteral("a.txt"), Qt::CaseInsensitive).size() == 1,
                  qPrintable(top.join(u' ')));
         // The one file is the member on record, with its content.
