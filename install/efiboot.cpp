@@ -1,6 +1,7 @@
 #include "install/efiboot.h"
 
 #include "install/fileops.h"
+#include "install/targetnames.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,7 +30,7 @@ QString entryIn(const QString &dir, const QString &name)
     const QStringList entries =
         QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &e : entries) {
-        if (e.compare(name, Qt::CaseInsensitive) == 0)
+        if (targetnames::same(targetnames::Rules::Fat, e, name))
             return e;
     }
     return name;

@@ -3,8 +3,11 @@
 // image too big for the free space is refused before anything is written,
 // a stick that fills up mid-way gets back the earlier install's files, and
 // a retry with room succeeds; members whose names the stick cannot hold are
-// left out and told, not an abort. Disk images on loop devices, FAT through
-// fusefat, driven through the window's own controls.
+// left out and told, not an abort. FAT ignores letter case, and so does the
+// install: a member in another case than a file of the user's is that file,
+// left as it is and never taken back. Disk images on loop devices, FAT
+// through fusefat (which compares names as vfat does), driven through the
+// window's own controls.
 
 #include "support/fatloopdisk.h"
 #include "support/installsupport.h"
@@ -38,11 +41,13 @@ Run install(const QString &node, const QString &kernel, const QString &initrd,
     WindowHarness h;
     ostrakin w;
     waitUntilReady(w);
-    // Closing the window once the unpack has written its first files.
+    // Closing the window once the unpack has written its first files (the
+    // progress bar moves before, while the image is read).
     QTimer watch;
     watch.setInterval(5);
+    const QRegularExpression written(QStringLiteral("Extracted:</b> [1-9]"));
     QObject::connect(&watch, &QTimer::timeout, &w, [&] {
-        if (w.ui().tprogress->value() > 0) {
+        if (w.ui().pdesc1->text().contains(written)) {
             watch.stop();
             w.close();
         }
@@ -89,6 +94,24 @@ QMap<QString, QByteArray> stickFiles(FatLoopDisk &disk, const QString &node)
     QMap<QString, QByteArray> tree = installtest::snapshotTree(mounted);
     disk.unmount(mounted);
     return tree;
+}
+
+// The user's files that an image in other letter case would name.
+bool putUsersFiles(FatLoopDisk &disk, const QString &node)
+{
+    const QString mounted = disk.mount(node);
+    if (mounted.isEmpty())
+        return false;
+    const bool ok =
+        unpacktest::writeFile(mounted + QStringLiteral("/Notes.txt"), "the user's notes\n") &&
+        unpacktest::writeFile(mounted + QStringLiteral("/Docs/Report.txt"), "the user's report\n");
+    return disk.unmount(mounted) && ok;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 QString differences(const QMap<QString, QByteArray> &a, const QMap<QString, QByteArray> &b)
@@ -274,7 +297,8 @@ private slots:
     }
 
     // The window closed while the image is being unpacked: the install
-    // stops, and the stick is left as it was.
+    // stops, and the stick is left as it was, the user's files that the
+    // image names in upper case included.
     void windowClosedMidway()
     {
         const QString tree = work_.filePath(QStringLiteral("many"));
@@ -286,6 +310,8 @@ private slots:
         for (int i = 0; i < 2000; ++i)
             QVERIFY(unpacktest::writeFile(
                 tree + QStringLiteral("/pool/d%1/f%2").arg(i / 100).arg(i), QByteArray::number(i)));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/NOTES.TXT"), "the image's\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/docs/REPORT.TXT"), "the image's\n"));
         const QString iso = work_.filePath(QStringLiteral("many.iso"));
         QCOMPARE(unpacktest::buildIso(tree, iso, QStringLiteral("OZKMANY")), QString());
 
@@ -298,6 +324,7 @@ private slots:
             QVERIFY(unpacktest::writeFile(mounted + QStringLiteral("/mine.txt"), "mine\n"));
             QVERIFY(disk.unmount(mounted));
         }
+        QVERIFY(putUsersFiles(disk, node));
         const QMap<QString, QByteArray> before = stickFiles(disk, node);
         Run closed;
         {
@@ -307,9 +334,119 @@ private slots:
             QVERIFY(disk.unmount(mounted));
         }
         QVERIFY2(closed.failure.startsWith(QLatin1String("closed: ")), qPrintable(closed.failure));
+        QVERIFY2(closed.failure.contains(QLatin1String("Unpacking the disk image")),
+                 qPrintable(closed.failure));
         QVERIFY2(closed.failure.contains(QLatin1String("Taken back")), qPrintable(closed.failure));
         const QString diff = differences(before, stickFiles(disk, node));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
+    // An install that fails after the unpack (the image, booted by GRUB,
+    // turns out to hold no kernel) takes back what it wrote, and nothing of
+    // the user's that the image names in another letter case.
+    void usersFilesSurviveAFailureInAnotherCase()
+    {
+        const QString tree = work_.filePath(QStringLiteral("nokernel"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/boot/grub/grub.cfg"),
+                                      "menuentry 'Nothing' {\n\techo nothing\n}\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/NOTES.TXT"), "the image's\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/docs/REPORT.TXT"), "the image's\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/docs/other.txt"), "the image's\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/extra/more.txt"), "the image's\n"));
+        const QString iso = work_.filePath(QStringLiteral("nokernel.iso"));
+        QCOMPARE(unpacktest::buildIso(tree, iso, QStringLiteral("OZKNOKERN")), QString());
+
+        FatLoopDisk disk(64, QStringLiteral("label: dos\n2048,,c\n"), {1});
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
+        const QString node = disk.partition(1);
+        QVERIFY(putUsersFiles(disk, node));
+        const QMap<QString, QByteArray> before = stickFiles(disk, node);
+        Run failed;
+        {
+            const QString mounted = disk.mount(node);
+            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
+            failed = install(node, QString(), iso);
+            QVERIFY(disk.unmount(mounted));
+        }
+        QVERIFY2(failed.failure.contains(QLatin1String("holds no Linux kernel")),
+                 qPrintable(failed.failure));
+        // The image's own files were written, and taken back.
+        QVERIFY2(failed.failure.contains(QLatin1String("Taken back")), qPrintable(failed.failure));
+        const QString diff = differences(before, stickFiles(disk, node));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
+    // An image whose members FAT takes as files already spoken for: the
+    // user's Boot/Grub/grub.cfg (boot/grub/GRUB.CFG in the image) is left as
+    // it is by the label rewriting; OZKKERN is Ostrakin's own ozkkern and is
+    // left out; of a.txt and A.TXT one file is written; guide/ and GUIDE/
+    // are one folder. The install goes through, and the finish page names
+    // what was left out.
+    void caseClashesOnAnInstall()
+    {
+        const QString tree = work_.filePath(QStringLiteral("clashes"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/isolinux/isolinux.cfg"),
+                                      "default live\nlabel live\n  kernel /live/vmlinuz\n"
+                                      "  append initrd=/live/initrd.gz root=CDLABEL=OZKCASE\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/live/vmlinuz"), "the kernel\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/live/initrd.gz"), "the initrd\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/boot/grub/GRUB.CFG"),
+                                      "search --set=root -l OZKCASE\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/OZKKERN"), "not the kernel\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/a.txt"), "lower\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/A.TXT"), "upper\n"));
+        // One new folder in two spellings: both files go into it.
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/guide/one.txt"), "1\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/GUIDE/two.txt"), "2\n"));
+        const QString iso = work_.filePath(QStringLiteral("clashes.iso"));
+        QCOMPARE(unpacktest::buildIso(tree, iso, QStringLiteral("OZKCASE")), QString());
+
+        FatLoopDisk disk(64, QStringLiteral("label: dos\n2048,,c\n"), {1});
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
+        const QString node = disk.partition(1);
+        const QByteArray usersGrub = "search --set=root -l USERS\nlinux /k root=CDLABEL=USERS\n";
+        {
+            const QString mounted = disk.mount(node);
+            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
+            QVERIFY(
+                unpacktest::writeFile(mounted + QStringLiteral("/Boot/Grub/grub.cfg"), usersGrub));
+            QVERIFY(disk.unmount(mounted));
+        }
+        Run done;
+        {
+            const QString mounted = disk.mount(node);
+            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
+            done = install(node, QString(), iso);
+            QVERIFY(disk.unmount(mounted));
+        }
+        QVERIFY2(done.failure.isEmpty(), qPrintable(done.failure));
+        for (const char *named : {"boot/grub/GRUB.CFG", "OZKKERN"})
+            QVERIFY2(done.page.contains(QLatin1String(named)), qPrintable(done.page));
+        QVERIFY2(done.page.contains(QLatin1String("A.TXT")) ||
+                     done.page.contains(QLatin1String("a.txt")),
+                 qPrintable(done.page));
+
+        const QString mounted = disk.mount(node);
+        QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
+        const QByteArray grub = readAll(mounted + QStringLiteral("/Boot/Grub/grub.cfg"));
+        const QByteArray kernel = readAll(mounted + QStringLiteral("/ozkkern"));
+        const QByteArray text = readAll(mounted + QStringLiteral("/a.txt"));
+        const QStringList top = QDir(mounted).entryList(QDir::Files);
+        const QStringList guide = QDir(mounted + QStringLiteral("/guide")).entryList(QDir::Files);
+        const QStringList listed = unpacktest::readLines(mounted + QStringLiteral("/ozkfilel.txt"));
+        QVERIFY(disk.unmount(mounted));
+        QCOMPARE(grub, usersGrub);
+        QCOMPARE(kernel, QByteArray("the kernel\n"));
+        QCOMPARE(guide, (QStringList{"one.txt", "two.txt"}));
+        QVERIFY2(top.filter(QStringLiteral("a.txt"), Qt::CaseInsensitive).size() == 1,
+                 qPrintable(top.join(u' ')));
+        // The one file is the member on record, with its content.
+        const QStringList twins = listed.filter(QStringLiteral("a.txt"), Qt::CaseInsensitive);
+        QCOMPARE(twins.size(), 1);
+        QCOMPARE(text, twins.first() == u"a.txt" ? QByteArray("lower\n") : QByteArray("upper\n"));
+        QVERIFY2(listed.filter(QStringLiteral("grub"), Qt::CaseInsensitive).isEmpty(),
+                 qPrintable(listed.join(u' ')));
+        QVERIFY2(!listed.contains(QStringLiteral("OZKKERN")), qPrintable(listed.join(u' ')));
     }
 };
 

@@ -126,6 +126,42 @@ private slots:
             QCOMPARE(w.archiveType, QStringLiteral("Iso"));
     }
 
+    // On FAT one folder may come in two spellings of the image (docs and
+    // DOCS): 7z given "docs" would write only what the image spells so, and
+    // what it writes into it for "DOCS/b" looks like a stranger. A folder
+    // above both is whole: it takes every spelling below it.
+    void fatSpellings_data()
+    {
+        QTest::addColumn<QStringList>("members");
+        QTest::addColumn<QStringList>("leftOut");
+        QTest::addColumn<QStringList>("created");
+        QTest::addColumn<QStringList>("exact");
+        QTest::addColumn<QStringList>("fat");
+        QTest::newRow("two spellings of one folder")
+            << QStringList{"docs/", "docs/a", "DOCS/b", "x/", "x/y"} << QStringList()
+            << QStringList{"docs", "x"} << QStringList{"docs", "x"} << QStringList{"x"};
+        QTest::newRow("folder above two spellings")
+            << QStringList{"p/", "p/docs/", "p/docs/a", "p/DOCS/b"} << QStringList()
+            << QStringList{"p", "p/docs"} << QStringList{"p", "p/docs"} << QStringList{"p"};
+        // The second of two files that are one on FAT is not written.
+        QTest::newRow("file twin left out, spelled in another folder")
+            << QStringList{"Live/", "Live/k", "LIVE/k"} << QStringList{"LIVE/k"}
+            << QStringList{"Live"} << QStringList{"Live"} << QStringList();
+    }
+    void fatSpellings()
+    {
+        QFETCH(QStringList, members);
+        QFETCH(QStringList, leftOut);
+        QFETCH(QStringList, created);
+        const ParsedListing l = listingOf(members);
+        const QStringList toWrite = filesOf(l, leftOut);
+        QFETCH(QStringList, exact);
+        QFETCH(QStringList, fat);
+        QCOMPARE(sorted(unpack::wholeFolders(l, toWrite, created).folders), exact);
+        QCOMPARE(sorted(unpack::wholeFolders(l, toWrite, created, targetnames::Rules::Fat).folders),
+                 fat);
+    }
+
     // Without the reader's name 7z could not be held to it: nothing is
     // whole, however much the install made.
     void nothingWholeWithoutReader()

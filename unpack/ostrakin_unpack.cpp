@@ -18,6 +18,7 @@
 #include "unpack/grubcfg.h"
 #include "unpack/manifest.h"
 #include "unpack/medium.h"
+#include "unpack/nameclashes.h"
 #include "unpack/sevenzip.h"
 #include "unpack/sevenziplisting.h"
 #include "unpack/stickcopies.h"
@@ -39,6 +40,14 @@
 
 namespace
 {
+
+// How names compare on the target: a stick is FAT, whatever its driver tells
+// of itself (fusefat tells nothing); elsewhere the file system decides.
+targetnames::Rules nameRules(const ostrakin &w)
+{
+    return w.targetKind == QLatin1String("USB Drive") ? targetnames::Rules::Fat
+                                                      : targetnames::rulesAt(w.targetRoot);
+}
 
 // The image's member at a path as syslinux names it; ISO 9660 names may
 // come in another letter case than the configuration spells them.
@@ -149,9 +158,9 @@ QStringList ostrakin::extractallfiles(const QString &archivePath, const QString 
         tprogress->setMaximum(total);
         tprogress->setValue(done);
     };
-    const unpack::UnpackResult result =
-        unpack::unpackFiles(sevenzipCommand, archivePath, unpack::TargetRoot(destinationPrefix),
-                            paths, scratchDir, progress, &cancelRequested, whole);
+    const unpack::UnpackResult result = unpack::unpackFiles(
+        sevenzipCommand, archivePath, unpack::TargetRoot(destinationPrefix, nameRules(*this)),
+        paths, scratchDir, progress, &cancelRequested, whole);
 
     for (QLabel *line : {pdesc5, pdesc4, pdesc3, pdesc2, pdesc1})
         line->setText(QString());
@@ -167,7 +176,7 @@ QStringList ostrakin::extractallfiles(const QString &archivePath, const QString 
 
 QStringList ostrakin::makepathtree(const QString &base, const QStringList &folders)
 {
-    return unpack::makeFolders(unpack::TargetRoot(base), folders);
+    return unpack::makeFolders(unpack::TargetRoot(base, nameRules(*this)), folders);
 }
 
 bool ostrakin::extractkernel(const QString &isoFile, const QString &outputFile,
@@ -346,8 +355,17 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
     if (!listed)
         return finish(listed, {}, {});
     ArchiveListing listing = unpack::toArchiveListing(parsed);
-    // Members that would land on the install's own files are left out.
-    unpack::leaveOut(&listing, unpack::installFilesBelow(targetRoot, destinationDir));
+    // Members that would land on the install's own files, or on a file an
+    // earlier member of the image names already, are left out.
+    const targetnames::Rules rules = nameRules(*this);
+    const unpack::NameClashes clashes = unpack::leaveOutClashes(
+        &listing, unpack::installFilesBelow(targetRoot, destinationDir), rules);
+    if (const QString note = unpack::clashNote(clashes); !note.isEmpty())
+        installNotes << note;
+    if (!clashes.isEmpty())
+        CommandLog::instance().note(
+            QStringLiteral("Left out of %1, at names taken on the target: %2")
+                .arg(isoFile, (clashes.ownFiles + clashes.twins).join(u", ")));
     // The kernel, initrd and configuration are read from the whole image;
     // what is written to the target may be less.
     const QStringList files = listing.first.first;
@@ -386,7 +404,7 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
                                                    scratchDir, &cancelRequested);
 
     // What is not on the target yet must fit, with the boot files.
-    const unpack::TargetRoot root(targetRoot);
+    const unpack::TargetRoot root(targetRoot, rules);
     const QSet<QString> there = root.occupiedAmong(toWrite);
     const PlannedSizes needed = plannedSizes(parsed, toWrite, there, kernel, initrd);
     if (Outcome o = checkFreeSpace(targetRoot, needed.files, destinationDir, needed.bootFiles,
@@ -442,7 +460,7 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
     // to 7z by name.
     const QStringList written =
         extractallfiles(isoFile, targetRoot, listing.first, &unpacked, &existed, &unwritable,
-                        unpack::wholeFolders(parsed, toWrite, folders));
+                        unpack::wholeFolders(parsed, toWrite, folders, rules));
     journal.createdFiles(targetRoot, written);
     if (!existed.isEmpty())
         installNotes << QObject::tr("%n file(s) of the image were already on the target and were "

@@ -371,7 +371,7 @@ QStringList installFilesBelow(const QString &targetRoot, const QString &installD
         return {};
     dir = dir.mid(root.size());
     QStringList out;
-    for (const char *name : {"ozkkern", "ozkinit", "ozkfilel.txt", "ozkpathl.txt",
+    for (const char *name : {"ozkkern", "ozkinit", "ozkfilel.txt", "ozkpathl.txt", "ozkboot",
                              "ozkboot/syslinux.cfg", "ozkboot/ldlinux.sys", "ozkboot/ldlinux.c32"})
         out.append(dir + QLatin1String(name));
     return out;

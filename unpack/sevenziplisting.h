@@ -57,7 +57,8 @@ QList<bool> filesAmong(const ParsedListing &listing, const QStringList &toWrite)
 void leaveOut(ArchiveListing *listing, const QStringList &paths);
 
 // The paths, relative to the target root, of the files an install writes
-// itself (ozkkern, ozkinit and the manifests in the install folder), when
+// itself (ozkkern, ozkinit, the manifests and syslinux's files in the install
+// folder, and a file where its syslinux folder goes), when
 // the install folder lies below the root.
 QStringList installFilesBelow(const QString &targetRoot, const QString &installDir);
 

@@ -1,6 +1,7 @@
 #include "unpack/stickcopies.h"
 
 #include "install/fileops.h"
+#include "install/targetnames.h"
 #include "unpack/medium.h"
 #include "unpack/syslinuxconf.h"
 
@@ -20,7 +21,7 @@ QString writtenMember(const QString &path, const QStringList &written)
     if (written.contains(path))
         return path;
     for (const QString &w : written) {
-        if (w.compare(path, Qt::CaseInsensitive) == 0)
+        if (targetnames::same(targetnames::Rules::Fat, w, path))
             return w;
     }
     return {};

@@ -8,13 +8,14 @@
 #include <QHash>
 
 #include <cerrno>
-#include <dirent.h>
 #include <sys/stat.h>
 
 namespace unpack
 {
 
-TargetRoot::TargetRoot(const QString &root)
+TargetRoot::TargetRoot(const QString &root) : TargetRoot(root, targetnames::rulesAt(root)) {}
+
+TargetRoot::TargetRoot(const QString &root, targetnames::Rules rules) : rules_(rules)
 {
     prefix_ = root.endsWith(u'/') ? root : root + u'/';
     canonical_ = QFileInfo(root).canonicalFilePath();
@@ -23,7 +24,16 @@ TargetRoot::TargetRoot(const QString &root)
 bool TargetRoot::occupied(const QString &relative) const
 {
     struct stat st;
-    return ::lstat(QFile::encodeName(pathOf(relative)).constData(), &st) == 0;
+    if (::lstat(QFile::encodeName(pathOf(relative)).constData(), &st) == 0)
+        return true;
+    if (rules_ == targetnames::Rules::Exact || errno != ENOENT)
+        return false;
+    // The name in another spelling, or an 8.3 alias the driver does not
+    // resolve by itself.
+    const qsizetype slash = relative.lastIndexOf(u'/');
+    const std::optional<targetnames::FolderNames> names =
+        targetnames::readFolder(slash < 0 ? prefix_ : pathOf(relative.left(slash)), rules_);
+    return names && names->contains(QStringView(relative).sliced(slash + 1));
 }
 
 QSet<QString> TargetRoot::occupiedAmong(const QStringList &relatives) const
@@ -45,11 +55,12 @@ QSet<QString> TargetRoot::occupiedAmong(const QStringList &relatives) const
     }
     QSet<QString> occupiedPaths;
     for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it) {
-        DIR *dir = ::opendir(QFile::encodeName(pathOf(it.key())).constData());
-        if (!dir && (errno == ENOENT || errno == ENOTDIR))
+        const std::optional<targetnames::FolderNames> listed =
+            targetnames::readFolder(pathOf(it.key()), rules_);
+        if (!listed && (errno == ENOENT || errno == ENOTDIR))
             // No such folder (not made yet): nothing can be below it.
             continue;
-        if (!dir) {
+        if (!listed) {
             // A folder that cannot be read is checked path by path.
             for (const qsizetype i : it.value()) {
                 if (occupied(relatives.at(i)))
@@ -57,29 +68,10 @@ QSet<QString> TargetRoot::occupiedAmong(const QStringList &relatives) const
             }
             continue;
         }
-        QSet<QByteArray> names;
-        bool holdsAny = false;
-        while (const dirent *entry = ::readdir(dir)) {
-            const char *n = entry->d_name;
-            names.insert(QByteArray(n));
-            holdsAny = holdsAny || (qstrcmp(n, ".") != 0 && qstrcmp(n, "..") != 0);
-        }
-        ::closedir(dir);
-        // A folder just made holds nothing but "." and "..": of its paths
-        // only such a name could be taken.
-        if (!holdsAny) {
-            for (const qsizetype i : it.value()) {
-                const QString &r = relatives.at(i);
-                const QStringView name = QStringView(r).sliced(r.lastIndexOf(u'/') + 1);
-                if (name == u"." || name == u"..")
-                    occupiedPaths.insert(r);
-            }
-            continue;
-        }
         for (const qsizetype i : it.value()) {
             const QString &r = relatives.at(i);
-            const qsizetype slash = r.lastIndexOf(u'/');
-            if (names.contains(QFile::encodeName(r.mid(slash + 1))))
+            const QStringView name = QStringView(r).sliced(r.lastIndexOf(u'/') + 1);
+            if (name == u"." || name == u".." || listed->contains(name))
                 occupiedPaths.insert(r);
         }
     }

@@ -3,6 +3,8 @@
 // Keeping an image's tree below its target root: nothing is written through
 // a link that leads out of the root, and nothing that exists is replaced.
 
+#include "install/targetnames.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -15,15 +17,19 @@ namespace unpack
 class TargetRoot
 {
 public:
-    // root: the directory the image's tree is recreated under.
+    // root: the directory the image's tree is recreated under. Names are
+    // compared by rules, or by the rules of root's file system.
     explicit TargetRoot(const QString &root);
+    TargetRoot(const QString &root, targetnames::Rules rules);
 
     bool valid() const { return !canonical_.isEmpty(); }
     // The root as given, ending in "/".
     QString prefix() const { return prefix_; }
     QString pathOf(const QString &relative) const { return prefix_ + relative; }
+    targetnames::Rules rules() const { return rules_; }
 
-    // Something (a file, folder or link, even a dangling one) is at the path.
+    // Something (a file, folder or link, even a dangling one) is at the path,
+    // in whatever spelling the rules take as the same.
     bool occupied(const QString &relative) const;
     // The same for many paths at once, reading each folder once instead of
     // looking up every path: those of the paths that are occupied.
@@ -35,6 +41,7 @@ public:
 private:
     QString prefix_;
     QString canonical_;
+    targetnames::Rules rules_ = targetnames::Rules::Exact;
     mutable QSet<QString> insideFolders_;
     mutable std::optional<QString> lastInside_;
 };

@@ -19,10 +19,37 @@ void addFoldersAbove(QStringView path, QSet<QString> *out)
     }
 }
 
+// Under FAT's rules, the keys of the folders that members spell in more than
+// one way, into out.
+void addFoldersSpelledTwice(const ParsedListing &listing, QSet<QString> *out)
+{
+    QHash<QString, QString> spelling; // key -> the first spelling seen
+    auto see = [&](QStringView folder) {
+        const QString key = targetnames::pathKey(targetnames::Rules::Fat, folder);
+        const auto it = spelling.constFind(key);
+        if (it == spelling.constEnd())
+            spelling.insert(key, folder.toString());
+        else if (it.value() != folder)
+            out->insert(key);
+    };
+    auto seeAbove = [&](QStringView path) {
+        for (qsizetype slash = path.lastIndexOf(u'/'); slash > 0;
+             slash = path.first(slash).lastIndexOf(u'/'))
+            see(path.first(slash));
+    };
+    for (const ArchiveMember &m : listing.members) {
+        if (m.folder)
+            see(m.path);
+        seeAbove(m.path);
+    }
+    for (const QString &r : listing.refused)
+        seeAbove(r);
+}
+
 } // namespace
 
 WholeFolders wholeFolders(const ParsedListing &listing, const QStringList &toWrite,
-                          const QStringList &created)
+                          const QStringList &created, targetnames::Rules rules)
 {
     WholeFolders whole;
     if (listing.archiveType.isEmpty() || created.isEmpty())
@@ -36,8 +63,16 @@ WholeFolders wholeFolders(const ParsedListing &listing, const QStringList &toWri
     }
     for (const QString &r : listing.refused)
         addFoldersAbove(r, &holdsOthers);
+    if (rules == targetnames::Rules::Fat) {
+        // Compared as FAT compares them.
+        QSet<QString> keys;
+        for (const QString &folder : std::as_const(holdsOthers))
+            keys.insert(targetnames::pathKey(rules, folder));
+        addFoldersSpelledTwice(listing, &keys);
+        holdsOthers = keys;
+    }
     for (const QString &folder : created) {
-        if (!holdsOthers.contains(folder))
+        if (!holdsOthers.contains(targetnames::pathKey(rules, folder)))
             whole.folders.insert(folder);
     }
     if (!whole.folders.isEmpty())

@@ -5,6 +5,7 @@
 // of its folder); where a folder is the install's own and all of it is to
 // be written, its name alone says the same. Pure: no file is read.
 
+#include "install/targetnames.h"
 #include "unpack/sevenziplisting.h"
 
 #include <QHash>
@@ -26,9 +27,12 @@ struct WholeFolders {
 
 // The folders that this install made (created) and below which every member
 // of the listed image, refused ones included, is among toWrite. Nothing when
-// the listing does not name its reader.
+// the listing does not name its reader. Under FAT's rules a folder that the
+// image also spells another way (docs and DOCS, one folder there) is not
+// whole: 7z would take only one spelling's members for it.
 WholeFolders wholeFolders(const ParsedListing &listing, const QStringList &toWrite,
-                          const QStringList &created);
+                          const QStringList &created,
+                          targetnames::Rules rules = targetnames::Rules::Exact);
 
 // Takes out of whole every folder that holds one of the paths (a file left
 // out, say), with every folder above it.
