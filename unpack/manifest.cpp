@@ -1,5 +1,8 @@
 #include "unpack/manifest.h"
 
+#include "download/digest.h"
+#include "install/fileops.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryFile>
@@ -24,6 +27,15 @@ QByteArray manifestText(const QStringList &paths)
     return text;
 }
 
+namespace
+{
+void noteManifest(const QString &path, const QByteArray &text)
+{
+    if (fileops::watchingWrites())
+        fileops::noteWritten(path, {}, download::hashOf(download::HashAlgorithm::Sha256, text));
+}
+} // namespace
+
 Outcome writeManifest(const QString &path, const QStringList &paths)
 {
     const QString step =
@@ -40,6 +52,7 @@ Outcome writeManifest(const QString &path, const QStringList &paths)
         if (std::rename(QFile::encodeName(temp.fileName()).constData(),
                         QFile::encodeName(path).constData()) == 0) {
             temp.setAutoRemove(false);
+            noteManifest(path, text);
             return Outcome::success();
         }
     }
@@ -48,8 +61,10 @@ Outcome writeManifest(const QString &path, const QStringList &paths)
     // in its place.
     QFile direct(path);
     if (direct.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-        direct.write(text) == text.size() && direct.flush())
+        direct.write(text) == text.size() && direct.flush()) {
+        noteManifest(path, text);
         return Outcome::success();
+    }
     return Outcome::failure(step, QStringLiteral("%1: %2").arg(path, direct.errorString()));
 }
 
