@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -209,7 +210,8 @@ Outcome hashImage(const Ledger::Plan &plan, const QString &sevenZip, std::atomic
 
 // Reads one file back from the stick, past the page cache, hashing it.
 Outcome hashFile(const Ledger::Expected &e, QByteArray *buf, std::atomic<qint64> *done,
-                 const std::atomic<bool> *stop, QString *sum, bool *missing)
+                 std::atomic<bool> *stop, const std::atomic<bool> *cancel, QString *sum,
+                 bool *missing)
 {
     *missing = false;
     const int fd = ::open(QFile::encodeName(e.path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -224,6 +226,8 @@ Outcome hashFile(const Ledger::Expected &e, QByteArray *buf, std::atomic<qint64>
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     download::StreamHash hash(download::HashAlgorithm::Sha256);
     for (;;) {
+        if (cancel && cancel->load())
+            *stop = true;
         if (stop->load()) {
             ::close(fd);
             return Outcome::failure(step(), QObject::tr("The install was stopped."));
@@ -259,7 +263,6 @@ void Ledger::clear()
     entries_.clear();
     order_.clear();
     archive_.clear();
-    archiveType_.clear();
     members_.clear();
 }
 
@@ -280,7 +283,6 @@ void Ledger::unpacked(const QString &archive, const unpack::ParsedListing &listi
     const QString prefix = withSlash(root);
     QMutexLocker lock(&mutex_);
     archive_ = archive;
-    archiveType_ = listing.archiveType;
     members_.clear();
     for (const unpack::ArchiveMember &m : listing.members) {
         if (!m.folder)
@@ -300,7 +302,6 @@ Ledger::Plan Ledger::planBelow(const QString &root) const
     Plan plan;
     QMutexLocker lock(&mutex_);
     plan.archive = archive_;
-    plan.archiveType = archiveType_;
     QSet<QString> members;
     for (const QString &p : order_) {
         if (!p.startsWith(prefix))
@@ -365,25 +366,31 @@ Result check(const Ledger::Plan &plan, const Setup &setup)
             ::close(fd);
         // The image streams on a thread of its own while the stick is read.
         std::thread image;
+        std::atomic<bool> imageDone{plan.stream.isEmpty()};
         if (!plan.stream.isEmpty())
             image = std::thread([&] {
                 imageRead = hashImage(plan, setup.sevenZip, &done, &stop, &memberSums);
                 if (!imageRead)
                     stop = true;
+                imageDone = true;
             });
         QByteArray buf(1 << 20, Qt::Uninitialized);
         Outcome read;
         for (qsizetype i = 0; i < plan.files.size() && read; ++i) {
-            if (setup.cancel && setup.cancel->load())
-                stop = true;
             bool gone = false;
-            read = hashFile(plan.files.at(i), &buf, &done, &stop, &sums[i], &gone);
+            read = hashFile(plan.files.at(i), &buf, &done, &stop, setup.cancel, &sums[i], &gone);
             if (gone)
                 missing << plan.files.at(i).shown;
             checked = int(i + 1);
         }
         if (!read)
             stop = true;
+        // A stop asked for meanwhile ends the image's run too.
+        while (!imageDone.load()) {
+            if (setup.cancel && setup.cancel->load())
+                stop = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         if (image.joinable())
             image.join();
         return read;

@@ -53,7 +53,6 @@ public:
     struct Plan {
         QList<Expected> files;
         QString archive;
-        QString archiveType;
         // The archive's files in listing order, with their sizes: the order
         // and lengths of 7z's stream of them.
         QList<QPair<QString, qint64>> stream;
@@ -70,7 +69,6 @@ private:
     QHash<QString, Entry> entries_;
     QStringList order_; // paths in the order first written
     QString archive_;
-    QString archiveType_;
     QList<QPair<QString, qint64>> members_; // every file member, listing order
 };
 
