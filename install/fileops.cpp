@@ -1,10 +1,14 @@
 #include "install/fileops.h"
 
+#include "download/digest.h"
+
 #include <QEventLoop>
 #include <QFile>
 #include <QList>
 #include <QObject>
 #include <QThread>
+
+#include <optional>
 
 #include <cerrno>
 #include <cstring>
@@ -221,6 +225,9 @@ Outcome copyFileBelow(const QString &from, const QString &root, const QString &r
     }
 
     qint64 total = 0;
+    std::optional<download::StreamHash> hash;
+    if (watchingWrites())
+        hash.emplace(download::HashAlgorithm::Sha256);
     // A write that fails part-way is most often a full target, whatever
     // error the file system gives for it; say how far it got.
     auto writeError = [&](int err) {
@@ -244,6 +251,8 @@ Outcome copyFileBelow(const QString &from, const QString &root, const QString &r
             break;
         if (!writeAll(out.fd, buf.constData(), size_t(n)))
             return writeError(errno);
+        if (hash)
+            hash->add(buf.constData(), size_t(n));
         total += n;
         if (copied)
             copied->store(total);
@@ -251,6 +260,8 @@ Outcome copyFileBelow(const QString &from, const QString &root, const QString &r
     const int fd = out.release();
     if (!syncAndClose(fd))
         return writeError(errno);
+    if (hash)
+        noteWritten(to, from, hash->finish());
     return Outcome::success();
 }
 
@@ -278,6 +289,8 @@ Outcome writeFileBelow(const QString &root, const QString &relative, const QByte
         ::unlinkat(dir.fd, leaf.constData(), 0);
         return Outcome::failure(step, QObject::tr("%1: %2").arg(path, errorText(err)));
     }
+    if (watchingWrites())
+        noteWritten(path, {}, download::hashOf(download::HashAlgorithm::Sha256, data));
     return Outcome::success();
 }
 
@@ -355,6 +368,34 @@ Outcome flushToDevice(const QStringList &paths, const QString &step)
     if (fsFd >= 0)
         ::close(fsFd);
     return Outcome::success();
+}
+
+namespace
+{
+WriteWatcher &watcher()
+{
+    static WriteWatcher w;
+    return w;
+}
+std::atomic<bool> watching{false};
+} // namespace
+
+void setWriteWatcher(WriteWatcher w)
+{
+    watching = false;
+    watcher() = std::move(w);
+    watching = bool(watcher());
+}
+
+bool watchingWrites()
+{
+    return watching.load();
+}
+
+void noteWritten(const QString &path, const QString &from, const QString &sha256)
+{
+    if (watching.load())
+        watcher()(path, from, sha256);
 }
 
 Outcome offGuiThread(const std::function<Outcome()> &work)

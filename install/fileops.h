@@ -71,6 +71,17 @@ Outcome removeIfPresent(const QString &path, const QString &step);
 // of them, so that what went through a mount has reached the device.
 Outcome flushToDevice(const QStringList &paths, const QString &step);
 
+// While a watcher is set, every file the routines here write (and any other
+// writer that calls noteWritten) is told to it, with the SHA-256 of what was
+// meant to be written, hashed from the data as it went out, and the file it
+// was copied from (empty for data from memory). Set and cleared only while
+// no write runs; called on the writing thread.
+using WriteWatcher =
+    std::function<void(const QString &path, const QString &from, const QString &sha256)>;
+void setWriteWatcher(WriteWatcher watcher);
+bool watchingWrites();
+void noteWritten(const QString &path, const QString &from, const QString &sha256);
+
 // Runs work on a worker thread while the caller's event loop keeps running,
 // so the window repaints during long copies.
 Outcome offGuiThread(const std::function<Outcome()> &work);

@@ -26,6 +26,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <optional>
+
 namespace
 {
 
@@ -313,6 +315,10 @@ void ostrakin::runinst()
     const QString ownScratch = o ? scratchDir : QString();
     if (o)
         o = findTarget(*this);
+    // What goes to a stick is read back at its end and compared.
+    std::optional<stickcheck::Recording> recording;
+    if (o && targetKind == usbDrive)
+        recording.emplace(stickLedger);
     if (o && targetKind == hardDisk)
         o = surveyHardDisk(*this);
     if (o)

@@ -131,6 +131,9 @@ Outcome ostrakin::runinstusb()
                                            QObject::tr("Flushing the files to %1").arg(targetNode));
         !o)
         return o;
+    // Every file is on the stick now: read back before anything is final.
+    if (Outcome o = checkstick(); !o)
+        return o;
 
     // syslinux writes beneath the mount from here on, so nothing can be
     // taken back through the mount any more: the files in place stay, and

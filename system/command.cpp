@@ -74,8 +74,13 @@ void callexternappT::run()
     };
     auto drain = [&] {
         const QByteArray chunk = p.readAllStandardOutput();
-        r.out += chunk;
         r.err += p.readAllStandardError();
+        if (execOptions.onOutputData) {
+            if (!chunk.isEmpty())
+                execOptions.onOutputData(chunk.constData(), chunk.size());
+            return;
+        }
+        r.out += chunk;
         if (!execOptions.onOutputLine)
             return;
         pending += chunk;

@@ -37,6 +37,10 @@ struct RunOptions {
     // order; lines arrive in batches while the command runs, at most about
     // ten times a second, and the rest when it ends.
     std::function<void(const QByteArray &line)> onOutputLine;
+    // Called on the runner's own thread with each piece of standard output
+    // as it arrives, in order; the output is then not kept in out (so a
+    // tool can stream more than fits in memory). Not with onOutputLine.
+    std::function<void(const char *data, qsizetype size)> onOutputData;
     // Checked while the command runs; when it turns true the command is killed.
     const std::atomic<bool> *cancel = nullptr;
     // Written to the child's standard input, which is then closed.

@@ -70,6 +70,25 @@ private slots:
             QCOMPARE(lines.at(i), QStringLiteral("- %1").arg(i + 1));
         QCOMPARE(lines.last(), QStringLiteral("end"));
     }
+    void outputStreamsWithoutBeingKept()
+    {
+        // Bytes of any kind, more than a pipe holds, arrive whole and in
+        // order, and the result keeps none of them.
+        QByteArray streamed;
+        RunOptions o;
+        o.onOutputData = [&](const char *data, qsizetype size) { streamed.append(data, size); };
+        const CommandResult r = runCommand(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("seq 1 300000; printf '\\000\\377end'")}, o);
+        QVERIFY(r.succeeded());
+        QVERIFY(r.out.isEmpty());
+        QByteArray expected;
+        for (int i = 1; i <= 300000; ++i)
+            expected += QByteArray::number(i) + '\n';
+        expected += QByteArray("\0\377end", 5);
+        QCOMPARE(streamed.size(), expected.size());
+        QVERIFY(streamed == expected);
+    }
 };
 
 QTEST_MAIN(CommandRunnerTest)

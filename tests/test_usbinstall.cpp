@@ -119,11 +119,14 @@ private slots:
 
         QVERIFY2(shown.shown.isEmpty(), qPrintable(shown.titles().join(QLatin1Char(','))));
         QVERIFY(offersReboot(w));
-        QCOMPARE(
-            w.ui().rebootmsgtext->toPlainText(),
-            QStringLiteral("After rebooting, select the USB boot option in the BIOS boot menu.\n"
-                           "%1\nReboot now?")
-                .arg(efiboot::debianSignedNote()));
+        // The check after writing read back every file and found them as written.
+        const QRegularExpression finish(
+            QStringLiteral("^After rebooting, select the USB boot option in the BIOS boot menu.\n"
+                           "%1\nChecking the stick: passed\\. \\d+ file\\(s\\) read back from the "
+                           "stick hold what was written\\.\nReboot now\\?$")
+                .arg(QRegularExpression::escape(efiboot::debianSignedNote())));
+        QVERIFY2(finish.match(w.ui().rebootmsgtext->toPlainText()).hasMatch(),
+                 qPrintable(w.ui().rebootmsgtext->toPlainText()));
         const QString root = mounted + QLatin1Char('/');
         QCOMPARE(w.installDir, root);
         QCOMPARE(readAll(root + QStringLiteral("syslinux.cfg")),

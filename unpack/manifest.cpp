@@ -1,6 +1,8 @@
 #include "unpack/manifest.h"
 
+#include "download/digest.h"
 #include "install/atomicfile.h"
+#include "install/fileops.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,6 +42,15 @@ QByteArray manifestText(const QStringList &paths)
     return text;
 }
 
+namespace
+{
+void noteManifest(const QString &path, const QByteArray &text)
+{
+    if (fileops::watchingWrites())
+        fileops::noteWritten(path, {}, download::hashOf(download::HashAlgorithm::Sha256, text));
+}
+} // namespace
+
 Outcome writeManifest(const QString &path, const QStringList &paths)
 {
     const QString step =
@@ -57,6 +68,7 @@ Outcome writeManifest(const QString &path, const QStringList &paths)
                         QFile::encodeName(path).constData()) == 0) {
             temp.setAutoRemove(false);
             atomicfile::syncFolder(QFileInfo(path).absolutePath());
+            noteManifest(path, text);
             return Outcome::success();
         }
     }
@@ -65,8 +77,10 @@ Outcome writeManifest(const QString &path, const QStringList &paths)
     // in its place.
     QFile direct(path);
     if (direct.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-        direct.write(text) == text.size() && direct.flush() && flushed(direct.handle()))
+        direct.write(text) == text.size() && direct.flush() && flushed(direct.handle())) {
+        noteManifest(path, text);
         return Outcome::success();
+    }
     return Outcome::failure(step, QStringLiteral("%1: %2").arg(path, direct.errorString()));
 }
 

@@ -462,6 +462,7 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
         extractallfiles(isoFile, targetRoot, listing.first, &unpacked, &existed, &unwritable,
                         unpack::wholeFolders(parsed, toWrite, folders, rules));
     journal.createdFiles(targetRoot, written);
+    stickLedger.unpacked(isoFile, parsed, targetRoot, written);
     if (!existed.isEmpty())
         installNotes << QObject::tr("%n file(s) of the image were already on the target and were "
                                     "left as they are: %1",

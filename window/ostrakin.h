@@ -9,6 +9,7 @@
 #include "install/efiboot.h"
 #include "install/grub2entry.h"
 #include "install/rollback.h"
+#include "install/stickcheck.h"
 #include "system/outcome.h"
 #include "unpack/wholefolders.h"
 #include "window/drivelist.h"
@@ -108,6 +109,9 @@ public:
     // What this install has changed on its target, so that a failure takes
     // it all back (install/rollback.h).
     rollback::Journal journal;
+    // What each file written to a stick is meant to hold, read back at the
+    // end (install/stickcheck.h).
+    stickcheck::Ledger stickLedger;
     // Lines for the finish page: what of the image was left out, and why.
     QStringList installNotes;
     // A hard-disk install adds only new names at the top of the target root:
@@ -167,6 +171,8 @@ public:
     Outcome instDetType();
     Outcome runinsthdd();
     Outcome runinstusb();
+    // Reads back what the install wrote to the stick and compares it.
+    Outcome checkstick();
     void fininstall();
     void sysreboot();
     // Where the USB partition was mounted when the install started; every
