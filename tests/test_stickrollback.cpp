@@ -379,6 +379,9 @@ private slots:
             qunsetenv("OZK_STICK");
             QVERIFY(disk.unmount(mounted));
         }
+        // The unpack itself fails, not a later step for want of its files.
+        QVERIFY2(stopped.failure.contains(QLatin1String("Unpacking the disk image")),
+                 qPrintable(stopped.failure));
         QVERIFY2(stopped.failure.contains(reason), qPrintable(stopped.failure));
         QVERIFY2(stopped.failure.contains(QLatin1String("Taken back")),
                  qPrintable(stopped.failure));
