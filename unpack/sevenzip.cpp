@@ -335,10 +335,24 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
         QStringList missing;
         QString shortFile; // the first file whose size is not the listed one
         qint64 shortHas = 0, shortListed = 0;
+        // Files come folder by folder: each folder is opened once, and its
+        // files are looked up in it by name.
+        QStringView openFolder;
+        int folderFd = -1;
         for (qsizetype k = 0; k < planned.size(); ++k) {
             const QString &f = planned.at(k);
+            const qsizetype slash = f.lastIndexOf(u'/');
+            const QStringView folderOf = slash < 0 ? QStringView() : QStringView(f).first(slash);
+            if (k == 0 || folderOf != openFolder) {
+                if (folderFd >= 0)
+                    ::close(folderFd);
+                openFolder = folderOf;
+                folderFd = ::open(QFile::encodeName(root.pathOf(folderOf.toString())).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            }
             struct stat st;
-            if (::lstat(QFile::encodeName(root.pathOf(f)).constData(), &st) != 0) {
+            if (folderFd < 0 || ::fstatat(folderFd, QFile::encodeName(f.mid(slash + 1)).constData(),
+                                          &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 missing.append(f);
                 continue;
             }
@@ -351,12 +365,17 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
                 shortListed = listed;
             }
         }
+        if (folderFd >= 0)
+            ::close(folderFd);
         result.created += strangersWritten;
 
         // 7z that ran to its end and named a file it could not create tells
         // a name the target cannot hold; nothing else does.
         const bool finished = r.started && !r.crashed && !r.timedOut && !r.cancelled;
-        const UnpackErrors errors = readUnpackErrors(r.out, r.err, root.prefix());
+        // A clean run has nothing to read.
+        const UnpackErrors errors = finished && r.exitCode == 0 && missing.isEmpty()
+                                        ? UnpackErrors()
+                                        : readUnpackErrors(r.out, r.err, root.prefix());
         const QSet<QString> namedBy7z(errors.names.cbegin(), errors.names.cend());
         QStringList unexplained;
         for (const QString &m : std::as_const(missing)) {
