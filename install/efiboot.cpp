@@ -256,21 +256,30 @@ Outcome installChain(const QString &partitionRoot, const ChainFiles &files,
     return Outcome::success();
 }
 
-Outcome removeEarlierChainConfigs(const QString &partitionRoot)
+Outcome removeEarlierChainConfigs(const QString &partitionRoot, rollback::Journal &journal)
 {
+    // The prefix folder goes with the file when nothing else is in it: while
+    // it is there Debian's GRUB takes it for its own and searches no further.
+    const QString prefix = pathIn(partitionRoot, {QStringLiteral("EFI"), QStringLiteral("debian")});
+    const QString inPrefix = pathIn(partitionRoot, prefixCfg());
+    const bool prefixOursAlone =
+        QFileInfo(prefix).isDir() && !QFileInfo(prefix).isSymLink() &&
+        QFileInfo(inPrefix).isFile() && isOurCfg(inPrefix) &&
+        QDir(prefix)
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                .size() == 1;
+    // Set aside, not deleted: a failure later in the install puts them back.
+    if (prefixOursAlone) {
+        if (Outcome o = journal.moveAside(prefix, step()); !o)
+            return o;
+    }
     for (const QStringList *parts : {&prefixCfg(), &besideCfg()}) {
         const QString path = pathIn(partitionRoot, *parts);
         if (QFileInfo(path).isFile() && isOurCfg(path)) {
-            if (Outcome o = fileops::removeIfPresent(path, step()); !o)
+            if (Outcome o = journal.moveAside(path, step()); !o)
                 return o;
         }
     }
-    // The prefix folder, when nothing else is in it, goes too: while it is
-    // there Debian's GRUB takes it for its own and searches no further.
-    const QString prefix = pathIn(partitionRoot, {QStringLiteral("EFI"), QStringLiteral("debian")});
-    if (QFileInfo(prefix).isDir() &&
-        QDir(prefix).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        QDir().rmdir(prefix);
     return Outcome::success();
 }
 

@@ -67,8 +67,10 @@ Outcome installChain(const QString &partitionRoot, const ChainFiles &files,
 
 // For a stick that keeps the image's loader: Ostrakin's grub.cfg files of an
 // earlier install are taken away (only files that start with cfgMarker), so
-// that the image's GRUB cannot read them in place of its own.
-Outcome removeEarlierChainConfigs(const QString &partitionRoot);
+// that the image's GRUB cannot read them in place of its own; EFI/debian
+// with them when it holds nothing else. They are set aside in the journal,
+// so a failure puts them back and its commit deletes them.
+Outcome removeEarlierChainConfigs(const QString &partitionRoot, rollback::Journal &journal);
 
 // The packages whose loader is not at its path in files: "shim-signed",
 // "grub-efi-amd64-signed", or none.

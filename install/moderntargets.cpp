@@ -45,7 +45,7 @@ Outcome ostrakin::instefiloader()
     if (bootkind::isMemdisk(kernel)) {
         // No UEFI loader starts MEMDISK: the stick stays BIOS only, and an
         // earlier install's entry no longer names a kernel it could start.
-        if (Outcome o = efiboot::removeEarlierChainConfigs(root); !o)
+        if (Outcome o = efiboot::removeEarlierChainConfigs(root, journal); !o)
             return o;
         afterBootNote += u'\n' + efiboot::memdiskBiosOnlyNote();
         return Outcome::success();
@@ -55,7 +55,7 @@ Outcome ostrakin::instefiloader()
         // from the image's listing); the configurations it reads are the
         // image's as unpacked, with the unpack's label rewrite. Only what an
         // earlier install of Ostrakin's chain left in their way goes.
-        if (Outcome o = efiboot::removeEarlierChainConfigs(root); !o)
+        if (Outcome o = efiboot::removeEarlierChainConfigs(root, journal); !o)
             return o;
         afterBootNote += u'\n' + efiboot::imageChainNote();
         return Outcome::success();

@@ -1,5 +1,6 @@
 #include "install/rollback.h"
 
+#include <QDir>
 #include <QFile>
 #include <QObject>
 
@@ -131,8 +132,17 @@ QStringList Journal::commit()
 {
     QStringList problems;
     for (const Entry &e : std::as_const(entries_)) {
-        if (e.kind == Kind::Aside && ::unlink(native(e.aside).constData()) != 0 && errno != ENOENT)
+        if (e.kind != Kind::Aside)
+            continue;
+        // A folder set aside goes with what it holds.
+        struct stat st;
+        const QByteArray aside = native(e.aside);
+        if (::lstat(aside.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            if (!QDir(e.aside).removeRecursively())
+                problems << problem(e.aside, ENOTEMPTY);
+        } else if (::unlink(aside.constData()) != 0 && errno != ENOENT) {
             problems << problem(e.aside, errno);
+        }
     }
     entries_.clear();
     return problems;

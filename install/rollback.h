@@ -28,9 +28,10 @@ public:
     void createdFiles(const QString &prefix, const QStringList &relatives);
     void createdFolder(const QString &path);
 
-    // Renames the file or link at path to a fresh name beside it, so that
-    // the install can write its own in that place; a roll-back puts it back,
-    // commit() deletes it. Nothing at path is no failure.
+    // Renames the file, link or folder at path to a fresh name beside it, so
+    // that the install can write its own in that place; a roll-back puts it
+    // back, commit() deletes it (a folder with what it holds). Nothing at
+    // path is no failure.
     Outcome moveAside(const QString &path, const QString &step);
 
     // Any other change, with the step that undoes it (what it returns is

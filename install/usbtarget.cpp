@@ -2,8 +2,8 @@
 // device; then syslinux (into a folder of its own, see syslinuxcfg.h), and
 // the partition made the one a BIOS starts (the active flag and MBR code, or
 // on GPT its attribute and GPT code). syslinux writes to the device
-// underneath the mounted file system, so nothing may be written through the
-// mount after it.
+// underneath the mounted file system, so nothing is written through the
+// mount after it; only a failure takes this install's files back through it.
 
 #include "window/ostrakin.h"
 
@@ -135,13 +135,10 @@ Outcome ostrakin::runinstusb()
     if (Outcome o = checkstick(); !o)
         return o;
 
-    // syslinux writes beneath the mount from here on, so nothing can be
-    // taken back through the mount any more: the files in place stay, and
-    // what was set aside goes now.
-    if (const QStringList left = journal.commit(); !left.isEmpty())
-        return Outcome::failure(QObject::tr("Deleting the files of an earlier install"),
-                                left.join(QStringLiteral("; ")));
-
+    // The journal stays open through syslinux and the boot code: should
+    // either fail, this install's files go again and the earlier install's
+    // come back (what syslinux itself wrote into its folder stays, and is
+    // told as not taken back).
     if (Outcome o =
             runTool(syslinuxCommand, {QStringLiteral("--directory"), u'/' + folder, targetNode},
                     QObject::tr("Installing syslinux on %1").arg(targetNode),
@@ -154,6 +151,10 @@ Outcome ostrakin::runinstusb()
         if (Outcome o = markBootable(sfdiskCommand, where, &cancelRequested); !o)
             return o;
     }
+    // Only now is the stick this install's: what was set aside goes.
+    if (const QStringList left = journal.commit(); !left.isEmpty())
+        return Outcome::failure(QObject::tr("Deleting the files of an earlier install"),
+                                left.join(QStringLiteral("; ")));
     fininstall();
     return Outcome::success();
 }

@@ -275,14 +275,33 @@ private slots:
         // The image's own loader and configuration, unpacked over it.
         put(root + "EFI/BOOT/BOOTX64.EFI", "IMAGE SHIM");
         put(root + "boot/grub/grub.cfg", "menuentry image {}\n");
-        QVERIFY(efiboot::removeEarlierChainConfigs(root).ok());
-        QVERIFY(!QFileInfo::exists(root + "EFI/debian"));
-        QVERIFY(!QFileInfo::exists(root + "EFI/BOOT/grub.cfg"));
-        QCOMPARE(get(root + "EFI/BOOT/BOOTX64.EFI"), QByteArray("IMAGE SHIM"));
+        const QByteArray prefixCfg = get(root + "EFI/debian/grub.cfg");
+        const QByteArray besideCfg = get(root + "EFI/BOOT/grub.cfg");
+        // A failure later in the install puts them back; its end deletes them.
+        for (const bool fails : {true, false}) {
+            rollback::Journal journal;
+            QVERIFY(efiboot::removeEarlierChainConfigs(root, journal).ok());
+            QVERIFY(!QFileInfo::exists(root + "EFI/debian"));
+            QVERIFY(!QFileInfo::exists(root + "EFI/BOOT/grub.cfg"));
+            QCOMPARE(get(root + "EFI/BOOT/BOOTX64.EFI"), QByteArray("IMAGE SHIM"));
+            if (fails) {
+                const rollback::Report report = journal.undo();
+                QVERIFY2(report.problems.isEmpty(), qPrintable(report.problems.join("; ")));
+                QCOMPARE(get(root + "EFI/debian/grub.cfg"), prefixCfg);
+                QCOMPARE(get(root + "EFI/BOOT/grub.cfg"), besideCfg);
+            } else {
+                QVERIFY(journal.commit().isEmpty());
+            }
+        }
+        QCOMPARE(QDir(root + "EFI").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"BOOT"});
+        QCOMPARE(QDir(root + "EFI/BOOT").entryList({"grub.cfg*"}, QDir::AllEntries), QStringList());
 
         // Files of the image's own are never taken.
         put(root + "EFI/debian/grub.cfg", "image's own\n");
-        QVERIFY(efiboot::removeEarlierChainConfigs(root).ok());
+        rollback::Journal journal;
+        QVERIFY(efiboot::removeEarlierChainConfigs(root, journal).ok());
+        QVERIFY(journal.isEmpty());
         QCOMPARE(get(root + "EFI/debian/grub.cfg"), QByteArray("image's own\n"));
     }
 

@@ -2,8 +2,9 @@
 // What a hard-disk ISO install may do to the running system, inside a
 // private copy of the machine (tests/scripts/hdd-sandbox.sh: an overlay of /
 // and a disk image with GRUB 2's grub.cfg at /boot):
-//   - a hostile image's etc/, root/, usr/ and boot/grub/ members land
-//     nowhere, nor does anything go into a folder that was already there; the
+//   - a hostile image's etc/, root/, usr/ and boot/grub/ members and its
+//     hidden names at the top (/.autorelabel) land nowhere, nor does
+//     anything go into a folder that was already there; the
 //     entry still goes into custom.cfg, and the uninstall leaves / and /boot
 //     as they were;
 //   - a /boot too small for the boot files is refused before anything is
@@ -50,6 +51,7 @@ const QStringList hostileMembers{
     QStringLiteral("etc/cron.d/ozkhostile"), QStringLiteral("root/.ssh/ozkhostile_keys"),
     QStringLiteral("usr/bin/ozkhostile"),    QStringLiteral("boot/grub/custom.cfg"),
     QStringLiteral("boot/grub/menu.lst"),    QStringLiteral("ozkmine/from-the-image"),
+    QStringLiteral(".autorelabel"),          QStringLiteral(".ozkhidden/run"),
 };
 
 // All of /boot, the names at the top of /, and everything below the given
@@ -312,6 +314,9 @@ private slots:
                                                    "they would have gone into a folder or file "
                                                    "that was already")
                                         .arg(kind == u"killed" ? 2 : 1)),
+                 qPrintable(done.page));
+        QVERIFY2(done.page.contains("2 file(s) of the image were left out because their names "
+                                    "at the top of the disk start with a dot"),
                  qPrintable(done.page));
         // The manifests list only what was written.
         for (const QString &line :

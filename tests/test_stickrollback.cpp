@@ -2,15 +2,17 @@
 // A USB install that cannot finish leaves the stick as it found it: an
 // image too big for the free space is refused before anything is written,
 // a stick that fills up mid-way gets back the earlier install's files, and
-// a retry with room succeeds; members whose names the stick cannot hold are
-// left out and told, not an abort. FAT ignores letter case, and so does the
-// install: a member in another case than a file of the user's is that file,
-// left as it is and never taken back. Disk images on loop devices, FAT
-// through fusefat (which compares names as vfat does), driven through the
-// window's own controls.
+// a retry with room succeeds, as does a failing syslinux; members whose
+// names the stick cannot hold are left out and told, not an abort, while a
+// 7z killed or stopped by a full stick fails the install. FAT ignores letter
+// case, and so does the install: a member in another case than a file of
+// the user's is that file, left as it is and never taken back. Disk images
+// on loop devices, FAT through fusefat (which compares names as vfat does),
+// driven through the window's own controls.
 
 #include "support/fatloopdisk.h"
 #include "support/installsupport.h"
+#include "support/standin_tools.h"
 #include "support/unpackimages.h"
 #include "support/windowharness.h"
 #include "window/combotext.h"
@@ -21,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <optional>
 
 namespace
 {
@@ -33,14 +37,32 @@ struct Run {
     QString page;
 };
 
+// Stand-ins for the install's tools, as shell lines: empty for the real one.
+struct StandIns {
+    QString sevenZip;
+    QString syslinux;
+};
+
 // Installs onto node from the window: a kernel and initrd, or (kernel
 // empty) the ISO image given as initrd.
 Run install(const QString &node, const QString &kernel, const QString &initrd,
-            bool closeMidway = false)
+            bool closeMidway = false, const StandIns &standIns = {})
 {
     WindowHarness h;
     ostrakin w;
     waitUntilReady(w);
+    // Only after the window has found the real tools.
+    std::optional<systest::StandInTools> tools;
+    if (!standIns.sevenZip.isEmpty() || !standIns.syslinux.isEmpty())
+        tools.emplace();
+    if (!standIns.sevenZip.isEmpty()) {
+        tools->addScript(QStringLiteral("7z"), standIns.sevenZip);
+        w.sevenzipCommand = tools->binDir() + QStringLiteral("/7z");
+    }
+    if (!standIns.syslinux.isEmpty()) {
+        tools->addScript(QStringLiteral("syslinux"), standIns.syslinux);
+        w.syslinuxCommand = tools->binDir() + QStringLiteral("/syslinux");
+    }
     // Closing the window once the unpack has written its first files (the
     // progress bar moves before, while the image is read).
     QTimer watch;
@@ -171,6 +193,25 @@ private slots:
         QVERIFY(earlier.contains(QStringLiteral("ozkkern")));
         QVERIFY(earlier.contains(QStringLiteral("syslinux.cfg")));
 
+        // syslinux fails after this install's files are in place: they go,
+        // and the earlier install's come back.
+        const QString other = work_.filePath(QStringLiteral("initrd.other"));
+        QVERIFY(installtest::makeFile(other, qint64(8) << 20, 'o'));
+        Run noSyslinux;
+        {
+            const QString mounted = disk.mount(node);
+            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
+            noSyslinux = install(node, kernel, other, false,
+                                 {{}, QStringLiteral("echo 'no boot sector' >&2\nexit 1\n")});
+            QVERIFY(disk.unmount(mounted));
+        }
+        QVERIFY2(noSyslinux.failure.contains(QLatin1String("Installing syslinux")),
+                 qPrintable(noSyslinux.failure));
+        QVERIFY2(noSyslinux.failure.contains(QLatin1String("put back")),
+                 qPrintable(noSyslinux.failure));
+        const QString afterSyslinux = differences(earlier, stickFiles(disk, node));
+        QVERIFY2(afterSyslinux.isEmpty(), qPrintable(afterSyslinux));
+
         Run failed;
         {
             const QString mounted = disk.mount(node);
@@ -294,6 +335,85 @@ private slots:
         QVERIFY(after.contains(QStringLiteral("ozkkern")));
         QCOMPARE(after.keys().filter(QStringLiteral("docs/")),
                  QStringList{QStringLiteral("docs/readme.txt")});
+    }
+
+    // 7z stops before the image is unpacked: killed by a signal, or the
+    // stick filled up under it (fusefat says "Operation not permitted" for
+    // a write to a full stick). The install fails and takes back all it
+    // wrote, the cut-short file too, and calls no file a name the stick
+    // cannot hold.
+    void sevenZipStopsMidway_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("reason");
+        const QString real = systest::realTool(QStringLiteral("7z"));
+        const QString target = QStringLiteral("for a in \"$@\"; do case \"$a\" in -o*) "
+                                              "out=${a#-o};; esac; done\n");
+        QTest::newRow("killed") << target + real +
+                                       QStringLiteral(" \"$@\" & p=$!\n"
+                                                      "while kill -0 $p 2>/dev/null; do\n"
+                                                      "  if [ -s \"${out}live/big.bin\" ]; then "
+                                                      "kill -9 $p; kill -9 $$; fi\n"
+                                                      "done\nwait $p\n")
+                                << "7z crashed before it had unpacked every file";
+        QTest::newRow("stick full")
+            << target +
+                   QStringLiteral("if [ \"$out\" = \"$OZK_STICK/\" ]; then\n"
+                                  "  dd if=/dev/zero of=\"${out}filler.bin\" bs=1M "
+                                  "2>/dev/null\nfi\nexec ") +
+                   real + QStringLiteral(" \"$@\"\n")
+            << "full";
+    }
+    void sevenZipStopsMidway()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, reason);
+        const QString tree = work_.filePath(QStringLiteral("midway"));
+        const QString iso = work_.filePath(QStringLiteral("midway.iso"));
+        if (!QFileInfo::exists(iso)) {
+            QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/isolinux/isolinux.cfg"),
+                                          "default live\nlabel live\n  kernel /live/vmlinuz\n"
+                                          "  append initrd=/live/initrd.gz boot=live\n"));
+            QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/live/vmlinuz"), "kernel\n"));
+            QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/live/initrd.gz"), "initrd\n"));
+            QVERIFY(
+                installtest::makeFile(tree + QStringLiteral("/live/big.bin"), qint64(24) << 20));
+            for (int i = 0; i < 30; ++i)
+                QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/pool/f%1").arg(i), "f\n"));
+            QCOMPARE(unpacktest::buildIso(tree, iso, QStringLiteral("OZKMIDWAY")), QString());
+        }
+
+        FatLoopDisk disk(64, QStringLiteral("label: dos\n2048,,c\n"), {1});
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
+        const QString node = disk.partition(1);
+        {
+            const QString mounted = disk.mount(node);
+            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
+            QVERIFY(unpacktest::writeFile(mounted + QStringLiteral("/mine.txt"), "mine\n"));
+            QVERIFY(disk.unmount(mounted));
+        }
+        const QMap<QString, QByteArray> before = stickFiles(disk, node);
+        Run stopped;
+        {
+            const QString mounted = disk.mount(node);
+            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
+            qputenv("OZK_STICK", QFile::encodeName(mounted));
+            stopped = install(node, QString(), iso, false, {script, {}});
+            qunsetenv("OZK_STICK");
+            QVERIFY(disk.unmount(mounted));
+        }
+        // The unpack itself fails, not a later step for want of its files.
+        QVERIFY2(stopped.failure.contains(QLatin1String("Unpacking the disk image")),
+                 qPrintable(stopped.failure));
+        QVERIFY2(stopped.failure.contains(reason), qPrintable(stopped.failure));
+        QVERIFY2(stopped.failure.contains(QLatin1String("Taken back")),
+                 qPrintable(stopped.failure));
+        QVERIFY2(!stopped.page.contains(QLatin1String("cannot hold")), qPrintable(stopped.page));
+        // The stick as it was, but for the stand-in's filler.
+        QMap<QString, QByteArray> after = stickFiles(disk, node);
+        after.remove(QStringLiteral("filler.bin"));
+        const QString diff = differences(before, after);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 
     // The window closed while the image is being unpacked: the install

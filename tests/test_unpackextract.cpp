@@ -6,6 +6,7 @@
 #include "system/command.h"
 #include "system/commandlog.h"
 #include "system/messages.h"
+#include "unpack/fatlimit.h"
 #include "unpack/sevenzip.h"
 #include "unpack/sevenziplisting.h"
 #include "unpack/targetpaths.h"
@@ -244,6 +245,9 @@ private slots:
                                    << "no Linux kernel";
         QTest::newRow("7z missing") << "no7z"
                                     << "cannot read";
+        QTest::newRow("member of 4 GiB onto a stick")
+            << "fat4g"
+            << "live/filesystem.squashfs is 4.3 GB; a FAT32 stick holds files up to 4 GB.";
     }
     // A failure is told as one, with the target left as it was and the
     // manifests written empty.
@@ -263,6 +267,11 @@ private slots:
             QVERIFY(writeFile(tree + "/docs/readme.txt", "no kernel here\n"));
             QVERIFY(writeFile(tree + "/boot/initrd.gz", "initrd\n"));
             QCOMPARE(buildIso(tree, image, "NOKERNEL"), QString());
+        } else if (kind == u"fat4g") {
+            image = images.filePath("fat4g.tar");
+            QVERIFY(writeSparseTar(
+                image, {{"live/vmlinuz", 7}, {"live/filesystem.squashfs", qint64(1) << 32}}));
+            w.targetKind = QStringLiteral("USB Drive");
         } else {
             image = netbootIso;
             w.sevenzipCommand = QStringLiteral("/nonexistent/7z");
@@ -558,6 +567,133 @@ private slots:
         const QMap<QString, QString> onTarget = snapshotTree(t.root);
         for (auto it = onTarget.cbegin(); it != onTarget.cend(); ++it)
             QVERIFY2(r.created.contains(it.key()) || made.contains(it.key()), qPrintable(it.key()));
+    }
+
+    // 7z that does not finish, fails to write, or reports more than names
+    // fails the run: no file it left unwritten counts as a name the target
+    // cannot hold, and whatever it left on the disk (a cut-short file too)
+    // is counted as created, so that it is taken back. A name the target
+    // cannot hold, told by a 7z that ran to its end, leaves that file out.
+    void sevenZipFailures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reasonHolds"); // empty: the run succeeds
+        QTest::newRow("killed mid-run") << "killed"
+                                        << "7z crashed before it had unpacked every file";
+        QTest::newRow("file too large (EFBIG)") << "efbig"
+                                                << "a/big.bin is larger than the target";
+        QTest::newRow("exit 2: damaged data beside a name too long") << "damaged"
+                                                                     << "CRC Failed : d/bad.txt";
+        QTest::newRow("a name too long, nothing else") << "longname"
+                                                       << "";
+        QTest::newRow("image changed: a file of another size") << "resized"
+                                                               << "holds 14 bytes, but the disk "
+                                                                  "image lists 3";
+    }
+    void sevenZipFailures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reasonHolds);
+        QTemporaryDir work;
+        const QString tree = work.filePath("tree");
+        const QString longName = "d/" + QString(300, u'n');
+        QString image = work.filePath("image.iso");
+        QString sevenZipHere = sevenZip;
+        if (kind == u"damaged" || kind == u"longname") {
+            // Real 7z makes the zip archive and gives a member a name longer
+            // than any file system takes; one member's stored data is then
+            // damaged, so that its CRC fails.
+            QVERIFY(writeFile(tree + "/d/good.txt", "good\n"));
+            QVERIFY(writeFile(tree + "/d/long", "long\n"));
+            QVERIFY(writeFile(tree + "/d/bad.txt", kind == u"damaged" ? "0123456789\n" : "ok\n"));
+            image = work.filePath("image.zip");
+            const CommandResult made = runCommand(
+                "/bin/sh", {"-c",
+                            "cd \"$1\" && \"$2\" a -tzip -mx0 \"$3\" d && \"$2\" rn \"$3\" "
+                            "d/long \"$4\"",
+                            "sh", tree, sevenZip, image, longName});
+            QVERIFY2(made.succeeded(), made.err.constData());
+            if (kind == u"damaged") {
+                QFile zip(image);
+                QVERIFY(zip.open(QIODevice::ReadWrite));
+                QByteArray bytes = zip.readAll();
+                const qsizetype at = bytes.indexOf("0123456789");
+                QVERIFY(at > 0);
+                bytes[at] = 'X';
+                QVERIFY(zip.seek(0));
+                QCOMPARE(zip.write(bytes), bytes.size());
+            }
+        } else {
+            // A large file first, then many small ones that 7z writes later.
+            QByteArray big(16 << 20, 0);
+            for (qsizetype i = 0; i < big.size(); i += 4096)
+                big[i] = char(i >> 12);
+            QVERIFY(writeFile(tree + "/a/big.bin", big));
+            for (int i = 0; i < 30; ++i)
+                QVERIFY(writeFile(tree + QStringLiteral("/b/f%1.txt").arg(i, 2, 10, QChar(u'0')),
+                                  "small\n"));
+            QVERIFY(writeFile(tree + "/c/grows.txt", "3b\n"));
+            QCOMPARE(buildIso(tree, image, "FAILURES"), QString());
+        }
+        const QString script = work.filePath("7z");
+        if (kind == u"killed") {
+            // Runs the real 7z and kills it, and then itself, as soon as it
+            // has begun the large file.
+            QVERIFY(writeFile(script, "#!/bin/sh\n"
+                                      "for a in \"$@\"; do case \"$a\" in -o*) out=${a#-o};; "
+                                      "esac; done\n" +
+                                          QFile::encodeName(sevenZip) +
+                                          " \"$@\" & p=$!\n"
+                                          "while kill -0 $p 2>/dev/null; do\n"
+                                          "  if [ -e \"${out}a/big.bin\" ]; then kill -9 $p; "
+                                          "kill -9 $$; fi\n"
+                                          "done\n"
+                                          "wait $p\n"));
+            sevenZipHere = script;
+        } else if (kind == u"efbig") {
+            // The kernel's own EFBIG: a file size limit, its signal ignored.
+            QVERIFY(writeFile(script, "#!/bin/sh\ntrap '' XFSZ\nulimit -f 1024\nexec " +
+                                          QFile::encodeName(sevenZip) + " \"$@\"\n"));
+            sevenZipHere = script;
+        }
+        if (sevenZipHere == script)
+            QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner));
+
+        const unpack::ParsedListing parsed = listingOf(image);
+        const QStringList files = unpack::toArchiveListing(parsed).first.first;
+        if (kind == u"resized") {
+            // The image is made anew between its listing and the unpack.
+            QVERIFY(writeFile(tree + "/c/grows.txt", "now 14 bytes\n\n"));
+            QVERIFY(QFile::remove(image));
+            QCOMPARE(buildIso(tree, image, "FAILURES"), QString());
+        }
+        Target t;
+        const unpack::TargetRoot root(t.root);
+        unpack::makeFolders(root, unpack::foldersToCreate(unpack::toArchiveListing(parsed)));
+        const unpack::UnpackResult r =
+            unpack::unpackFiles(sevenZipHere, image, root, files, t.scratch, {}, nullptr, {},
+                                unpack::listedSizes(parsed, files));
+
+        if (reasonHolds.isEmpty()) {
+            QVERIFY2(r.outcome.ok(), qPrintable(r.outcome.reason));
+            QCOMPARE(r.unwritable, QStringList{longName});
+            QCOMPARE(contents(t.root + "d/good.txt"), QByteArray("good\n"));
+            return;
+        }
+        QVERIFY(!r.outcome.ok());
+        QVERIFY2(r.outcome.reason.contains(reasonHolds), qPrintable(r.outcome.reason));
+        QVERIFY2(r.unwritable.isEmpty(), qPrintable(r.unwritable.join(", ")));
+        // Everything on the target is on record.
+        const QMap<QString, QString> onTarget = snapshotTree(t.root);
+        for (auto it = onTarget.cbegin(); it != onTarget.cend(); ++it) {
+            if (!it.value().startsWith("d"))
+                QVERIFY2(r.created.contains(it.key()), qPrintable(it.key()));
+        }
+        if (kind == u"killed" || kind == u"efbig") {
+            // Stopped in the large file: the small ones after it were not written.
+            QVERIFY(r.created.contains("a/big.bin"));
+            QVERIFY(!onTarget.contains("b/f29.txt"));
+        }
     }
 
     void cleanupTestCase() { messages::setPresenter({}); }

@@ -1,7 +1,9 @@
 // Reading 7z's technical listing: captured output of real images, and the
 // size texts shown beside each file.
 
+#include "unpack/fatlimit.h"
 #include "unpack/sevenziplisting.h"
+#include "unpack/sevenzipreport.h"
 #include "unpack/toplevel.h"
 
 #include <QFile>
@@ -181,7 +183,7 @@ private slots:
     void newTopLevelsOnly_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("verdict"); // keep, system, existing
+        QTest::addColumn<QString>("verdict"); // keep, system, hidden, existing
         QTest::newRow("new folder") << "casper/vmlinuz"
                                     << "keep";
         QTest::newRow("new file at the top") << "md5sum.txt"
@@ -202,6 +204,12 @@ private slots:
                                                       << "keep";
         QTest::newRow("letter case differs") << "Etc/x"
                                              << "keep";
+        QTest::newRow("hidden file at the top") << ".autorelabel"
+                                                << "hidden";
+        QTest::newRow("hidden folder at the top") << ".disk/info"
+                                                  << "hidden";
+        QTest::newRow("hidden name further down") << "casper/.keep"
+                                                  << "keep";
     }
     void newTopLevelsOnly()
     {
@@ -220,11 +228,92 @@ private slots:
         QCOMPARE(kept, verdict == u"keep");
         QCOMPARE(out.systemFiles.contains(path), verdict == u"system");
         QCOMPARE(out.existingFiles.contains(path), verdict == u"existing");
+        QCOMPARE(out.hiddenFiles.contains(path), verdict == u"hidden");
         QCOMPARE(listing.second.isEmpty(), !path.contains(u'/') || !kept);
         // The other member and its size stay, in step.
         QCOMPARE(listing.first.first.last(), QStringLiteral("other/file"));
         QCOMPARE(listing.first.second.last(), QStringLiteral("2 B"));
         QCOMPARE(listing.first.first.size(), listing.first.second.size());
+    }
+
+    // What real 7z runs printed: on fusefat (a name it refuses, a full
+    // stick), on a file size limit, on damaged data, and an older 7z's words.
+    void unpackErrors_data()
+    {
+        QTest::addColumn<QByteArray>("err");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<bool>("tooLarge");
+        QTest::addColumn<int>("others");
+        const QByteArray nonAscii =
+            "ERROR: Cannot open output file : errno=1 : Operation not permitted : "
+            "/media/s/docs/caf\xc3\xa9.txt\n";
+        QTest::newRow("a name fusefat refuses")
+            << nonAscii << QStringList{"docs/café.txt"} << false << false << 0;
+        QTest::newRow("full fusefat stick")
+            << nonAscii + "ERROR: Cannot create folder : errno=1 : Operation not permitted : "
+                          "/media/s/docs/sub\n\nERROR: errno=1 : Operation not permitted\n"
+            << QStringList{"docs/café.txt", "docs/sub"} << false << false << 1;
+        QTest::newRow("file size limit") << QByteArray("\nERROR: errno=27 : File too large\n")
+                                         << QStringList() << false << true << 0;
+        QTest::newRow("no room for the file's entry")
+            << QByteArray("ERROR: Cannot open output file : errno=28 : No space left on device : "
+                          "/media/s/pool/a.deb\n")
+            << QStringList() << true << false << 0;
+        QTest::newRow("older 7z, no room")
+            << QByteArray("ERROR: Can not open output file : No space left on device : "
+                          "/media/s/pool/a.deb\n")
+            << QStringList() << true << false << 0;
+        QTest::newRow("older 7z, a name too long")
+            << QByteArray("ERROR: Can not open output file : File name too long : "
+                          "/media/s/d/long\n")
+            << QStringList{"d/long"} << false << false << 0;
+        QTest::newRow("damaged data") << QByteArray("ERROR: CRC Failed : d/bad.txt\n")
+                                      << QStringList() << false << false << 1;
+        QTest::newRow("outside the target")
+            << QByteArray("ERROR: Cannot open output file : errno=22 : Invalid argument : "
+                          "/elsewhere/x\n")
+            << QStringList() << false << false << 1;
+    }
+    void unpackErrors()
+    {
+        QFETCH(QByteArray, err);
+        QFETCH(QStringList, names);
+        QFETCH(bool, full);
+        QFETCH(bool, tooLarge);
+        QFETCH(int, others);
+        const QByteArray out = "- docs/ok.txt\n\nArchives with Errors: 1\n";
+        const UnpackErrors e = readUnpackErrors(out, err, QStringLiteral("/media/s/"));
+        QCOMPARE(e.names, names);
+        QCOMPARE(e.full, full);
+        QCOMPARE(e.tooLarge, tooLarge);
+        QCOMPARE(e.others.size(), others);
+    }
+
+    // FAT32's limit, 4 GiB less a byte: the first member beyond it that is
+    // written is refused, named with its size; one already on the stick is
+    // not written, and a boot member is copied whether or not its tree is.
+    void fatLimit()
+    {
+        ParsedListing l;
+        auto member = [](const char *path, qint64 size) {
+            return ArchiveMember{QString::fromLatin1(path), false, size, true};
+        };
+        l.members = {member("live/fits.img", fatLargestFile),
+                     member("live/filesystem.squashfs", qint64(1) << 32),
+                     member("live/there.img", qint64(5) << 30),
+                     member("boot/initrd.img", qint64(6) << 30)};
+        const QStringList all{"live/fits.img", "live/filesystem.squashfs", "live/there.img"};
+        const Outcome refused = fitsOnFat(l, all, {}, {});
+        QVERIFY(!refused.ok());
+        QCOMPARE(refused.reason,
+                 QStringLiteral("live/filesystem.squashfs is 4.3 GB; a FAT32 stick holds files "
+                                "up to 4 GB."));
+        QVERIFY(fitsOnFat(l, {"live/fits.img", "live/there.img"}, {"live/there.img"}, {}).ok());
+        const Outcome boot = fitsOnFat(l, {"live/fits.img"}, {}, {"boot/initrd.img"});
+        QVERIFY2(boot.reason.startsWith("boot/initrd.img is 6.4 GB"), qPrintable(boot.reason));
+        QCOMPARE(listedSizes(l, {"live/there.img", "nowhere"}),
+                 (QList<qint64>{qint64(5) << 30, -1}));
     }
 
     void folderOrder()

@@ -15,6 +15,7 @@
 #include "unpack/bootconfig.h"
 #include "unpack/candidates.h"
 #include "unpack/configcopies.h"
+#include "unpack/fatlimit.h"
 #include "unpack/grubcfg.h"
 #include "unpack/manifest.h"
 #include "unpack/medium.h"
@@ -134,7 +135,8 @@ bool ostrakin::extractfile(const QString &member, const QString &outputFile,
 QStringList ostrakin::extractallfiles(const QString &archivePath, const QString &destinationPrefix,
                                       const QPair<QStringList, QStringList> &files,
                                       Outcome *outcome, QStringList *existed,
-                                      QStringList *unwritable, const unpack::WholeFolders &whole)
+                                      QStringList *unwritable, const unpack::WholeFolders &whole,
+                                      const QList<qint64> &listedSizes)
 {
     const QStringList &paths = files.first;
     const QStringList &sizes = files.second;
@@ -160,7 +162,7 @@ QStringList ostrakin::extractallfiles(const QString &archivePath, const QString 
     };
     const unpack::UnpackResult result = unpack::unpackFiles(
         sevenzipCommand, archivePath, unpack::TargetRoot(destinationPrefix, nameRules(*this)),
-        paths, scratchDir, progress, &cancelRequested, whole);
+        paths, scratchDir, progress, &cancelRequested, whole, listedSizes);
 
     for (QLabel *line : {pdesc5, pdesc4, pdesc3, pdesc2, pdesc1})
         line->setText(QString());
@@ -377,7 +379,8 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
         if (!out.isEmpty())
             CommandLog::instance().note(
                 QStringLiteral("Left out of %1, outside the image's own new folders: %2")
-                    .arg(isoFile, (out.systemFiles + out.existingFiles).join(u", ")));
+                    .arg(isoFile,
+                         (out.systemFiles + out.hiddenFiles + out.existingFiles).join(u", ")));
     }
     const QStringList &toWrite = listing.first.first;
     imageBringsEfiLoader = efiboot::bringsOwnLoader(files);
@@ -406,6 +409,11 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
     // What is not on the target yet must fit, with the boot files.
     const unpack::TargetRoot root(targetRoot, rules);
     const QSet<QString> there = root.occupiedAmong(toWrite);
+    // A stick's FAT32 takes no file of 4 GiB.
+    if (targetKind == QLatin1String("USB Drive")) {
+        if (Outcome o = unpack::fitsOnFat(parsed, toWrite, there, {kernel, initrd}); !o)
+            return finish(o, {}, {});
+    }
     const PlannedSizes needed = plannedSizes(parsed, toWrite, there, kernel, initrd);
     if (Outcome o = checkFreeSpace(targetRoot, needed.files, destinationDir, needed.bootFiles,
                                    confineToNewTopLevels ? QString() : targetNode);
@@ -458,9 +466,9 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
     QStringList existed, unwritable;
     // The folders made just now that take all the image holds below them go
     // to 7z by name.
-    const QStringList written =
-        extractallfiles(isoFile, targetRoot, listing.first, &unpacked, &existed, &unwritable,
-                        unpack::wholeFolders(parsed, toWrite, folders, rules));
+    const QStringList written = extractallfiles(
+        isoFile, targetRoot, listing.first, &unpacked, &existed, &unwritable,
+        unpack::wholeFolders(parsed, toWrite, folders, rules), unpack::listedSizes(parsed, toWrite));
     journal.createdFiles(targetRoot, written);
     stickLedger.unpacked(isoFile, parsed, targetRoot, written);
     if (!existed.isEmpty())

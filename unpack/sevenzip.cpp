@@ -4,6 +4,7 @@
 #include "system/command.h"
 #include "system/commandlog.h"
 #include "unpack/manifest.h"
+#include "unpack/sevenzipreport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -181,7 +182,7 @@ Outcome copyFileAs(const QString &from, const QString &wanted)
 UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const TargetRoot &root,
                          const QStringList &files, const QString &workDir,
                          const UnpackProgress &progress, const std::atomic<bool> *cancel,
-                         const WholeFolders &whole)
+                         const WholeFolders &whole, const QList<qint64> &sizes)
 {
     UnpackResult result;
     const QString step = QObject::tr("Unpacking the disk image");
@@ -328,18 +329,61 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
                 strangersWritten.append(s);
         }
 
-        // After a clean run every file 7z named is there; otherwise, and for
-        // any it did not name, the disk is asked.
-        const bool clean = sevenZipSucceeded(r) && r.exitCode == 0;
+        // Every planned file is looked at on the disk: one that is there is
+        // this install's (also when cut short), and must be as long as the
+        // listing says.
         QStringList missing;
+        QString shortFile; // the first file whose size is not the listed one
+        qint64 shortHas = 0, shortListed = 0;
+        // Files come folder by folder: each folder is opened once, and its
+        // files are looked up in it by name.
+        QStringView openFolder;
+        int folderFd = -1;
         for (qsizetype k = 0; k < planned.size(); ++k) {
             const QString &f = planned.at(k);
-            if ((clean && named.at(plannedIndex.at(k))) || root.occupied(f))
-                result.created.append(f);
-            else
+            const qsizetype slash = f.lastIndexOf(u'/');
+            const QStringView folderOf = slash < 0 ? QStringView() : QStringView(f).first(slash);
+            if (k == 0 || folderOf != openFolder) {
+                if (folderFd >= 0)
+                    ::close(folderFd);
+                openFolder = folderOf;
+                folderFd = ::open(QFile::encodeName(root.pathOf(folderOf.toString())).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            }
+            struct stat st;
+            if (folderFd < 0 || ::fstatat(folderFd, QFile::encodeName(f.mid(slash + 1)).constData(),
+                                          &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 missing.append(f);
+                continue;
+            }
+            result.created.append(f);
+            const qint64 listed = sizes.value(plannedIndex.at(k), -1);
+            if (shortFile.isEmpty() && listed >= 0 &&
+                (!S_ISREG(st.st_mode) || qint64(st.st_size) != listed)) {
+                shortFile = f;
+                shortHas = S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
+                shortListed = listed;
+            }
         }
+        if (folderFd >= 0)
+            ::close(folderFd);
         result.created += strangersWritten;
+
+        // 7z that ran to its end and named a file it could not create tells
+        // a name the target cannot hold; nothing else does.
+        const bool finished = r.started && !r.crashed && !r.timedOut && !r.cancelled;
+        // A clean run has nothing to read.
+        const UnpackErrors errors = finished && r.exitCode == 0 && missing.isEmpty()
+                                        ? UnpackErrors()
+                                        : readUnpackErrors(r.out, r.err, root.prefix());
+        const QSet<QString> namedBy7z(errors.names.cbegin(), errors.names.cend());
+        QStringList unexplained;
+        for (const QString &m : std::as_const(missing)) {
+            if (!namedBy7z.contains(m))
+                unexplained.append(m);
+        }
+        auto lastNamed = [&] { return lastIndex >= 0 ? files.at(lastIndex) : QString(); };
+
         if (r.cancelled) {
             result.outcome = Outcome::failure(step, QObject::tr("The install was stopped."));
         } else if (!strangersWritten.isEmpty()) {
@@ -350,22 +394,65 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
                 step, QObject::tr("The disk image %1 changed while it was unpacked: it holds %2, "
                                   "which it did not hold when it was read.")
                           .arg(archive, strangersWritten.first()));
-        } else if (!sevenZipSucceeded(r) || !missing.isEmpty()) {
+        } else if (!r.started || r.crashed || r.timedOut) {
+            result.outcome = Outcome::failure(
+                step, QObject::tr("7z %1 before it had unpacked every file.").arg(r.describe()));
+        } else if (!sevenZipSucceeded(r) || !missing.isEmpty() || !shortFile.isEmpty()) {
             const QStorageInfo volume(root.prefix());
             // Some FUSE file systems report no sizes at all: only a volume
             // that has a size and no room left counts as full by itself.
-            const bool full = saysDiskFull(r) || (volume.isValid() && volume.bytesTotal() > 0 &&
-                                                  volume.bytesAvailable() == 0);
-            if (full)
+            const bool full =
+                errors.full || saysDiskFull(r) ||
+                (volume.isValid() && volume.bytesTotal() > 0 && volume.bytesAvailable() == 0);
+            if (full) {
                 result.outcome = Outcome::failure(
                     step, QObject::tr("The target %1 is full.").arg(root.prefix()));
-            else if (!missing.isEmpty())
-                // 7z ran to its end and the target has room: the files it
-                // could not create have names the target cannot hold (FAT
-                // drivers refuse some characters), and are left out.
+            } else if (errors.tooLarge) {
+                result.outcome = Outcome::failure(
+                    step, lastNamed().isEmpty()
+                              ? QObject::tr("A file of the image is larger than the target %1 "
+                                            "takes in one file.")
+                                    .arg(root.prefix())
+                              : QObject::tr("%1 is larger than the target %2 takes in one file.")
+                                    .arg(lastNamed(), root.prefix()));
+            } else if (!errors.others.isEmpty()) {
+                // fusefat reports a full file system as a write that is "not
+                // permitted": a write that fails so is a failure all the same.
+                const QString said = errors.others.first();
+                result.outcome = Outcome::failure(
+                    step, said.contains(QLatin1String("Operation not permitted"))
+                              ? QObject::tr("Writing to the target %1 failed (%2); the target "
+                                            "may be full.")
+                                    .arg(root.prefix(), said)
+                              : QObject::tr("7z could not unpack the disk image %1: %2")
+                                    .arg(archive, said));
+            } else if (!finished || r.exitCode < 0 || r.exitCode > 2 ||
+                       (r.exitCode == 2 && missing.isEmpty())) {
+                result.outcome = Outcome::failure(step, QStringLiteral("7z ") + r.describe());
+            } else if (!unexplained.isEmpty()) {
+                result.outcome = Outcome::failure(
+                    step, QObject::tr("%n file(s) of the image were not written, and 7z told no "
+                                      "reason: %1",
+                                      nullptr, int(unexplained.size()))
+                              .arg(unexplained.mid(0, 5).join(QStringLiteral(", "))));
+            } else if (!shortFile.isEmpty()) {
+                result.outcome = Outcome::failure(
+                    step, shortHas < 0
+                              ? QObject::tr("%1 on the target is no file, but the disk image "
+                                            "lists one of %2 bytes.")
+                                    .arg(shortFile)
+                                    .arg(shortListed)
+                              : QObject::tr("%1 on the target holds %2 bytes, but the disk image "
+                                            "lists %3.")
+                                    .arg(shortFile)
+                                    .arg(shortHas)
+                                    .arg(shortListed));
+            } else {
+                // 7z ran to its end, the target has room, and each file it
+                // could not create it named: names the target cannot hold
+                // (FAT drivers refuse some characters), left out.
                 result.unwritable += missing;
-            else
-                result.outcome = Outcome::failure(step, r.describe());
+            }
         }
     }
     if (result.outcome.ok() && !result.refused.isEmpty())

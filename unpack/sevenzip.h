@@ -50,8 +50,13 @@ using UnpackProgress = std::function<void(int index, int done, int total)>;
 // Unpacks the given file members below the root with one 7z run. Their
 // folders must exist (makeFolders). A file already there is left as it is
 // and not counted. A file whose name the target cannot hold (its folder
-// could not be made, or 7z could not create it on a target with room left)
-// is left out without failing the run.
+// could not be made, or 7z ran to its end and named it as one it could not
+// create, for a reason that lies in the name) is left out without failing
+// the run. 7z killed, crashed or out of time, a full target, a file too
+// large for it, any other error 7z names, or a file missing without a word
+// from 7z fail the run; what is on the disk by then is counted as created.
+// sizes, when given, holds the listed size of each file (-1: unknown): a
+// file written with another size fails the run.
 // A folder in whole is named to 7z in place of its files when all of them
 // are to be written. A file or link that 7z writes there and that is not
 // among the given ones (the image was changed after it was listed) is
@@ -59,6 +64,7 @@ using UnpackProgress = std::function<void(int index, int done, int total)>;
 UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const TargetRoot &root,
                          const QStringList &files, const QString &workDir,
                          const UnpackProgress &progress = {},
-                         const std::atomic<bool> *cancel = nullptr, const WholeFolders &whole = {});
+                         const std::atomic<bool> *cancel = nullptr, const WholeFolders &whole = {},
+                         const QList<qint64> &sizes = {});
 
 } // namespace unpack

@@ -51,11 +51,15 @@ QSet<QString> topLevelFoldersOf(const QStringList &folderManifestLines)
 LeftOut keepNewTopLevels(ArchiveListing *listing, const QSet<QString> &existingTops,
                          const QSet<QString> &ownTops)
 {
-    enum class Verdict { Keep, System, Existing };
+    enum class Verdict { Keep, System, Hidden, Existing };
     auto verdict = [&](const QString &path) {
         const QString top = path.section(u'/', 0, 0);
         if (systemTopNames().contains(top))
             return Verdict::System;
+        // A hidden name at the top of "/" (/.autorelabel, /.rnd, ...) may
+        // change how the machine starts, and no image needs one there.
+        if (top.startsWith(u'.'))
+            return Verdict::Hidden;
         if (existingTops.contains(top) && !ownTops.contains(top))
             return Verdict::Existing;
         return Verdict::Keep;
@@ -73,6 +77,9 @@ LeftOut keepNewTopLevels(ArchiveListing *listing, const QSet<QString> &existingT
             break;
         case Verdict::System:
             out.systemFiles.append(files.at(i));
+            break;
+        case Verdict::Hidden:
+            out.hiddenFiles.append(files.at(i));
             break;
         case Verdict::Existing:
             out.existingFiles.append(files.at(i));
@@ -99,6 +106,12 @@ QString leftOutNote(const LeftOut &leftOut)
             "%n file(s) of the image were left out because they would have gone into "
             "the system's own folders (such as /etc, /usr or /boot).",
             nullptr, int(leftOut.systemFiles.size()));
+    if (!leftOut.hiddenFiles.isEmpty())
+        parts << QCoreApplication::translate(
+            "QObject",
+            "%n file(s) of the image were left out because their names at the top of the disk "
+            "start with a dot, as hidden files that can change how this computer starts do.",
+            nullptr, int(leftOut.hiddenFiles.size()));
     if (!leftOut.existingFiles.isEmpty())
         parts << QCoreApplication::translate(
             "QObject",

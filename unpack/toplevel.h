@@ -3,7 +3,8 @@
 // An image unpacked into "/" of the running system may only add what is
 // new there: a member goes in when its top-level name did not exist before
 // the install (or is a folder an earlier, still recorded install made), and
-// never when that name is one of the system's own folders.
+// never when that name is one of the system's own folders or starts with a
+// dot.
 
 #include "unpack/sevenziplisting.h"
 
@@ -27,12 +28,16 @@ QSet<QString> topLevelFoldersOf(const QStringList &folderManifestLines);
 
 struct LeftOut {
     QStringList systemFiles;   // files below a system folder name
+    QStringList hiddenFiles;   // files at or below a top-level name starting with "."
     QStringList existingFiles; // files below (or at) a name that was there before
-    bool isEmpty() const { return systemFiles.isEmpty() && existingFiles.isEmpty(); }
+    bool isEmpty() const
+    {
+        return systemFiles.isEmpty() && hiddenFiles.isEmpty() && existingFiles.isEmpty();
+    }
 };
 
 // Takes out of the listing every file and folder whose top-level name is a
-// system name, or is in existingTops and not in ownTops. Returns the files
+// system name, starts with a dot, or is in existingTops and not in ownTops. Returns the files
 // taken out, by reason.
 LeftOut keepNewTopLevels(ArchiveListing *listing, const QSet<QString> &existingTops,
                          const QSet<QString> &ownTops);

@@ -207,7 +207,8 @@ public:
                                 const QPair<QStringList, QStringList> &files,
                                 Outcome *outcome = nullptr, QStringList *existed = nullptr,
                                 QStringList *unwritable = nullptr,
-                                const unpack::WholeFolders &whole = {});
+                                const unpack::WholeFolders &whole = {},
+                                const QList<qint64> &listedSizes = {});
     QStringList makepathtree(const QString &base, const QStringList &folders);
     Outcome extractiso(const QString &isoFile, const QString &destinationDir);
     bool extractkernel(const QString &isoFile, const QString &outputFile, const QStringList &files);

@@ -146,4 +146,38 @@ QStringList readLines(const QString &path)
     return lines;
 }
 
+// A tar archive of the given members whose data are holes: a member of
+// any size costs a few blocks on the disk. Each data block reads as zeros.
+bool writeSparseTar(const QString &path, const QList<QPair<QByteArray, qint64>> &members)
+{
+    QFile tar(path);
+    if (!tar.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    qint64 at = 0;
+    for (const auto &[name, size] : members) {
+        QByteArray h(512, '\0');
+        auto put = [&](int offset, const QByteArray &value) {
+            h.replace(offset, value.size(), value);
+        };
+        put(0, name);
+        put(100, "0000644");
+        put(108, "0000000");
+        put(116, "0000000");
+        put(124, QByteArray::number(size, 8).rightJustified(11, '0'));
+        put(136, "00000000000");
+        put(156, "0");
+        put(257, QByteArray("ustar\0", 6) + "00");
+        put(148, QByteArray(8, ' '));
+        int sum = 0;
+        for (const char c : std::as_const(h))
+            sum += uchar(c);
+        put(148, QByteArray::number(sum, 8).rightJustified(6, '0') + QByteArray("\0 ", 2));
+        if (!tar.seek(at) || tar.write(h) != 512)
+            return false;
+        at += 512 + (size + 511) / 512 * 512;
+    }
+    // Two blocks of zeros end the archive.
+    return tar.resize(at + 1024);
+}
+
 } // namespace unpacktest

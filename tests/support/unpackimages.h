@@ -5,7 +5,9 @@
 // and the isolinux files installed on this machine.
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -50,5 +52,9 @@ QMap<QString, QString> snapshotTree(const QString &root);
 
 // The lines of a manifest, read as UTF-8.
 QStringList readLines(const QString &path);
+
+// A tar archive of the given members (name, size) whose data are holes:
+// a member of any size costs a few blocks on the disk, and reads as zeros.
+bool writeSparseTar(const QString &path, const QList<QPair<QByteArray, qint64>> &members);
 
 } // namespace unpacktest
