@@ -67,7 +67,7 @@ Outcome ostrakin::instefiloader()
         // The packages are only recommended: without them the stick starts
         // through the BIOS alone, and no earlier chain may start this
         // install's kernel with an older entry.
-        if (Outcome o = efiboot::removeEarlierChainConfigs(root); !o)
+        if (Outcome o = efiboot::removeEarlierChainConfigs(root, journal); !o)
             return o;
         afterBootNote += u'\n' + efiboot::chainNotSetUpNote(missing);
         return Outcome::success();
