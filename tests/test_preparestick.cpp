@@ -10,6 +10,7 @@
 #include "install/prepare.h"
 #include "support/fatloopdisk.h"
 #include "support/installsupport.h"
+#include "support/namespacemount.h"
 #include "support/standin_tools.h"
 #include "support/windowharness.h"
 #include "system/mounttable.h"
@@ -20,7 +21,9 @@
 #include <QCryptographicHash>
 #include <QPushButton>
 #include <QtTest>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace
 {
@@ -197,6 +200,7 @@ private slots:
         QTest::newRow("mounted but idle") << "idle" << true;
         QTest::newRow("a file open in its mount") << "busy" << false;
         QTest::newRow("the system disk") << "system" << false;
+        QTest::newRow("mounted in another mount namespace") << "elsewhere" << false;
     }
     void offeredOnlyWhenFree()
     {
@@ -206,7 +210,12 @@ private slots:
         QFETCH(bool, offered);
         auto disk = foreignDisk(QStringLiteral("ext4"));
         QVERIFY2(disk->ok(), qPrintable(disk->error));
-        const QString mounted = disk->mount(disk->partition(1));
+        std::unique_ptr<NamespaceMount> elsewhere;
+        if (state == QLatin1String("elsewhere")) {
+            elsewhere = std::make_unique<NamespaceMount>(disk->partition(1));
+            QVERIFY2(elsewhere->ok(), qPrintable(elsewhere->error));
+        }
+        const QString mounted = elsewhere ? elsewhere->folder() : disk->mount(disk->partition(1));
         QVERIFY2(!mounted.isEmpty(), qPrintable(disk->error));
         QFile open(mounted + QStringLiteral("/held"));
         if (state == QLatin1String("busy"))
@@ -271,6 +280,93 @@ private slots:
             QVERIFY(w.installDir.isEmpty());
         }
         disk->detach();
+        QCOMPARE(digest(disk->imagePath()), before);
+    }
+
+    // What happens to the disk while the dialog is open is seen before
+    // anything is erased: neither the disk shown nor the one now under its
+    // node changes.
+    void changesUnderTheDialog_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("another disk, alike in all but its sequence number, takes the node")
+            << "swap"
+            << "now holds another disk";
+        QTest::newRow("a partition mounted in another mount namespace")
+            << "elsewhere"
+            << "in another mount namespace";
+        QTest::newRow("a partition held open exclusively")
+            << "exclusive"
+            << "held open exclusively by another program";
+    }
+    void changesUnderTheDialog()
+    {
+        if (!canUseLoopDevices())
+            QSKIP("needs root and loop devices");
+        QFETCH(QString, change);
+        QFETCH(QString, told);
+        auto disk = foreignDisk(QStringLiteral("ext4"));
+        QVERIFY2(disk->ok(), qPrintable(disk->error));
+        QTemporaryDir otherDir;
+        const QString other = otherDir.filePath(QStringLiteral("other.img"));
+        QVERIFY(QFile::copy(disk->imagePath(), other));
+        const QByteArray before = digest(disk->imagePath());
+        const QByteArray otherBefore = digest(other);
+
+        std::unique_ptr<NamespaceMount> elsewhere;
+        int held = -1;
+        const auto close = qScopeGuard([&] {
+            if (held >= 0)
+                ::close(held);
+        });
+        QString failure;
+        PrepareDialog::setAnswerer([&](PrepareDialog &d) {
+            if (change == QLatin1String("swap")) {
+                // The stick is pulled and another disk comes under its node.
+                FatLoopDisk::run(QStringLiteral("losetup"), {QStringLiteral("-d"), disk->device},
+                                 &failure);
+                FatLoopDisk::run(QStringLiteral("losetup"), {disk->device, other}, &failure);
+                QString ignored;
+                FatLoopDisk::run(QStringLiteral("partx"), {QStringLiteral("-d"), disk->device},
+                                 &ignored);
+                FatLoopDisk::run(QStringLiteral("partx"), {QStringLiteral("-a"), disk->device},
+                                 &ignored);
+            } else if (change == QLatin1String("elsewhere")) {
+                elsewhere = std::make_unique<NamespaceMount>(disk->partition(1));
+                failure = elsewhere->error;
+            } else {
+                held = ::open(QFile::encodeName(disk->partition(1)).constData(),
+                              O_RDONLY | O_EXCL | O_CLOEXEC);
+                if (held < 0)
+                    failure = QStringLiteral("no exclusive open");
+            }
+            d.eraseButton()->click();
+            return d.result();
+        });
+        systest::MessageRecorder shown;
+        {
+            ostrakin w;
+            waitUntilReady(w);
+            systest::StandInTools tools;
+            addPrepareTools(tools);
+            const int i = prepareEntry(w, disk->device);
+            QVERIFY2(i >= 0, "the disk is not offered for preparing");
+            w.ui().driveselect->setCurrentIndex(i);
+            chooseCustomKernel(w);
+            QTest::mouseClick(w.ui().okbutton, Qt::LeftButton);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QCOMPARE(shown.shown.size(), 1);
+            QCOMPARE(shown.shown.first().title,
+                     QStringLiteral("Preparing %1 failed").arg(disk->device));
+            for (const QString &t : {told, QStringLiteral("Nothing was changed on")})
+                QVERIFY2(shown.shown.first().text.contains(t),
+                         qPrintable(shown.shown.first().text));
+            QVERIFY(w.installDir.isEmpty());
+        }
+        elsewhere.reset();
+        disk->detach();
+        QCOMPARE(digest(other), otherBefore);
         QCOMPARE(digest(disk->imagePath()), before);
     }
 
