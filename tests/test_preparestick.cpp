@@ -181,6 +181,52 @@ private slots:
             QVERIFY2(why.contains(reason), qPrintable(why));
     }
 
+    // What tells the disk shown from the one under its node now.
+    void identityDifferences_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("told"); // empty: the same disk
+        QTest::newRow("the same") << ""
+                                  << "";
+        QTest::newRow("another sequence number") << "diskseq"
+                                                 << "sequence number was 7, now 9";
+        QTest::newRow("another file system UUID") << "uuid"
+                                                  << "The UUID of /dev/sdz1 was";
+        QTest::newRow("a partition more") << "added"
+                                          << "/dev/sdz2 has appeared";
+        QTest::newRow("gone") << "gone"
+                              << "/dev/sdz is no longer there";
+    }
+    void identityDifferences()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, told);
+        diskidentity::Identity shown;
+        shown.node = QStringLiteral("/dev/sdz");
+        shown.diskseq = QStringLiteral("7");
+        shown.serial = QStringLiteral("4C530001");
+        shown.bytes = qint64(64) << 30;
+        shown.partitions = {{QStringLiteral("/dev/sdz1"),
+                             QStringLiteral("1234-ABCD"),
+                             {},
+                             QStringLiteral("exfat"),
+                             QStringLiteral("STICK")}};
+        diskidentity::Identity now = shown;
+        if (change == QLatin1String("diskseq"))
+            now.diskseq = QStringLiteral("9");
+        else if (change == QLatin1String("uuid"))
+            now.partitions[0].uuid = QStringLiteral("5678-ABCD");
+        else if (change == QLatin1String("added"))
+            now.partitions.append({QStringLiteral("/dev/sdz2"), {}, {}, {}, {}});
+        else if (change == QLatin1String("gone"))
+            now = {};
+        const QString d = diskidentity::differences(shown, now);
+        if (told.isEmpty())
+            QVERIFY2(d.isEmpty(), qPrintable(d));
+        else
+            QVERIFY2(d.contains(told), qPrintable(d));
+    }
+
     void nestedMountsUnmountInnerFirst()
     {
         prepare::Facts f;
