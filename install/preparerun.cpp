@@ -148,6 +148,8 @@ Result run(const Facts &facts, const Tools &tools, const QString &label,
     // mounts back what was unmounted.
     QList<Partition> unmounted;
     const auto unchanged = [&](const Outcome &o, const QString &why) {
+        // A mount claims its partition: the disk is let go first.
+        pin.releaseExclusive();
         QString text =
             why + QLatin1Char('\n') +
             QObject::tr("Nothing was erased: the partition table of %1 is unchanged.").arg(disk);

@@ -426,6 +426,13 @@ private slots:
             << QStringList{"umount exit status 32: umount: target is busy",
                            "is in use and would not unmount", "Nothing was erased"}
             << false;
+        // sfdisk stops before it writes: what was unmounted comes back.
+        QTest::newRow("sfdisk fails, the table unchanged")
+            << "sfdisk"
+            << QStringList{"sfdisk exit status 1: no table today",
+                           "Nothing was erased: the partition table of", "is unchanged",
+                           "was mounted back at"}
+            << false;
         QTest::newRow("mkfs.vfat fails")
             << "mkfs.vfat"
             << QStringList{"Making a FAT32 file system on", "mkfs.vfat exit status 1: no luck",
@@ -457,6 +464,11 @@ private slots:
         if (failing == QLatin1String("mkfs.vfat"))
             tools.addScript(QStringLiteral("mkfs.vfat"),
                             QStringLiteral("echo no luck >&2\nexit 1\n"));
+        if (failing == QLatin1String("sfdisk")) {
+            tools.addScript(QStringLiteral("sfdisk"),
+                            QStringLiteral("echo no table today >&2\nexit 1\n"));
+            w->sfdiskCommand = tools.binDir() + QStringLiteral("/sfdisk");
+        }
         const int i = prepareEntry(*w, disk->device);
         QVERIFY(i >= 0);
         w->ui().driveselect->setCurrentIndex(i);
@@ -467,9 +479,11 @@ private slots:
                  QStringLiteral("Preparing %1 failed").arg(disk->device));
         for (const QString &t : told)
             QVERIFY2(shown.shown.first().text.contains(t), qPrintable(shown.shown.first().text));
-        if (!erased) // the partition is named
+        if (failing == QLatin1String("umount")) // the partition is named
             QVERIFY(shown.shown.first().text.contains(disk->partition(1) +
                                                       QStringLiteral(" is in use")));
+        if (failing == QLatin1String("sfdisk"))
+            QCOMPARE(mounttable::mountPointOf(mounttable::read(), disk->partition(1)), old);
         QVERIFY(w->installDir.isEmpty());
         w.reset();
         QCOMPARE(probe(disk->partition(1), QStringLiteral("TYPE")),
