@@ -13,6 +13,7 @@
 #include "support/namespacemount.h"
 #include "support/standin_tools.h"
 #include "support/windowharness.h"
+#include "system/diskidentity.h"
 #include "system/mounttable.h"
 #include "window/combotext.h"
 #include "window/ostrakin.h"
