@@ -197,7 +197,7 @@ bool Pin::claimExclusive(QString *why)
         return fail(QObject::tr("%1 could not be opened: %2").arg(node_, error_));
     // udev holds the lock shared for a moment while it looks at the disk.
     bool locked = false;
-    for (int i = 0; i < 30 && !locked; ++i) {
+    for (int i = 0; i < 10 && !locked; ++i) {
         locked = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
         if (!locked && errno != EWOULDBLOCK)
             break;
