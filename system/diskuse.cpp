@@ -48,14 +48,12 @@ QString devnoOfFile(const QString &path, bool device)
     return devnoText(st.st_dev);
 }
 
+// The sysfs folder of node, a link such as /dev/disk/by-id/… followed first.
 QString sysfsFolder(const QString &node, const QString &sysfsBlock)
 {
-    return QFileInfo(sysfsBlock + QLatin1Char('/') +
-                     QFileInfo(QFileInfo(node).canonicalFilePath().isEmpty()
-                                   ? node
-                                   : QFileInfo(node).canonicalFilePath())
-                         .fileName())
-        .canonicalFilePath();
+    const QString real = QFileInfo(node).canonicalFilePath();
+    const QString name = QFileInfo(real.isEmpty() ? node : real).fileName();
+    return QFileInfo(sysfsBlock + QLatin1Char('/') + name).canonicalFilePath();
 }
 
 // The device number of a block device node: what sysfs gives, else its inode.
