@@ -135,6 +135,13 @@ Outcome ostrakin::runinstusb()
     if (Outcome o = checkstick(); !o)
         return o;
 
+    // Once more just before the disk itself is written: nothing else may
+    // have taken the disk while the files were copied.
+    if (Outcome o =
+            targetchecks::usbFitForBootCode(targetNode, getfstype(targetNode), mounttable::read());
+        !o)
+        return o;
+
     // The journal stays open through syslinux and the boot code: should
     // either fail, this install's files go again and the earlier install's
     // come back (what syslinux itself wrote into its folder stays, and is
