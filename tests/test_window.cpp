@@ -356,9 +356,14 @@ void WindowTest::targetTypeSwitch()
 
     selectText(ui.typeselect, QStringLiteral("USB Drive"));
     QVERIFY(waitUntilReady(w));
-    for (int i = 0; i < ui.driveselect->count(); ++i)
-        QVERIFY2(ui.driveselect->itemText(i).startsWith(QStringLiteral("/dev/")),
-                 qPrintable(ui.driveselect->itemText(i)));
+    // Sticks of this machine only (another test's disk image may be among
+    // them, as a FAT partition or offered for Prepare), never "/".
+    for (int i = 0; i < ui.driveselect->count(); ++i) {
+        const QString item = ui.driveselect->itemText(i);
+        QVERIFY2(item.startsWith(QStringLiteral("/dev/")) ||
+                     item.startsWith(QStringLiteral("Prepare /dev/")),
+                 qPrintable(item));
+    }
 }
 
 void WindowTest::cancelCloses()
