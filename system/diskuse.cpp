@@ -1,0 +1,385 @@
+#include "system/diskuse.h"
+
+#include "system/command.h"
+#include "system/mounttable.h"
+#include "system/sticks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace diskuse
+{
+
+namespace
+{
+
+QString readText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString devnoText(dev_t d)
+{
+    return QStringLiteral("%1:%2").arg(major(d)).arg(minor(d));
+}
+
+QString devnoOfFile(const QString &path, bool device)
+{
+    struct stat st {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    if (device)
+        return S_ISBLK(st.st_mode) ? devnoText(st.st_rdev) : QString();
+    return devnoText(st.st_dev);
+}
+
+QString sysfsFolder(const QString &node, const QString &sysfsBlock)
+{
+    return QFileInfo(sysfsBlock + QLatin1Char('/') +
+                     QFileInfo(QFileInfo(node).canonicalFilePath().isEmpty()
+                                   ? node
+                                   : QFileInfo(node).canonicalFilePath())
+                         .fileName())
+        .canonicalFilePath();
+}
+
+// The device number of a block device node: what sysfs gives, else its inode.
+QString devnoOf(const QString &node, const QString &sysfsBlock)
+{
+    const QString fromSysfs =
+        readText(sysfsFolder(node, sysfsBlock) + QStringLiteral("/dev")).trimmed();
+    return fromSysfs.isEmpty() ? devnoOfFile(node, true) : fromSysfs;
+}
+
+// The block device name (sdb1) of a device number, through /sys/dev/block.
+QString nameOfDevno(const QString &devno, const QString &sysfsBlock)
+{
+    if (devno.isEmpty() || devno.startsWith(QLatin1String("0:")))
+        return {};
+    const QString real =
+        QFileInfo(sysfsBlock + QStringLiteral("/../../dev/block/") + devno).canonicalFilePath();
+    return real.isEmpty() ? QString() : QFileInfo(real).fileName();
+}
+
+bool matches(const MountInfo &m, const QString &node, const QString &devno)
+{
+    if (!devno.isEmpty() && m.devno == devno)
+        return true;
+    if (!m.source.startsWith(QLatin1String("/dev/")))
+        return false;
+    const QString a = QFileInfo(m.source).canonicalFilePath();
+    const QString b = QFileInfo(node).canonicalFilePath();
+    return m.source == node || (!a.isEmpty() && a == b) ||
+           (!devno.isEmpty() && devnoOfFile(m.source, true) == devno);
+}
+
+QStringList holdersOf(const QString &node, const QString &sysfsBlock)
+{
+    return QDir(sysfsFolder(node, sysfsBlock) + QStringLiteral("/holders"))
+        .entryList(QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
+}
+
+QStringList diskAndPartitions(const QString &node, const QString &sysfsBlock)
+{
+    const sticks::Disk d = sticks::describe(node, sysfsBlock);
+    if (d.node.isEmpty())
+        return {node};
+    return QStringList{d.node} + d.partitions;
+}
+
+} // namespace
+
+QList<MountInfo> parseMountinfo(const QString &text)
+{
+    QList<MountInfo> found;
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        const QStringList f = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const qsizetype dash = f.indexOf(QStringLiteral("-"), 6);
+        if (f.size() < 7 || dash < 0 || dash + 2 >= f.size() + 1)
+            continue;
+        MountInfo m;
+        m.devno = f.at(2);
+        m.mountPoint = mounttable::decodeField(f.at(4));
+        m.fsType = f.value(dash + 1);
+        m.source = mounttable::decodeField(f.value(dash + 2));
+        found.append(m);
+    }
+    return found;
+}
+
+QStringList parseSwaps(const QString &text)
+{
+    QStringList found;
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("Filename")))
+            continue;
+        const QStringList f =
+            line.split(QRegularExpression(QStringLiteral("[ \\t]+")), Qt::SkipEmptyParts);
+        if (!f.isEmpty())
+            found.append(mounttable::decodeField(f.first()));
+    }
+    return found;
+}
+
+QString describe(const Use &use)
+{
+    switch (use.kind) {
+    case Kind::MountedHere:
+        return QObject::tr("%1 is mounted at %2.").arg(use.node, use.detail);
+    case Kind::MountedElsewhere:
+        return QObject::tr("%1 is mounted at %2 in another mount namespace (by another program "
+                           "or container).")
+            .arg(use.node, use.detail);
+    case Kind::Swap:
+        return QObject::tr("%1 is in use as swap.").arg(use.node);
+    case Kind::Holder:
+        return QObject::tr("%1 carries the device %2 (device-mapper, LVM or RAID).")
+            .arg(use.node, use.detail);
+    case Kind::Exclusive:
+        return QObject::tr("%1 is held open exclusively by another program.").arg(use.node);
+    }
+    return {};
+}
+
+QString describe(const QList<Use> &uses)
+{
+    QStringList lines;
+    for (const Use &u : uses)
+        lines.append(describe(u));
+    return lines.join(QLatin1Char('\n'));
+}
+
+Mounts readMounts(const Roots &roots)
+{
+    Mounts m;
+    const QString self = QFile::symLinkTarget(roots.proc + QStringLiteral("/self/ns/mnt"));
+    m.here = parseMountinfo(readText(roots.proc + QStringLiteral("/self/mountinfo")));
+    QSet<QString> seen{self};
+    QSet<QPair<QString, QString>> known;
+    for (const MountInfo &i : std::as_const(m.here))
+        known.insert({i.devno, i.mountPoint});
+    const QStringList pids = QDir(roots.proc).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : pids) {
+        if (!pid.front().isDigit())
+            continue;
+        const QString base = roots.proc + QLatin1Char('/') + pid;
+        const QString ns = QFile::symLinkTarget(base + QStringLiteral("/ns/mnt"));
+        // A process whose namespace cannot be told is read all the same.
+        if (!ns.isEmpty() && seen.contains(ns))
+            continue;
+        seen.insert(ns);
+        for (const MountInfo &i : parseMountinfo(readText(base + QStringLiteral("/mountinfo")))) {
+            const QPair<QString, QString> key{i.devno, i.mountPoint};
+            if (known.contains(key))
+                continue;
+            known.insert(key);
+            m.elsewhere.append(i);
+        }
+    }
+    return m;
+}
+
+bool heldExclusively(const QString &node)
+{
+    const int fd =
+        ::open(QFile::encodeName(node).constData(), O_RDONLY | O_EXCL | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EBUSY;
+}
+
+QList<Use> usesOf(const QStringList &nodes, const Roots &roots)
+{
+    QList<Use> uses;
+    const Mounts mounts = readMounts(roots);
+    const QStringList swaps = parseSwaps(readText(roots.proc + QStringLiteral("/swaps")));
+    QSet<QString> used;
+    for (const QString &node : nodes) {
+        const QString devno = devnoOf(node, roots.sysfsBlock);
+        const qsizetype before = uses.size();
+        QSet<QString> points;
+        for (const MountInfo &m : mounts.here) {
+            if (matches(m, node, devno)) {
+                uses.append({node, Kind::MountedHere, m.mountPoint});
+                points.insert(m.mountPoint);
+            }
+        }
+        for (const MountInfo &m : mounts.elsewhere) {
+            // The same mount seen again through a namespace that shares it.
+            if (matches(m, node, devno) && !points.contains(m.mountPoint))
+                uses.append({node, Kind::MountedElsewhere, m.mountPoint});
+        }
+        for (const QString &s : swaps) {
+            if (s == node || (!devno.isEmpty() && devnoOfFile(s, true) == devno))
+                uses.append({node, Kind::Swap, {}});
+        }
+        for (const QString &h : holdersOf(node, roots.sysfsBlock))
+            uses.append({node, Kind::Holder, QStringLiteral("/dev/") + h});
+        if (uses.size() > before)
+            used.insert(node);
+    }
+    // A mounted partition holds its disk too: a disk is tried only when no
+    // node is in use.
+    for (const QString &node : nodes) {
+        if (used.contains(node))
+            continue;
+        const bool whole = !devices::splitDevice(node, roots.sysfsBlock).partitionNumber;
+        if (whole && nodes.size() > 1 && !used.isEmpty())
+            continue;
+        if (heldExclusively(node)) {
+            uses.append({node, Kind::Exclusive, {}});
+            used.insert(node);
+        }
+    }
+    return uses;
+}
+
+QList<Use> usesOfDisk(const QString &disk, const Roots &roots)
+{
+    // Partitions first, so the disk's exclusive open is tried after them.
+    QStringList nodes = diskAndPartitions(disk, roots.sysfsBlock);
+    if (nodes.size() > 1)
+        nodes.move(0, nodes.size() - 1);
+    return usesOf(nodes, roots);
+}
+
+bool readOnly(const QString &node, const QString &sysfsBlock)
+{
+    for (const QString &n : diskAndPartitions(node, sysfsBlock)) {
+        if (readText(sysfsFolder(n, sysfsBlock) + QStringLiteral("/ro")).trimmed() ==
+            QLatin1String("1"))
+            return true;
+    }
+    return false;
+}
+
+bool hasHolders(const QString &node, const QString &sysfsBlock)
+{
+    for (const QString &n : diskAndPartitions(node, sysfsBlock)) {
+        if (!holdersOf(n, sysfsBlock).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+namespace
+{
+
+bool systemMountPoint(const QString &mp)
+{
+    static const QStringList exact{"/",     "/boot", "/efi", "/usr", "/var",
+                                   "/home", "/opt",  "/srv", "/root"};
+    static const QStringList below{"/boot/", "/usr/", "/var/"};
+    return exact.contains(mp) || std::any_of(below.begin(), below.end(),
+                                             [&](const QString &b) { return mp.startsWith(b); });
+}
+
+// Every device of the btrfs file system that device (sdb1) belongs to.
+QStringList btrfsDevices(const QString &device, const QString &sysfsBlock)
+{
+    const QString base = sysfsBlock + QStringLiteral("/../../fs/btrfs");
+    for (const QString &fs : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QStringList devs =
+            QDir(base + QLatin1Char('/') + fs + QStringLiteral("/devices"))
+                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        if (devs.contains(device))
+            return devs;
+    }
+    return {};
+}
+
+// The vdevs of a ZFS pool as zpool names them, where zpool is installed.
+QStringList zfsDevices(const QString &pool)
+{
+    QString zpool = QStandardPaths::findExecutable(QStringLiteral("zpool"));
+    if (zpool.isEmpty())
+        zpool = QStandardPaths::findExecutable(
+            QStringLiteral("zpool"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    if (zpool.isEmpty())
+        return {};
+    const CommandResult r =
+        runCommand(zpool, {QStringLiteral("list"), QStringLiteral("-v"), QStringLiteral("-H"),
+                           QStringLiteral("-P"), QStringLiteral("-L"), pool});
+    QStringList devs;
+    for (const QString &w : QString::fromUtf8(r.out).split(
+             QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        if (w.startsWith(QLatin1String("/dev/")))
+            devs.append(QFileInfo(w).fileName());
+    }
+    return devs;
+}
+
+} // namespace
+
+QStringList systemDisks(const Roots &roots)
+{
+    QSet<QString> disks;
+    const auto add = [&](const QString &device) {
+        if (device.isEmpty())
+            return;
+        for (const QString &d :
+             devices::underlyingDisks(QStringLiteral("/dev/") + device, roots.sysfsBlock))
+            disks.insert(d);
+    };
+    const QList<MountInfo> here =
+        parseMountinfo(readText(roots.proc + QStringLiteral("/self/mountinfo")));
+    for (const MountInfo &m : here) {
+        if (!systemMountPoint(m.mountPoint))
+            continue;
+        if (m.fsType == QLatin1String("zfs")) {
+            for (const QString &d : zfsDevices(m.source.section(QLatin1Char('/'), 0, 0)))
+                add(d);
+            continue;
+        }
+        QString device = nameOfDevno(m.devno, roots.sysfsBlock);
+        if (device.isEmpty() && m.source.startsWith(QLatin1String("/dev/")))
+            device = nameOfDevno(devnoOfFile(m.source, true), roots.sysfsBlock);
+        if (device.isEmpty() && m.source.startsWith(QLatin1String("/dev/")))
+            device = QFileInfo(QFileInfo(m.source).canonicalFilePath()).fileName();
+        add(device);
+        if (m.fsType == QLatin1String("btrfs")) {
+            for (const QString &d : btrfsDevices(device, roots.sysfsBlock))
+                add(d);
+        }
+    }
+    for (const QString &s : parseSwaps(readText(roots.proc + QStringLiteral("/swaps")))) {
+        QString devno = devnoOfFile(s, true);
+        if (devno.isEmpty()) // a swap file: the disk it is stored on
+            devno = devnoOfFile(s, false);
+        add(nameOfDevno(devno, roots.sysfsBlock));
+    }
+    QStringList list(disks.begin(), disks.end());
+    list.sort();
+    return list;
+}
+
+bool onSystemDisk(const QString &node, const Roots &roots)
+{
+    if (devices::onSystemDisk(node, mounttable::read(), roots.sysfsBlock))
+        return true;
+    const QStringList system = systemDisks(roots);
+    const QStringList under = devices::underlyingDisks(node, roots.sysfsBlock);
+    return std::any_of(under.begin(), under.end(),
+                       [&](const QString &d) { return system.contains(d); });
+}
+
+} // namespace diskuse
