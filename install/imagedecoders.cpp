@@ -385,8 +385,7 @@ private:
     bool live_ = false;
 };
 
-template <typename R>
-std::unique_ptr<Reader> made(const QString &path, QString *why)
+template <typename R> std::unique_ptr<Reader> made(const QString &path, QString *why)
 {
     auto r = std::make_unique<R>();
     if (!r->input.open(path, why) || !r->init(why))

@@ -16,7 +16,9 @@ namespace imagesource
 
 Format formatOf(const QByteArray &head)
 {
-    if (head.startsWith(QByteArray("\xfd" "7zXZ\0", 6)))
+    if (head.startsWith(QByteArray("\xfd"
+                                   "7zXZ\0",
+                                   6)))
         return Format::Xz;
     if (head.startsWith("\x1f\x8b"))
         return Format::Gzip;
@@ -80,9 +82,8 @@ qint64 xzImageBytes(QFile &file)
     file.seek(size - LZMA_STREAM_HEADER_SIZE);
     const QByteArray footerBytes = file.read(LZMA_STREAM_HEADER_SIZE);
     lzma_stream_flags footer;
-    if (lzma_stream_footer_decode(&footer,
-                                  reinterpret_cast<const uint8_t *>(footerBytes.constData())) !=
-        LZMA_OK)
+    if (lzma_stream_footer_decode(
+            &footer, reinterpret_cast<const uint8_t *>(footerBytes.constData())) != LZMA_OK)
         return -1;
     const qint64 indexSize = qint64(footer.backward_size);
     if (indexSize <= 0 || indexSize > size - 2 * LZMA_STREAM_HEADER_SIZE || indexSize > (64 << 20))
@@ -96,8 +97,8 @@ qint64 xzImageBytes(QFile &file)
                                  reinterpret_cast<const uint8_t *>(indexBytes.constData()), &pos,
                                  size_t(indexBytes.size())) != LZMA_OK)
         return -1;
-    const qint64 whole = qint64(lzma_index_total_size(index)) + indexSize +
-                         2 * LZMA_STREAM_HEADER_SIZE;
+    const qint64 whole =
+        qint64(lzma_index_total_size(index)) + indexSize + 2 * LZMA_STREAM_HEADER_SIZE;
     const qint64 bytes = qint64(lzma_index_uncompressed_size(index));
     lzma_index_end(index, nullptr);
     return whole == size ? bytes : -1;
@@ -160,9 +161,8 @@ Facts probe(const QString &path)
     }
     start.truncate(got);
     if (got < 512) {
-        f.refusal = QObject::tr("%1 holds only %2 bytes, too few for a disk image.")
-                        .arg(path)
-                        .arg(got);
+        f.refusal =
+            QObject::tr("%1 holds only %2 bytes, too few for a disk image.").arg(path).arg(got);
         return f;
     }
     if (!start.contains('\0')) {
@@ -191,7 +191,8 @@ QByteArray publishedSha256(const QString &imagePath)
 {
     const QFileInfo image(imagePath);
     static const QRegularExpression line(
-        QStringLiteral("^(?:SHA256 \\((.+)\\) = ([0-9a-fA-F]{64})|([0-9a-fA-F]{64})[ \\t]+\\*?(.*))$"),
+        QStringLiteral(
+            "^(?:SHA256 \\((.+)\\) = ([0-9a-fA-F]{64})|([0-9a-fA-F]{64})[ \\t]+\\*?(.*))$"),
         QRegularExpression::MultilineOption);
     const auto find = [&](const QString &listPath, bool alone) -> QByteArray {
         QFile f(listPath);
@@ -201,14 +202,16 @@ QByteArray publishedSha256(const QString &imagePath)
         auto it = line.globalMatch(text);
         while (it.hasNext()) {
             const auto m = it.next();
-            const QString name = (m.captured(1).isEmpty() ? m.captured(4) : m.captured(1)).trimmed();
+            const QString name =
+                (m.captured(1).isEmpty() ? m.captured(4) : m.captured(1)).trimmed();
             const QString sum = m.captured(2).isEmpty() ? m.captured(3) : m.captured(2);
             if (QFileInfo(name).fileName() == image.fileName() || (alone && name.isEmpty()))
                 return sum.toLower().toLatin1();
         }
         // A .sha256 file may hold the bare sum alone.
         const QString bare = text.trimmed();
-        if (alone && bare.size() == 64 && QRegularExpression(QStringLiteral("^[0-9a-fA-F]+$")).match(bare).hasMatch())
+        if (alone && bare.size() == 64 &&
+            QRegularExpression(QStringLiteral("^[0-9a-fA-F]+$")).match(bare).hasMatch())
             return bare.toLower().toLatin1();
         return {};
     };

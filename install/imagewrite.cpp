@@ -137,7 +137,8 @@ private:
             const char *data = buffers_[size_t(slot)].data();
             const qint64 len = lengths_[size_t(slot)];
             sha_.add(data, size_t(len));
-            sums_.push_back(quint32(crc32_z(0, reinterpret_cast<const Bytef *>(data), size_t(len))));
+            sums_.push_back(
+                quint32(crc32_z(0, reinterpret_cast<const Bytef *>(data), size_t(len))));
             std::lock_guard lock(m_);
             ++hashed_;
             cv_.notify_all();
@@ -205,8 +206,8 @@ QStringList unmountOrder(QStringList mountPoints)
     return mountPoints;
 }
 
-Result write(const QString &image, const Target &target, const Tools &tools,
-             const Options &options, Progress *progress)
+Result write(const QString &image, const Target &target, const Tools &tools, const Options &options,
+             Progress *progress)
 {
     Result r;
     const QString disk = target.disk;
@@ -237,10 +238,10 @@ Result write(const QString &image, const Target &target, const Tools &tools,
                                           "replaced. Nothing was written.")
                                   .arg(disk));
     if (dev.bytes() != target.bytes)
-        return fail(openStep, QObject::tr("%1 now holds %2, not the %3 that was shown. Nothing "
-                                          "was written.")
-                                  .arg(disk, sticks::sizeText(dev.bytes()),
-                                       sticks::sizeText(target.bytes)));
+        return fail(openStep,
+                    QObject::tr("%1 now holds %2, not the %3 that was shown. Nothing "
+                                "was written.")
+                        .arg(disk, sticks::sizeText(dev.bytes()), sticks::sizeText(target.bytes)));
 
     for (const QString &mp : unmountOrder(target.mountPoints)) {
         RunOptions opts;
@@ -252,8 +253,8 @@ Result write(const QString &image, const Target &target, const Tools &tools,
                             QObject::tr("Nothing was written to %1.").arg(disk));
     }
     if (QString e = dev.openExclusive(disk); !e.isEmpty())
-        return fail(openStep, e + QLatin1Char('\n') +
-                                  QObject::tr("Nothing was written to %1.").arg(disk));
+        return fail(openStep,
+                    e + QLatin1Char('\n') + QObject::tr("Nothing was written to %1.").arg(disk));
     if (!dev.sameAsPinned())
         return fail(openStep, QObject::tr("%1 changed while its partitions were unmounted. "
                                           "Nothing was written.")
@@ -261,9 +262,8 @@ Result write(const QString &image, const Target &target, const Tools &tools,
     const qint64 diskBytes = dev.bytes();
 
     // Writing.
-    const qint64 block = std::max<qint64>(rawdisk::alignment,
-                                          options.blockBytes / rawdisk::alignment *
-                                              rawdisk::alignment);
+    const qint64 block = std::max<qint64>(
+        rawdisk::alignment, options.blockBytes / rawdisk::alignment * rawdisk::alignment);
     Pipeline pipe(*reader, block, options.cancel, progress);
     if (!pipe.allocated())
         return fail(openStep, QObject::tr("Not enough memory for the write buffers."));
@@ -286,9 +286,9 @@ Result write(const QString &image, const Target &target, const Tools &tools,
         if (QString e = dev.writeAt(data, length, offset); !e.isEmpty()) {
             pipe.stop();
             r.written = offset;
-            return fail(writeStep, QObject::tr("Writing at byte %1 of %2 failed: %3")
-                                       .arg(offset)
-                                       .arg(disk, e));
+            return fail(
+                writeStep,
+                QObject::tr("Writing at byte %1 of %2 failed: %3").arg(offset).arg(disk, e));
         }
         offset += length;
         progress->done = offset;
@@ -343,10 +343,10 @@ Result write(const QString &image, const Target &target, const Tools &tools,
         }
         const qint64 n = std::min(block, offset - at);
         if (QString e = dev.readAt(b.data(), n, at); !e.isEmpty())
-            return fail(checkStep,
-                        QObject::tr("Reading at byte %1 failed: %2").arg(at).arg(e));
+            return fail(checkStep, QObject::tr("Reading at byte %1 failed: %2").arg(at).arg(e));
         sha.add(b.data(), size_t(n));
-        const quint32 crc = quint32(crc32_z(0, reinterpret_cast<const Bytef *>(b.data()), size_t(n)));
+        const quint32 crc =
+            quint32(crc32_z(0, reinterpret_cast<const Bytef *>(b.data()), size_t(n)));
         if (size_t(i) < sums.size() && crc != sums[size_t(i)]) {
             r.firstDifference = firstDifferenceIn(image, b.data(), n, at);
             break;

@@ -31,10 +31,10 @@ struct Tools {
 struct Progress {
     enum Phase { Writing, Checking, Finishing };
     std::atomic<int> phase{Writing};
-    std::atomic<qint64> done{0};       // bytes written, or read back while checking
-    std::atomic<qint64> total{-1};     // the image's size when known
-    std::atomic<qint64> fileDone{0};   // bytes of the image file consumed
-    std::atomic<qint64> fileTotal{0};  // the image file's size
+    std::atomic<qint64> done{0};      // bytes written, or read back while checking
+    std::atomic<qint64> total{-1};    // the image's size when known
+    std::atomic<qint64> fileDone{0};  // bytes of the image file consumed
+    std::atomic<qint64> fileTotal{0}; // the image file's size
 };
 
 struct Options {
@@ -51,16 +51,16 @@ struct Result {
     bool touched = false; // the disk was written to
     bool stopped = false; // the cancel flag ended it
     qint64 written = 0;
-    qint64 imageBytes = -1; // the whole image's size, once it was all read
-    QByteArray sha256;      // of the image as written, lower-case hex
-    QByteArray fileSha256;  // of the image file, when asked for
-    bool checked = false;   // read back, and equal to what was written
+    qint64 imageBytes = -1;      // the whole image's size, once it was all read
+    QByteArray sha256;           // of the image as written, lower-case hex
+    QByteArray fileSha256;       // of the image file, when asked for
+    bool checked = false;        // read back, and equal to what was written
     qint64 firstDifference = -1; // where the read-back first differs
-    QString note;           // a failure after a good check (the table not reread)
+    QString note;                // a failure after a good check (the table not reread)
 };
 
-Result write(const QString &image, const Target &target, const Tools &tools,
-             const Options &options, Progress *progress);
+Result write(const QString &image, const Target &target, const Tools &tools, const Options &options,
+             Progress *progress);
 
 // The mount points, deepest first, so a mount inside another goes first.
 QStringList unmountOrder(QStringList mountPoints);

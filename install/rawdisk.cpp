@@ -57,7 +57,8 @@ QString Disk::pin(const QString &node)
     pinFd_ = ::open(QFile::encodeName(node).constData(), O_RDONLY | O_CLOEXEC);
     if (pinFd_ < 0)
         return errnoText(errno);
-    struct stat st{};
+    struct stat st {
+    };
     if (::fstat(pinFd_, &st) != 0 || !S_ISBLK(st.st_mode)) {
         ::close(pinFd_);
         pinFd_ = -1;
@@ -82,7 +83,8 @@ QString Disk::openExclusive(const QString &node)
                 .arg(node, errnoText(e));
         return errnoText(e);
     }
-    struct stat st{};
+    struct stat st {
+    };
     if (::fstat(fd_, &st) != 0 || !S_ISBLK(st.st_mode)) {
         close();
         return QObject::tr("%1 is not a block device.").arg(node);
@@ -92,7 +94,8 @@ QString Disk::openExclusive(const QString &node)
 
 bool Disk::sameAsPinned() const
 {
-    struct stat a{}, b{};
+    struct stat a {
+    }, b{};
     if (pinFd_ < 0 || fd_ < 0 || ::fstat(pinFd_, &a) != 0 || ::fstat(fd_, &b) != 0)
         return false;
     if (a.st_rdev != b.st_rdev || seqOf(pinFd_) != seqOf(fd_))
@@ -138,8 +141,8 @@ bool Disk::setDirect(bool on)
 
 QString Disk::writeAt(const char *data, qint64 length, qint64 offset)
 {
-    const bool aligned = length % alignment == 0 && offset % alignment == 0 &&
-                         quintptr(data) % alignment == 0;
+    const bool aligned =
+        length % alignment == 0 && offset % alignment == 0 && quintptr(data) % alignment == 0;
     const bool wasDirect = direct_;
     if (direct_ && !aligned)
         setDirect(false);
@@ -170,8 +173,8 @@ QString Disk::writeAt(const char *data, qint64 length, qint64 offset)
 
 QString Disk::readAt(char *data, qint64 length, qint64 offset)
 {
-    const bool aligned = length % alignment == 0 && offset % alignment == 0 &&
-                         quintptr(data) % alignment == 0;
+    const bool aligned =
+        length % alignment == 0 && offset % alignment == 0 && quintptr(data) % alignment == 0;
     const bool wasDirect = direct_;
     if (direct_ && !aligned)
         setDirect(false);
@@ -222,7 +225,8 @@ QString Disk::rereadTable(const QString &partx)
     runCommand(partx, {QStringLiteral("-d"), node_}, opts);
     const CommandResult r = runCommand(partx, {QStringLiteral("-a"), node_}, opts);
     // An image without a partition table has nothing to add.
-    if (!r.succeeded() && !outputText(r.err).contains(QLatin1String("failed to read partition table")))
+    if (!r.succeeded() &&
+        !outputText(r.err).contains(QLatin1String("failed to read partition table")))
         return QStringLiteral("partx %1").arg(r.describe());
     return {};
 }

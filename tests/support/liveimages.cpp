@@ -105,4 +105,34 @@ bool makeIsolinuxIso(const QString &iso, const QString &label, QString *error)
                    error);
 }
 
+bool makeHybridIso(const QString &iso, const QString &label, const QString &marker,
+                   QString *error)
+{
+    QTemporaryDir tree;
+    const QString t = tree.path();
+    const QByteArray isolinuxCfg = "DEFAULT live\nPROMPT 0\nLABEL live\n"
+                                   "  KERNEL /install/vmlinuz\n"
+                                   "  APPEND initrd=/install/initrd.gz console=ttyS0 loglevel=7 " +
+                                   marker.toUtf8() + "\n";
+    if (!copy(netbootKernel(), t + "/install/vmlinuz") ||
+        !copy(netbootInitrd(), t + "/install/initrd.gz") ||
+        !copy(QStringLiteral("/usr/lib/ISOLINUX/isolinux.bin"), t + "/isolinux/isolinux.bin") ||
+        !copy(QStringLiteral("/usr/lib/syslinux/modules/bios/ldlinux.c32"),
+              t + "/isolinux/ldlinux.c32") ||
+        !put(t + "/isolinux/isolinux.cfg", isolinuxCfg)) {
+        *error = QStringLiteral("cannot build the image tree");
+        return false;
+    }
+    return runTool(QStringLiteral("xorriso"),
+                   {QStringLiteral("-as"), QStringLiteral("mkisofs"), QStringLiteral("-quiet"),
+                    QStringLiteral("-V"), label, QStringLiteral("-R"), QStringLiteral("-J"),
+                    QStringLiteral("-isohybrid-mbr"), QStringLiteral("/usr/lib/ISOLINUX/isohdpfx.bin"),
+                    QStringLiteral("-b"), QStringLiteral("isolinux/isolinux.bin"),
+                    QStringLiteral("-c"), QStringLiteral("isolinux/boot.cat"),
+                    QStringLiteral("-no-emul-boot"), QStringLiteral("-boot-load-size"),
+                    QStringLiteral("4"), QStringLiteral("-boot-info-table"), QStringLiteral("-o"),
+                    iso, t},
+                   error);
+}
+
 } // namespace liveimages
