@@ -1,173 +1,25 @@
 #include "install/imagewrite.h"
 
 #include "download/digest.h"
+#include "install/blockpipeline.h"
 #include "install/imagesource.h"
 #include "install/rawdisk.h"
 #include "system/command.h"
 #include "system/sticks.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QObject>
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <memory>
 #include <vector>
-#include <zlib.h>
 
 namespace imagewrite
 {
 
 namespace
 {
-
-// Blocks in flight: one being decoded, one hashed, one written, one spare.
-constexpr int ringSize = 4;
-
-// The image's blocks pass three stages in order: decoded (on a worker),
-// hashed (on another) and written (on the caller's thread). A block's buffer
-// is decoded into again only once it has been written.
-class Pipeline
-{
-public:
-    Pipeline(imagesource::Reader &reader, qint64 blockBytes, const std::atomic<bool> *cancel,
-             Progress *progress)
-        : reader_(reader), cancel_(cancel), progress_(progress)
-    {
-        for (int i = 0; i < ringSize; ++i)
-            buffers_.emplace_back(blockBytes);
-        lengths_.assign(ringSize, 0);
-    }
-    ~Pipeline() { stop(); }
-
-    bool allocated() const
-    {
-        return std::all_of(buffers_.begin(), buffers_.end(),
-                           [](const rawdisk::AlignedBuffer &b) { return b.data() != nullptr; });
-    }
-
-    void start()
-    {
-        decoder_ = std::thread([this] { decode(); });
-        hasher_ = std::thread([this] { hash(); });
-    }
-
-    // The next hashed block, or null at the end (or when a stage failed).
-    const char *next(qint64 *length)
-    {
-        std::unique_lock lock(m_);
-        cv_.wait(lock, [&] { return hashed_ > written_ || hashEnded_ || aborted_; });
-        if (hashed_ <= written_ || aborted_)
-            return nullptr;
-        const int slot = int(written_ % ringSize);
-        *length = lengths_[size_t(slot)];
-        return buffers_[size_t(slot)].data();
-    }
-    void done()
-    {
-        std::lock_guard lock(m_);
-        ++written_;
-        cv_.notify_all();
-    }
-    void stop()
-    {
-        {
-            std::lock_guard lock(m_);
-            aborted_ = true;
-        }
-        cv_.notify_all();
-        if (decoder_.joinable())
-            decoder_.join();
-        if (hasher_.joinable())
-            hasher_.join();
-    }
-
-    QString decodeError() const { return decodeError_; }
-    qint64 decodedBytes() const { return decodedBytes_; }
-    QByteArray sha256() { return sha_.finish().toLatin1(); }
-    const std::vector<quint32> &blockSums() const { return sums_; }
-
-private:
-    void decode()
-    {
-        for (qint64 n = 0;; ++n) {
-            {
-                std::unique_lock lock(m_);
-                cv_.wait(lock, [&] { return n - written_ < ringSize || aborted_; });
-                if (aborted_)
-                    return;
-            }
-            rawdisk::AlignedBuffer &b = buffers_[size_t(n % ringSize)];
-            const qint64 got = (cancel_ && *cancel_) ? -2 : reader_.read(b.data(), b.size());
-            progress_->fileDone = reader_.fileOffset();
-            std::lock_guard lock(m_);
-            if (got < 0) {
-                decodeError_ = got == -2 ? QString() : reader_.error();
-                decodeFailed_ = true;
-            } else if (got > 0) {
-                lengths_[size_t(n % ringSize)] = got;
-                decodedBytes_ += got;
-                ++decoded_;
-            }
-            if (got <= 0 || got < b.size()) {
-                decodeEnded_ = true;
-                cv_.notify_all();
-                return;
-            }
-            cv_.notify_all();
-        }
-    }
-
-    void hash()
-    {
-        for (qint64 n = 0;; ++n) {
-            {
-                std::unique_lock lock(m_);
-                cv_.wait(lock, [&] { return decoded_ > n || decodeEnded_ || aborted_; });
-                if (aborted_)
-                    return;
-                if (decoded_ <= n) {
-                    hashEnded_ = true;
-                    cv_.notify_all();
-                    return;
-                }
-            }
-            const int slot = int(n % ringSize);
-            const char *data = buffers_[size_t(slot)].data();
-            const qint64 len = lengths_[size_t(slot)];
-            sha_.add(data, size_t(len));
-            sums_.push_back(
-                quint32(crc32_z(0, reinterpret_cast<const Bytef *>(data), size_t(len))));
-            std::lock_guard lock(m_);
-            ++hashed_;
-            cv_.notify_all();
-        }
-    }
-
-    imagesource::Reader &reader_;
-    const std::atomic<bool> *cancel_;
-    Progress *progress_;
-    std::vector<rawdisk::AlignedBuffer> buffers_;
-    std::vector<qint64> lengths_;
-    download::StreamHash sha_{download::HashAlgorithm::Sha256};
-    std::vector<quint32> sums_; // each block's CRC-32, to find where a check differs
-
-    std::mutex m_;
-    std::condition_variable cv_;
-    qint64 decoded_ = 0, hashed_ = 0, written_ = 0;
-    bool decodeEnded_ = false, decodeFailed_ = false, hashEnded_ = false, aborted_ = false;
-    qint64 decodedBytes_ = 0;
-    QString decodeError_;
-    std::thread decoder_, hasher_;
-
-public:
-    bool decodeFailed()
-    {
-        std::lock_guard lock(m_);
-        return decodeFailed_;
-    }
-};
 
 bool cancelled(const Options &o)
 {
@@ -224,7 +76,7 @@ Result write(const QString &image, const Target &target, const Tools &tools, con
     progress->total = facts.imageBytes;
     progress->fileTotal = facts.fileBytes;
     download::StreamHash fileHash(download::HashAlgorithm::Sha256);
-    if (options.hashFile && facts.format != imagesource::Format::Raw)
+    if (options.hashFile)
         reader->fileHash = &fileHash;
 
     // The device is held from here on, so that the node cannot come to
@@ -264,18 +116,33 @@ Result write(const QString &image, const Target &target, const Tools &tools, con
     // Writing.
     const qint64 block = std::max<qint64>(
         rawdisk::alignment, options.blockBytes / rawdisk::alignment * rawdisk::alignment);
-    Pipeline pipe(*reader, block, options.cancel, progress);
-    if (!pipe.allocated())
+    bool stoppedByUser = false;
+    auto pipe = std::make_unique<BlockPipeline>(
+        block, [&](char *buffer, qint64 size, QString *error) -> qint64 {
+            if (cancelled(options)) {
+                stoppedByUser = true;
+                return -1;
+            }
+            const qint64 n = reader->read(buffer, size);
+            progress->fileDone = reader->fileOffset();
+            if (n < 0)
+                *error = reader->error();
+            return n;
+        });
+    if (!pipe->allocated())
         return fail(openStep, QObject::tr("Not enough memory for the write buffers."));
-    pipe.start();
+    pipe->start();
     const QString writeStep = QObject::tr("Writing the image to %1").arg(disk);
+    // What was written, hashed block by block on the pipeline's workers: the
+    // image's SHA-256 is that of the blocks' SHA-256 sums in order.
+    std::vector<QByteArray> digests;
     qint64 offset = 0;
-    qint64 length = 0;
-    while (const char *data = pipe.next(&length)) {
+    BlockPipeline::Block b;
+    while (pipe->next(&b)) {
         if (cancelled(options))
             break;
-        if (offset + length > diskBytes) {
-            pipe.stop();
+        if (offset + b.length > diskBytes) {
+            pipe->stop();
             r.written = offset;
             return fail(writeStep,
                         QObject::tr("The image is larger than %1 (%2): it goes on past the "
@@ -283,43 +150,50 @@ Result write(const QString &image, const Target &target, const Tools &tools, con
                             .arg(disk, sticks::sizeText(diskBytes), sticks::sizeText(offset)));
         }
         r.touched = true;
-        if (QString e = dev.writeAt(data, length, offset); !e.isEmpty()) {
-            pipe.stop();
+        if (QString e = dev.writeAt(b.data, b.length, offset); !e.isEmpty()) {
+            pipe->stop();
             r.written = offset;
             return fail(
                 writeStep,
                 QObject::tr("Writing at byte %1 of %2 failed: %3").arg(offset).arg(disk, e));
         }
-        offset += length;
+        digests.push_back(b.digest);
+        offset += b.length;
         progress->done = offset;
-        pipe.done();
+        pipe->done();
     }
     r.written = offset;
-    const bool decodeFailed = pipe.decodeFailed();
-    pipe.stop();
-    if (cancelled(options)) {
+    pipe->stop();
+    const bool fillFailed = pipe->failed();
+    const QString fillError = pipe->error();
+    pipe.reset(); // its buffers go before the check takes its own
+    if (cancelled(options) || stoppedByUser) {
         r.stopped = true;
         dev.flush();
         return fail(writeStep, QObject::tr("The write was stopped after %1 of the image.")
                                    .arg(sticks::sizeText(offset)));
     }
-    if (decodeFailed) {
+    if (fillFailed) {
         dev.flush();
-        return fail(readStep,
-                    QObject::tr("%1 (%2 data): %3, at byte %4 of the image (byte %5 of the file).")
-                        .arg(QFileInfo(image).fileName(), imagesource::formatName(facts.format),
-                             pipe.decodeError())
-                        .arg(offset)
-                        .arg(reader->fileOffset()));
+        return fail(
+            readStep,
+            QObject::tr("%1 (%2 data): %3, at byte %4 of the image (byte %5 of the file).")
+                .arg(QFileInfo(image).fileName(), imagesource::formatName(facts.format), fillError)
+                .arg(offset)
+                .arg(reader->fileOffset()));
     }
     if (offset == 0)
         return fail(readStep, QObject::tr("The image is empty."));
     r.imageBytes = offset;
-    r.sha256 = pipe.sha256();
+    const auto listHash = [](const std::vector<QByteArray> &sums) {
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        for (const QByteArray &s : sums)
+            h.addData(s);
+        return h.result().toHex();
+    };
+    r.sha256 = listHash(digests);
     if (reader->fileHash)
         r.fileSha256 = fileHash.finish().toLatin1();
-    else if (options.hashFile)
-        r.fileSha256 = r.sha256;
     progress->phase = Progress::Finishing;
     if (QString e = dev.flush(); !e.isEmpty())
         return fail(QObject::tr("Flushing the writes to %1").arg(disk), e);
@@ -332,32 +206,50 @@ Result write(const QString &image, const Target &target, const Tools &tools, con
     progress->done = 0;
     progress->total = offset;
     const QString checkStep = QObject::tr("Reading %1 back").arg(disk);
-    rawdisk::AlignedBuffer b(block);
-    download::StreamHash sha(download::HashAlgorithm::Sha256);
-    const std::vector<quint32> &sums = pipe.blockSums();
-    for (qint64 at = 0, i = 0; at < offset; at += block, ++i) {
+    qint64 at = 0;
+    bool checkStopped = false;
+    BlockPipeline back(block, [&](char *buffer, qint64 size, QString *error) -> qint64 {
         if (cancelled(options)) {
-            r.stopped = true;
-            return fail(checkStep, QObject::tr("The check was stopped; the image was written "
-                                               "whole but not read back."));
+            checkStopped = true;
+            return -1;
         }
-        const qint64 n = std::min(block, offset - at);
-        if (QString e = dev.readAt(b.data(), n, at); !e.isEmpty())
-            return fail(checkStep, QObject::tr("Reading at byte %1 failed: %2").arg(at).arg(e));
-        sha.add(b.data(), size_t(n));
-        const quint32 crc =
-            quint32(crc32_z(0, reinterpret_cast<const Bytef *>(b.data()), size_t(n)));
-        if (size_t(i) < sums.size() && crc != sums[size_t(i)]) {
-            r.firstDifference = firstDifferenceIn(image, b.data(), n, at);
+        const qint64 n = std::min(size, offset - at);
+        if (n <= 0)
+            return 0;
+        if (QString e = dev.readAt(buffer, n, at); !e.isEmpty()) {
+            *error = QObject::tr("Reading at byte %1 failed: %2").arg(at).arg(e);
+            return -1;
+        }
+        at += n;
+        return n;
+    });
+    if (!back.allocated())
+        return fail(checkStep, QObject::tr("Not enough memory for the read buffers."));
+    back.start();
+    std::vector<QByteArray> read;
+    qint64 checkedTo = 0;
+    while (back.next(&b)) {
+        if (size_t(read.size()) >= digests.size() || b.digest != digests[read.size()]) {
+            r.firstDifference = checkedTo;
+            // The exact byte, from the block at hand and the image read again.
+            r.firstDifference = firstDifferenceIn(image, b.data, b.length, checkedTo);
             break;
         }
-        progress->done = at + n;
+        read.push_back(b.digest);
+        checkedTo += b.length;
+        progress->done = checkedTo;
+        back.done();
     }
-    if (r.firstDifference < 0) {
-        r.checked = sha.finish().toLatin1() == r.sha256;
-        if (!r.checked)
-            r.firstDifference = 0;
+    back.stop();
+    if (checkStopped) {
+        r.stopped = true;
+        return fail(checkStep, QObject::tr("The check was stopped; the image was written "
+                                           "whole but not read back."));
     }
+    if (back.failed())
+        return fail(checkStep, back.error());
+    if (r.firstDifference < 0)
+        r.checked = listHash(read) == r.sha256;
 
     progress->phase = Progress::Finishing;
     if (QString e = dev.rereadTable(tools.partx); !e.isEmpty())

@@ -175,12 +175,20 @@ private slots:
         QVERIFY2(disk.ok(), qPrintable(disk.error));
         const QByteArray after = readFile(disk.imagePath()).mid(int(bytes));
         imagewrite::Progress progress;
+        imagewrite::Options options;
+        options.hashFile = true;
         const imagewrite::Result r =
-            imagewrite::write(file, targetOf(disk), tools(), {}, &progress);
+            imagewrite::write(file, targetOf(disk), tools(), options, &progress);
         QVERIFY2(r.outcome, qPrintable(r.outcome.step + ": " + r.outcome.reason));
         QVERIFY(r.checked);
         QCOMPARE(r.written, bytes);
-        QCOMPARE(r.sha256, sha256Of(image));
+        // The file's own sum, for a published one; the image's is taken over
+        // the sums of its 4 MiB blocks.
+        QCOMPARE(r.fileSha256, sha256Of(readFile(file)));
+        QByteArray sums;
+        for (qint64 at = 0; at < bytes; at += 4 << 20)
+            sums += QCryptographicHash::hash(image.mid(at, 4 << 20), QCryptographicHash::Sha256);
+        QCOMPARE(r.sha256, sha256Of(sums));
         disk.detach();
         const QByteArray now = readFile(disk.imagePath());
         QVERIFY(now.left(int(bytes)) == image);
