@@ -4,7 +4,7 @@
 // the dialog, a corrupt one fails in the decoder's words, Cancel and Escape
 // write nothing, a disk swapped after the dialog is refused, the read-back
 // catches a change made behind the write, and a hybrid ISO written this way
-// starts in QEMU.
+// starts in QEMU under BIOS and UEFI.
 
 #include "install/imagesource.h"
 #include "install/imagewrite.h"
@@ -461,7 +461,7 @@ private slots:
         QVERIFY(!w.isVisible());
     }
 
-    void hybridIsoStartsUnderBios()
+    void hybridIsoStartsUnderBiosAndUefi()
     {
         if (!canUseLoopDevices())
             QSKIP("needs root and loop devices");
@@ -476,10 +476,14 @@ private slots:
         const imagewrite::Result r = imagewrite::write(iso, targetOf(disk), tools(), {}, &progress);
         QVERIFY2(r.outcome && r.checked, qPrintable(r.outcome.reason));
         disk.detach();
-        QemuBoot qemu(disk.imagePath(), QemuBoot::Firmware::Bios);
-        QVERIFY2(qemu.start(&error), qPrintable(error));
-        QVERIFY2(qemu.waitFor("Command line:", 300000), qPrintable(qemu.logTail()));
-        QVERIFY2(qemu.waitFor("written-whole", 10000), qPrintable(qemu.logTail()));
+        for (const QemuBoot::Firmware fw : {QemuBoot::Firmware::Bios, QemuBoot::Firmware::Uefi}) {
+            if (fw == QemuBoot::Firmware::Uefi && QemuBoot::ovmfCode().isEmpty())
+                QSKIP("no OVMF firmware");
+            QemuBoot qemu(disk.imagePath(), fw);
+            QVERIFY2(qemu.start(&error), qPrintable(error));
+            QVERIFY2(qemu.waitFor("Command line:", 300000), qPrintable(qemu.logTail()));
+            QVERIFY2(qemu.waitFor("written-whole", 10000), qPrintable(qemu.logTail()));
+        }
     }
 };
 

@@ -26,10 +26,10 @@ bool makeGrubOnlyIso(const QString &iso, const QString &label, QString *error);
 // ("from-grub-cfg").
 bool makeIsolinuxIso(const QString &iso, const QString &label, QString *error);
 
-// An isolinux image that also starts as a disk (isohybrid MBR), as hybrid
-// ISOs written whole to a stick do: its APPEND line holds console=ttyS0,
-// loglevel=7 and the word marker.
-bool makeHybridIso(const QString &iso, const QString &label, const QString &marker,
-                   QString *error);
+// A hybrid image, as those written whole to a stick: isolinux with an
+// isohybrid MBR for BIOS, and an EFI partition with systemd-boot and the
+// kernel for UEFI. Both boot the kernel with console=ttyS0, loglevel=7 and
+// the word marker (under UEFI without an initrd).
+bool makeHybridIso(const QString &iso, const QString &label, const QString &marker, QString *error);
 
 } // namespace liveimages
