@@ -2,6 +2,7 @@
 
 #include "system/command.h"
 #include "system/devices.h"
+#include "system/diskuse.h"
 #include "system/mounttable.h"
 #include "system/volumeinfo.h"
 
@@ -34,7 +35,9 @@ QString orEmpty(const QString &v)
     return v == QLatin1String("None") ? QString() : v;
 }
 
-Outcome runStep(const Step &s, const std::atomic<bool> *cancel, CommandResult *out = nullptr)
+} // namespace
+
+Outcome runStep(const Step &s, const std::atomic<bool> *cancel, CommandResult *out)
 {
     if (s.program.isEmpty() || s.program == QLatin1String("ERROR"))
         return Outcome::failure(s.what, QObject::tr("The command it needs is missing."));
@@ -51,11 +54,14 @@ Outcome runStep(const Step &s, const std::atomic<bool> *cancel, CommandResult *o
     return Outcome::success();
 }
 
-} // namespace
-
 Facts gather(const QString &disk, const locate::VolumeTool &volumeTool, const QString &mountTable)
 {
     Facts f;
+    f.identity = diskidentity::read(disk, devices::sysfsBlockPath(),
+                                    volumeTool.isBlkid && !volumeTool.path.isEmpty() &&
+                                            volumeTool.path != QLatin1String("ERROR")
+                                        ? volumeTool.path
+                                        : QStringLiteral("blkid"));
     f.disk = sticks::describe(disk);
     QStringList nodes = f.disk.partitions;
     const QString wholeType = volumeinfo::fsType(volumeTool, f.disk.node);
@@ -78,8 +84,22 @@ Facts gather(const QString &disk, const locate::VolumeTool &volumeTool, const QS
 
 bool mayOffer(const QString &disk, const QString &mountTable)
 {
-    if (devices::onSystemDisk(disk, mountTable))
+    if (devices::onSystemDisk(disk, mountTable) || diskuse::onSystemDisk(disk) ||
+        diskuse::readOnly(disk) || diskuse::hasHolders(disk))
         return false;
+    // Mounted here is what preparing unmounts; a mount here may show again
+    // in namespaces that share it, and goes with it.
+    const QList<diskuse::Use> uses = diskuse::usesOfDisk(disk);
+    QStringList here;
+    for (const diskuse::Use &u : uses) {
+        if (u.kind == diskuse::Kind::MountedHere)
+            here.append(u.node);
+    }
+    for (const diskuse::Use &u : uses) {
+        if (u.kind != diskuse::Kind::MountedHere &&
+            !(u.kind == diskuse::Kind::MountedElsewhere && here.contains(u.node)))
+            return false;
+    }
     QStringList points;
     for (const auto &m : sticks::mountsOnDisk(disk, mountTable))
         points.append(m.second);
@@ -159,7 +179,8 @@ Step tableStep(const QString &disk, const Tools &tools)
 {
     return {QObject::tr("Writing a new partition table to %1").arg(disk),
             tools.sfdisk,
-            {QStringLiteral("--wipe"), QStringLiteral("always"),
+            {QStringLiteral("--no-reread"), QStringLiteral("--no-tell-kernel"),
+             QStringLiteral("--wipe"), QStringLiteral("always"),
              QStringLiteral("--wipe-partitions"), QStringLiteral("always"), disk},
             sfdiskScript().toLatin1()};
 }
@@ -188,125 +209,6 @@ QString mountBase()
 void setMountBase(const QString &path)
 {
     mountBaseSetting() = path;
-}
-
-namespace
-{
-
-QString halfPrepared(const QString &disk)
-{
-    return QObject::tr("%1 is now half-prepared: its old partition table and everything on it "
-                       "are gone, and it holds no usable FAT32 file system yet. Choose it again "
-                       "to prepare it once more.")
-        .arg(disk);
-}
-
-// The kernel reads a new table of a disk whose partitions are not in use by
-// itself; a loop device attached without partition scanning needs partx.
-Outcome rereadTable(const QString &disk, const Tools &tools, const std::atomic<bool> *cancel)
-{
-    // The one partition from sector 2048 to the end, as sfdisk wrote it; an
-    // old partition 1 may start there too, with another size.
-    const auto fresh = [&] {
-        const sticks::Disk d = sticks::describe(disk);
-        const sticks::Extent e = sticks::partitionExtent(disk, 1);
-        return d.partitions.size() == 1 && e.start == 2048 && e.sectors == d.bytes / 512 - 2048;
-    };
-    if (fresh())
-        return Outcome::success();
-    const QString step = QObject::tr("Reading the new partition table of %1").arg(disk);
-    CommandResult ignored;
-    runStep({step, tools.partx, {QStringLiteral("-d"), disk}, {}}, cancel, &ignored);
-    if (Outcome o = runStep({step, tools.partx, {QStringLiteral("-a"), disk}, {}}, cancel); !o)
-        return o;
-    QDeadlineTimer deadline(10000);
-    while (!fresh() && !deadline.hasExpired())
-        QThread::msleep(100);
-    if (!fresh())
-        return Outcome::failure(
-            step, QObject::tr("The system still shows the old partitions of %1.").arg(disk));
-    return Outcome::success();
-}
-
-} // namespace
-
-Result run(const Facts &facts, const Tools &tools, const QString &label,
-           const std::atomic<bool> *cancel)
-{
-    Result r;
-    const QString disk = facts.disk.node;
-    if (const QString why = refusal(facts); !why.isEmpty()) {
-        r.outcome = Outcome::failure(QObject::tr("Preparing %1").arg(disk), why);
-        return r;
-    }
-    for (const Step &s : unmountSteps(facts, tools)) {
-        if (Outcome o = runStep(s, cancel); !o) {
-            QString node = s.args.value(0);
-            for (const Partition &p : facts.partitions) {
-                if (p.mountPoint == s.args.value(0))
-                    node = p.node;
-            }
-            r.outcome = Outcome::failure(
-                o.step, QObject::tr("%1\n%2 is in use and would not unmount. Nothing was erased; "
-                                    "the partitions unmounted before it stay unmounted.")
-                            .arg(o.reason, node));
-            return r;
-        }
-    }
-    if (Outcome o = runStep(tableStep(disk, tools), cancel); !o) {
-        r.outcome = Outcome::failure(
-            o.step,
-            o.reason + QLatin1Char('\n') +
-                QObject::tr("%1 may be half-prepared: nothing was unmounted back, and sfdisk may "
-                            "have changed its partition table before it stopped.")
-                    .arg(disk));
-        return r;
-    }
-    const auto half = [&](const Outcome &o) {
-        r.outcome = Outcome::failure(o.step, o.reason + QLatin1Char('\n') + halfPrepared(disk));
-        return r;
-    };
-    if (Outcome o = rereadTable(disk, tools, cancel); !o)
-        return half(o);
-    r.partition = sticks::describe(disk).partitions.value(0);
-    if (Outcome o = runStep(mkfsStep(r.partition, label, tools), cancel); !o)
-        return half(o);
-
-    const QString base = mountBase();
-    const QString mkdirStep = QObject::tr("Making a mount folder in %1").arg(base);
-    QDir().mkpath(base);
-    ::chmod(QFile::encodeName(base).constData(), 0700);
-    QByteArray templ = QFile::encodeName(base + QStringLiteral("/stick-XXXXXX"));
-    if (!::mkdtemp(templ.data())) {
-        r.outcome = Outcome::failure(
-            mkdirStep, QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char('\n') +
-                           QObject::tr("%1 holds a new, empty FAT32 file system, not mounted.")
-                               .arg(r.partition));
-        return r;
-    }
-    const QString folder = QFile::decodeName(templ);
-    if (Outcome o = runStep(mountStep(r.partition, folder, tools), cancel); !o) {
-        QDir().rmdir(folder);
-        r.outcome = Outcome::failure(
-            o.step, o.reason + QLatin1Char('\n') +
-                        QObject::tr("%1 holds a new, empty FAT32 file system, not mounted.")
-                            .arg(r.partition));
-        return r;
-    }
-    r.mountPoint = folder;
-    return r;
-}
-
-Outcome release(const QString &mountPoint, const QString &umount)
-{
-    if (mountPoint.isEmpty())
-        return Outcome::success();
-    if (Outcome o = runStep(
-            {QObject::tr("Unmounting %1").arg(mountPoint), umount, {mountPoint}, {}}, nullptr);
-        !o)
-        return o;
-    QDir().rmdir(mountPoint);
-    return Outcome::success();
 }
 
 } // namespace prepare

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "system/diskidentity.h"
 #include "system/locate.h"
 #include "system/outcome.h"
 #include "system/sticks.h"
@@ -9,6 +10,8 @@
 #include <QStringList>
 #include <atomic>
 #include <optional>
+
+struct CommandResult;
 
 // Preparing a stick that holds no FAT file system: every partition
 // unmounted, a new MBR table with one FAT32 partition (type c, from 1 MiB
@@ -30,14 +33,25 @@ struct Partition {
 struct Facts {
     sticks::Disk disk;
     QList<Partition> partitions; // the disk itself first when it holds a file system
+    // What identifies the disk shown: before anything is erased, the disk
+    // under the node must still be this one.
+    diskidentity::Identity identity;
 };
 
-// The disk with each partition's file system, label and mount point.
+// The disk with each partition's file system, label and mount point, and
+// its identity (read with blkid, the volume tool's when it is blkid).
 Facts gather(const QString &disk, const locate::VolumeTool &volumeTool, const QString &mountTable);
 
-// Whether the drive list offers to prepare disk: never the system disk, nor
-// a disk whose mounted file systems are in use.
+// Whether the drive list offers to prepare disk: a stick that is writable,
+// carries no other device, is not a disk of the running system, and whose
+// file systems are mounted only here, where nothing is open in them.
 bool mayOffer(const QString &disk, const QString &mountTable);
+
+// Why the disk that facts describe may not be erased now, or empty: it must
+// still be the disk shown (pin holds it open), a stick, writable, no disk of
+// the running system, without holders, and used by nothing but the mounts
+// shown in this program's own namespace.
+QString recheck(const Facts &facts, const diskidentity::Pin &pin, const QString &blkid);
 
 // "Prepare /dev/sdb (SanDisk Ultra, 64 GB)..."
 QString entryText(const sticks::Disk &disk);
@@ -58,6 +72,7 @@ QString sfdiskScript();
 
 struct Tools {
     QString sfdisk, partx, mkfsVfat, mount, umount;
+    QString blkid = QStringLiteral("blkid");
 };
 
 // One command of the plan.
@@ -68,8 +83,14 @@ struct Step {
     QByteArray input;
 };
 
+// Runs one step through the command runner; a failure names the step and
+// carries the tool's own words.
+Outcome runStep(const Step &s, const std::atomic<bool> *cancel, CommandResult *out = nullptr);
+
 // The unmounts, deepest mount point first.
 QList<Step> unmountSteps(const Facts &facts, const Tools &tools);
+// sfdisk leaves the in-use check and telling the kernel to run(), which
+// holds the disk exclusively meanwhile.
 Step tableStep(const QString &disk, const Tools &tools);
 Step mkfsStep(const QString &partition, const QString &label, const Tools &tools);
 Step mountStep(const QString &partition, const QString &folder, const Tools &tools);
@@ -85,8 +106,12 @@ struct Result {
     QString mountPoint; // where it is mounted
 };
 
-// Prepares the disk. A failure names the step and carries the tool's own
-// message, and says so when the disk has been left half-prepared.
+// Prepares the disk: holds it open from the checks to the end, checks it is
+// still the disk shown and free (recheck), unmounts its file systems, takes
+// it exclusively through the new table, and makes the file system. A failure
+// names the step and carries the tool's own message; it says whether the
+// table is unchanged (and what was unmounted is then mounted back) or the
+// disk has been left half-prepared.
 Result run(const Facts &facts, const Tools &tools, const QString &label,
            const std::atomic<bool> *cancel = nullptr);
 

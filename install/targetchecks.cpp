@@ -1,6 +1,7 @@
 #include "install/targetchecks.h"
 
 #include "system/devices.h"
+#include "system/diskuse.h"
 #include "system/mounttable.h"
 #include "system/sticks.h"
 #include "window/ostrakin.h"
@@ -26,11 +27,12 @@ Outcome usbStillMounted(ostrakin &w)
 
 Outcome usbNotOnSystemDisk(const QString &node)
 {
-    if (!devices::onSystemDisk(node, mounttable::read()))
+    if (!diskuse::onSystemDisk(node))
         return Outcome::success();
     return Outcome::failure(QObject::tr("Checking the USB drive %1").arg(node),
                             QObject::tr("%1 lies on a disk that holds the running system's / or "
-                                        "/boot. Ostrakin writes its boot code only to a separate "
+                                        "/boot, a file system or the swap of the running system. "
+                                        "Ostrakin writes its boot code only to a separate "
                                         "USB drive.")
                                 .arg(node));
 }
@@ -55,6 +57,21 @@ Outcome usbFitForBootCode(const QString &node, const QString &fsType, const QStr
                               "to the disk only while no other partition of it is mounted: "
                               "unmount %1 first.")
                       .arg(others.first().first, others.first().second));
+    if (diskuse::readOnly(node))
+        return Outcome::failure(step, QObject::tr("%1 lies on a read-only disk.").arg(node));
+    // Anything else that uses the disk, in any mount namespace: the node
+    // itself is mounted here for the install.
+    const QString disk = devices::splitDevice(node).wholeDisk;
+    QList<diskuse::Use> uses = diskuse::usesOfDisk(disk);
+    uses.removeIf([&](const diskuse::Use &u) {
+        return u.node == node &&
+               (u.kind == diskuse::Kind::MountedHere || u.kind == diskuse::Kind::MountedElsewhere);
+    });
+    if (!uses.isEmpty())
+        return Outcome::failure(
+            step, QObject::tr("The disk of %1 is in use:\n%2\nOstrakin writes boot code to the "
+                              "disk only while nothing else uses it.")
+                      .arg(node, diskuse::describe(uses)));
     return Outcome::success();
 }
 

@@ -132,6 +132,13 @@ Outcome ostrakin::runinstusb()
         !o)
         return o;
 
+    // Once more just before the disk itself is written: nothing else may
+    // have taken the disk while the files were copied.
+    if (Outcome o =
+            targetchecks::usbFitForBootCode(targetNode, getfstype(targetNode), mounttable::read());
+        !o)
+        return o;
+
     // syslinux writes beneath the mount from here on, so nothing can be
     // taken back through the mount any more: the files in place stay, and
     // what was set aside goes now.

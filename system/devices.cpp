@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -164,6 +166,18 @@ QString deviceOfFolder(const QString &folder, const QString &sysfsBlock)
 
 } // namespace
 
+bool isSystemMountPoint(const QString &mp)
+{
+    static const QStringList exact{
+        QStringLiteral("/"),    QStringLiteral("/boot"), QStringLiteral("/efi"),
+        QStringLiteral("/usr"), QStringLiteral("/var"),  QStringLiteral("/home"),
+        QStringLiteral("/opt"), QStringLiteral("/srv"),  QStringLiteral("/root")};
+    static const QStringList below{QStringLiteral("/boot/"), QStringLiteral("/usr/"),
+                                   QStringLiteral("/var/")};
+    return exact.contains(mp) || std::any_of(below.begin(), below.end(),
+                                             [&](const QString &b) { return mp.startsWith(b); });
+}
+
 bool onSystemDisk(const QString &node, const QString &mountTable, const QString &sysfsBlock)
 {
     const QStringList targetDisks = underlyingDisks(node, sysfsBlock);
@@ -173,7 +187,7 @@ bool onSystemDisk(const QString &node, const QString &mountTable, const QString 
     QSet<QString> systemDisks;
     const QList<mounttable::Entry> entries = mounttable::parse(mountTable);
     for (const mounttable::Entry &e : entries) {
-        if (e.mountPoint != QLatin1String("/") && e.mountPoint != QLatin1String("/boot"))
+        if (!isSystemMountPoint(e.mountPoint))
             continue;
         QStringList disks;
         if (e.device.startsWith(QLatin1Char('/')))

@@ -34,8 +34,13 @@ int diskIndexFromName(const QString &wholeDiskName);
 // sysfs does not know gives the disk its name suggests.
 QStringList underlyingDisks(const QString &node, const QString &sysfsBlock = sysfsBlockPath());
 
-// True when node lies on a disk that holds the running system's / or /boot,
-// according to the given mount table text.
+// A mount point of the running system's own file systems: /, /boot, /efi,
+// /usr, /var, /home, /opt, /srv, /root, and everything below /boot, /usr and
+// /var (/boot/efi among them).
+bool isSystemMountPoint(const QString &mountPoint);
+
+// True when node lies on a disk that holds a file system of the running
+// system (isSystemMountPoint), according to the given mount table text.
 bool onSystemDisk(const QString &node, const QString &mountTable,
                   const QString &sysfsBlock = sysfsBlockPath());
 

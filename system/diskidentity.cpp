@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -178,8 +179,63 @@ Pin::Pin(const QString &diskNode) : node_(diskNode)
 
 Pin::~Pin()
 {
+    releaseExclusive();
     if (fd_ >= 0)
         ::close(fd_);
+}
+
+bool Pin::claimExclusive(QString *why)
+{
+    if (exclusive_ >= 0)
+        return true;
+    const auto fail = [&](const QString &reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (fd_ < 0)
+        return fail(QObject::tr("%1 could not be opened: %2").arg(node_, error_));
+    // udev holds the lock shared for a moment while it looks at the disk.
+    bool locked = false;
+    for (int i = 0; i < 30 && !locked; ++i) {
+        locked = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+        if (!locked && errno != EWOULDBLOCK)
+            break;
+        if (!locked)
+            ::usleep(100000);
+    }
+    if (!locked)
+        return fail(QObject::tr("%1 is locked by another program that is changing it.").arg(node_));
+    exclusive_ =
+        ::open(QFile::encodeName(node_).constData(), O_RDONLY | O_EXCL | O_CLOEXEC | O_NONBLOCK);
+    if (exclusive_ < 0) {
+        const int e = errno;
+        ::flock(fd_, LOCK_UN);
+        return fail(e == EBUSY ? QObject::tr("%1 or one of its partitions is in use: it is mounted "
+                                             "somewhere, used as swap, carries another device, or "
+                                             "another program holds it.")
+                                     .arg(node_)
+                               : QObject::tr("%1 could not be opened: %2")
+                                     .arg(node_, QString::fromLocal8Bit(std::strerror(e))));
+    }
+    return true;
+}
+
+void Pin::releaseExclusive()
+{
+    if (exclusive_ >= 0)
+        ::close(exclusive_);
+    exclusive_ = -1;
+}
+
+bool Pin::rereadPartitions(QString *why) const
+{
+    if (exclusive_ >= 0 && ::ioctl(exclusive_, BLKRRPART) == 0)
+        return true;
+    if (why)
+        *why = exclusive_ < 0 ? QObject::tr("%1 is not claimed.").arg(node_)
+                              : QString::fromLocal8Bit(std::strerror(errno));
+    return false;
 }
 
 QString Pin::changed(const Identity &shown) const

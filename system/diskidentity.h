@@ -71,9 +71,27 @@ public:
     // another sequence number, gone), or empty while it still does.
     QString changed(const Identity &shown) const;
 
+    // Takes the disk for this program alone: a second descriptor opened
+    // O_EXCL, which fails while anything holds the disk or one of its
+    // partitions (a mount in any namespace, swap, device-mapper, another
+    // program's exclusive open), and the whole-disk lock that udev and
+    // partitioning tools honour, kept until the pin goes. While claimed,
+    // nobody else can mount, format or claim the disk or its partitions,
+    // and neither can a tool this program runs that opens a partition
+    // exclusively (mkfs): run it after releaseExclusive(). False, with the
+    // reason, when the disk is held.
+    bool claimExclusive(QString *why);
+    void releaseExclusive();
+    bool claimed() const { return exclusive_ >= 0; }
+
+    // Has the kernel read the disk's partition table again (BLKRRPART on the
+    // exclusive descriptor). False, with the reason, when it would not.
+    bool rereadPartitions(QString *why) const;
+
 private:
     QString node_;
     int fd_ = -1;
+    int exclusive_ = -1;
     QString error_;
 };
 

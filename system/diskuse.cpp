@@ -111,7 +111,7 @@ QList<MountInfo> parseMountinfo(const QString &text)
     for (const QString &line : lines) {
         const QStringList f = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const qsizetype dash = f.indexOf(QStringLiteral("-"), 6);
-        if (f.size() < 7 || dash < 0 || dash + 2 >= f.size() + 1)
+        if (f.size() < 7 || dash < 0 || dash + 1 >= f.size())
             continue;
         MountInfo m;
         m.devno = f.at(2);
@@ -284,15 +284,6 @@ bool hasHolders(const QString &node, const QString &sysfsBlock)
 namespace
 {
 
-bool systemMountPoint(const QString &mp)
-{
-    static const QStringList exact{"/",     "/boot", "/efi", "/usr", "/var",
-                                   "/home", "/opt",  "/srv", "/root"};
-    static const QStringList below{"/boot/", "/usr/", "/var/"};
-    return exact.contains(mp) || std::any_of(below.begin(), below.end(),
-                                             [&](const QString &b) { return mp.startsWith(b); });
-}
-
 // Every device of the btrfs file system that device (sdb1) belongs to.
 QStringList btrfsDevices(const QString &device, const QString &sysfsBlock)
 {
@@ -343,7 +334,7 @@ QStringList systemDisks(const Roots &roots)
     const QList<MountInfo> here =
         parseMountinfo(readText(roots.proc + QStringLiteral("/self/mountinfo")));
     for (const MountInfo &m : here) {
-        if (!systemMountPoint(m.mountPoint))
+        if (!devices::isSystemMountPoint(m.mountPoint))
             continue;
         if (m.fsType == QLatin1String("zfs")) {
             for (const QString &d : zfsDevices(m.source.section(QLatin1Char('/'), 0, 0)))
@@ -353,8 +344,10 @@ QStringList systemDisks(const Roots &roots)
         QString device = nameOfDevno(m.devno, roots.sysfsBlock);
         if (device.isEmpty() && m.source.startsWith(QLatin1String("/dev/")))
             device = nameOfDevno(devnoOfFile(m.source, true), roots.sysfsBlock);
-        if (device.isEmpty() && m.source.startsWith(QLatin1String("/dev/")))
-            device = QFileInfo(QFileInfo(m.source).canonicalFilePath()).fileName();
+        if (device.isEmpty() && m.source.startsWith(QLatin1String("/dev/"))) {
+            const QString real = QFileInfo(m.source).canonicalFilePath();
+            device = QFileInfo(real.isEmpty() ? m.source : real).fileName();
+        }
         add(device);
         if (m.fsType == QLatin1String("btrfs")) {
             for (const QString &d : btrfsDevices(device, roots.sysfsBlock))
@@ -362,10 +355,12 @@ QStringList systemDisks(const Roots &roots)
         }
     }
     for (const QString &s : parseSwaps(readText(roots.proc + QStringLiteral("/swaps")))) {
-        QString devno = devnoOfFile(s, true);
-        if (devno.isEmpty()) // a swap file: the disk it is stored on
-            devno = devnoOfFile(s, false);
-        add(nameOfDevno(devno, roots.sysfsBlock));
+        if (const QString devno = devnoOfFile(s, true); !devno.isEmpty())
+            add(nameOfDevno(devno, roots.sysfsBlock));
+        else if (s.startsWith(QLatin1String("/dev/")))
+            add(QFileInfo(s).fileName());
+        else // a swap file: the disk it is stored on
+            add(nameOfDevno(devnoOfFile(s, false), roots.sysfsBlock));
     }
     QStringList list(disks.begin(), disks.end());
     list.sort();

@@ -82,9 +82,9 @@ bool readOnly(const QString &node, const QString &sysfsBlock = devices::sysfsBlo
 bool hasHolders(const QString &node, const QString &sysfsBlock = devices::sysfsBlockPath());
 
 // Names (sda, nvme0n1) of the disks that carry the running system: every
-// disk under a mounted /, /boot, /boot/efi, /efi, /usr, /var, /home, /opt,
-// /srv or /root (and mounts below /boot, /usr and /var) of this program's
-// mount namespace and under every active swap, traced through
+// disk under a system mount point (devices::isSystemMountPoint: /, /boot,
+// /boot/efi, /usr, /home, …) of this program's mount namespace and under
+// every active swap, traced through
 // device-mapper, LVM and dm-crypt, every device of a btrfs file system and
 // every device of a ZFS pool (where zpool is installed).
 QStringList systemDisks(const Roots &roots = {});

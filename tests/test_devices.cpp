@@ -4,6 +4,7 @@
 #include "support/standin_tools.h"
 #include "support/windowharness.h"
 #include "system/devices.h"
+#include "system/diskuse.h"
 #include "system/mounttable.h"
 #include "window/ostrakin.h"
 
@@ -45,6 +46,22 @@ public:
         QDir().mkpath(slaves);
         QFile::link(QStringLiteral("../../../../") + partitionOf.value(QStringLiteral("sda2")),
                     slaves + QStringLiteral("/sda2"));
+        // Device numbers as /sys/dev/block gives them.
+        QDir().mkpath(dir_.path() + QStringLiteral("/dev/block"));
+        for (const auto &[devno, name] : {std::pair{"253:0", "dm-0"}, {"8:17", "sdb1"}}) {
+            const QString target = name == QLatin1String("dm-0")
+                                       ? QStringLiteral("devices/virtual/block/dm-0")
+                                       : partitionOf.value(QLatin1String(name));
+            QFile::link(QStringLiteral("../../") + target,
+                        dir_.path() + QStringLiteral("/dev/block/") + QLatin1String(devno));
+        }
+        // A btrfs file system over sdb1 and nvme0n1p2.
+        const QString btrfs =
+            dir_.path() + QStringLiteral("/fs/btrfs/0b5e1e0c-4c52-4f5e-9c3e-5d1ad5b7e3a1/devices");
+        QDir().mkpath(btrfs);
+        for (const char *name : {"sdb1", "nvme0n1p2"})
+            QFile::link(QStringLiteral("../../../../") + partitionOf.value(QLatin1String(name)),
+                        btrfs + QLatin1Char('/') + QLatin1String(name));
     }
 
     QString block() const { return dir_.path() + QStringLiteral("/class/block"); }
@@ -299,7 +316,9 @@ private slots:
             QStringLiteral("/dev/dm-0 / ext4 rw 0 0\n/dev/nvme0n1p1 /boot/efi vfat rw 0 0\n");
         QTest::newRow("root on device-mapper over sda2") << lvm << "/dev/sda1" << true;
         QTest::newRow("not under device-mapper") << lvm << "/dev/sdc1" << false;
-        QTest::newRow("/boot/efi alone does not count") << lvm << "/dev/nvme0n1p2" << false;
+        QTest::newRow("/boot/efi counts") << lvm << "/dev/nvme0n1p2" << true;
+        QTest::newRow("/home counts")
+            << QStringLiteral("/dev/sdb1 /home ext4 rw 0 0\n") << "/dev/sdb" << true;
         const QString nvme = QStringLiteral("/dev/nvme0n1p2 / ext4 rw 0 0\n");
         QTest::newRow("nvme root disk") << nvme << "/dev/nvme0n1p1" << true;
         QTest::newRow("other nvme") << nvme << "/dev/nvme1n1p2" << false;
@@ -312,6 +331,52 @@ private slots:
         QFETCH(bool, onSystem);
         SysfsFixture sysfs;
         QCOMPARE(devices::onSystemDisk(node, table, sysfs.block()), onSystem);
+    }
+
+    // The disks under the running system in this program's namespace, by
+    // device number where the table names none, and under its swap.
+    void systemDisks_data()
+    {
+        QTest::addColumn<QString>("mountinfo");
+        QTest::addColumn<QString>("swaps");
+        QTest::addColumn<QStringList>("disks");
+        const QString info = QStringLiteral("22 1 %1 / %2 rw,relatime shared:1 - %3 %4 rw\n");
+        QTest::newRow("/ on LVM over sda2, by device number")
+            << info.arg("253:0", "/", "ext4", "/dev/mapper/vg-root") << QString()
+            << QStringList{"sda"};
+        QTest::newRow("btrfs over two disks, by its devices")
+            << info.arg("0:33", "/", "btrfs", "/dev/sdb1") << QString()
+            << QStringList{"nvme0n1", "sdb"};
+        QTest::newRow("/boot/efi, a stick mounted elsewhere does not count")
+            << info.arg("8:1", "/boot/efi", "vfat", "/dev/sda1") +
+                   info.arg("8:33", "/media/usb", "vfat", "/dev/sdc1")
+            << QString() << QStringList{"sda"};
+        QTest::newRow("swap partitions")
+            << QString()
+            << QStringLiteral("Filename\tType\tSize\tUsed\tPriority\n"
+                              "/dev/hdc3\tpartition\t1048572\t0\t-2\n"
+                              "/dev/mmcblk0p1 partition 1048572 0 -3\n")
+            << QStringList{"hdc", "mmcblk0"};
+        QTest::newRow("nothing of the system on a block device")
+            << info.arg("0:31", "/", "overlay", "overlay") << QString() << QStringList{};
+    }
+    void systemDisks()
+    {
+        QFETCH(QString, mountinfo);
+        QFETCH(QString, swaps);
+        QFETCH(QStringList, disks);
+        SysfsFixture sysfs;
+        QTemporaryDir proc;
+        QDir().mkpath(proc.filePath(QStringLiteral("self")));
+        for (const auto &[name, text] : {std::pair{QStringLiteral("self/mountinfo"), mountinfo},
+                                         {QStringLiteral("swaps"), swaps}}) {
+            QFile f(proc.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text.toUtf8());
+        }
+        QCOMPARE(diskuse::systemDisks({proc.path(), sysfs.block()}), disks);
+        QCOMPARE(diskuse::onSystemDisk(QStringLiteral("/dev/sdc1"), {proc.path(), sysfs.block()}),
+                 false);
     }
 
     void realLoopDevice()

@@ -22,15 +22,12 @@ QString readData(const QString &name)
     return QString::fromLatin1(f.readAll());
 }
 
-// Candidates written as fdisk words: a trailing ":" marks a disk header, a
-// trailing "?" a partition listed only when it holds vfat.
+// Candidates written as fdisk words: a trailing ":" marks a disk header.
 QStringList asWords(const QList<drivelist::Candidate> &list)
 {
     QStringList words;
     for (const auto &c : list)
-        words.append(c.header          ? c.node + QLatin1Char(':')
-                     : c.needsTypeTest ? c.node + QLatin1Char('?')
-                                       : c.node);
+        words.append(c.header ? c.node + QLatin1Char(':') : c.node);
     return words;
 }
 
@@ -55,33 +52,39 @@ void DriveListTest::parse_data()
     QTest::addColumn<QStringList>("vfatDisks");
     QTest::addColumn<QStringList>("drives");
 
-    // loop0 is GPT: its rows say nothing of the file system, so each is
-    // type-tested; loop1's MBR rows name no FAT type.
+    // loop0 is GPT: its rows say nothing of the file system; loop1's MBR
+    // rows name no FAT type. Every candidate is listed only when it holds vfat.
     const QString noFat = readData(QStringLiteral("fdisk-l-no-fat.txt"));
-    const QStringList noFatWords{"/dev/loop0:", "/dev/loop0p1?", "/dev/loop0p2?", "/dev/loop1:"};
+    const QStringList noFatWords{"/dev/loop0:", "/dev/loop0p1", "/dev/loop0p2", "/dev/loop1:"};
     QTest::newRow("no FAT anywhere") << noFat << noFatWords << QStringList{} << QStringList{};
     QTest::newRow("FAT on GPT found by its file system, whatever the type")
         << noFat << noFatWords << QStringList{"/dev/loop0p1"} << QStringList{"/dev/loop0p1"};
     const QString mixed = readData(QStringLiteral("fdisk-l-whole-disk-fat-and-fat-partitions.txt"));
     const QStringList mixedWords{"/dev/loop0:", "/dev/loop1:", "/dev/loop1p1", "/dev/loop1p2",
                                  "/dev/loop1p5"};
+    const QStringList fatParts{"/dev/loop1p1", "/dev/loop1p2", "/dev/loop1p5"};
     QTest::newRow("whole-disk FAT listed when its type is vfat")
-        << mixed << mixedWords << QStringList{"/dev/loop0"}
-        << QStringList{"/dev/loop0", "/dev/loop1p1", "/dev/loop1p2", "/dev/loop1p5"};
+        << mixed << mixedWords << QStringList{"/dev/loop0"} + fatParts
+        << QStringList{"/dev/loop0"} + fatParts;
     QTest::newRow("disk header left out when its type is not vfat")
-        << mixed << mixedWords << QStringList{}
-        << QStringList{"/dev/loop1p1", "/dev/loop1p2", "/dev/loop1p5"};
+        << mixed << mixedWords << fatParts << fatParts;
+    QTest::newRow("FAT partition types holding no vfat")
+        << mixed << mixedWords << QStringList{"/dev/loop1p2"} << QStringList{"/dev/loop1p2"};
     QTest::newRow("remark about a disk without a valid partition table")
         << readData(QStringLiteral("fdisk-l-old-no-valid-partition-table.txt"))
-        << QStringList{"/dev/sda:", "/dev/sdb:", "/dev/sdb"} << QStringList{}
+        << QStringList{"/dev/sda:", "/dev/sdb:", "/dev/sdb"} << QStringList{"/dev/sdb"}
         << QStringList{"/dev/sdb"};
     QTest::newRow("old listing with a FAT32 partition")
         << readData(QStringLiteral("fdisk-l-old-fat-partition.txt"))
-        << QStringList{"/dev/sda:", "/dev/sdc:", "/dev/sdc1"} << QStringList{}
+        << QStringList{"/dev/sda:", "/dev/sdc:", "/dev/sdc1"} << QStringList{"/dev/sdc1"}
         << QStringList{"/dev/sdc1"};
     QTest::newRow("tabs separate words")
         << QStringLiteral("/dev/sdd1\t*\t63\t2013951\tb\tW95 FAT32\n") << QStringList{"/dev/sdd1"}
-        << QStringList{} << QStringList{"/dev/sdd1"};
+        << QStringList{"/dev/sdd1"} << QStringList{"/dev/sdd1"};
+    // Type 7 is what large sticks ship with, formatted exFAT.
+    QTest::newRow("exFAT's type names FAT but holds none")
+        << QStringLiteral("/dev/sdf1        2048 125045423 125043376 59.6G  7 HPFS/NTFS/exFAT\n")
+        << QStringList{"/dev/sdf1"} << QStringList{} << QStringList{};
     QTest::newRow("lower-case fat is no FAT type")
         << QStringLiteral("/dev/sde1 2048 4095 2048 1M 83 fat-looking label\n") << QStringList{}
         << QStringList{} << QStringList{};
@@ -107,13 +110,11 @@ void DriveListTest::parse()
         return vfatDisks.contains(node);
     });
     QCOMPARE(listed, drives);
-    // Only disk headers are type-tested.
-    QStringList headers;
-    for (const auto &c : found) {
-        if (c.needsTypeTest)
-            headers.append(c.node);
-    }
-    QCOMPARE(tested, headers);
+    // Every candidate is type-tested, a fdisk type name being no proof.
+    QStringList words = asWords(found);
+    words.replaceInStrings(QStringLiteral(":"), QString());
+    words.removeDuplicates();
+    QCOMPARE(tested, words);
 }
 
 void DriveListTest::entries_data()
@@ -127,20 +128,21 @@ void DriveListTest::entries_data()
     // fdisk-l-whole-disk-fat-and-fat-partitions: loop0 (no table), loop1
     // with FAT partitions p1, p2, p5.
     const QStringList both{"/dev/loop0", "/dev/loop1"};
-    QTest::newRow("FAT on sticks")
-        << QStringList{"/dev/loop0"} << both << QStringList{} << both
-        << QStringList{"/dev/loop0", "/dev/loop1p1", "/dev/loop1p2", "/dev/loop1p5"};
+    const QStringList fatParts{"/dev/loop1p1", "/dev/loop1p2", "/dev/loop1p5"};
+    QTest::newRow("FAT on sticks") << QStringList{"/dev/loop0"} + fatParts << both << QStringList{}
+                                   << both << QStringList{"/dev/loop0"} + fatParts;
     QTest::newRow("a fixed disk's FAT is never offered, nor prepared")
         << QStringList{"/dev/loop0"} << QStringList{"/dev/loop0"} << QStringList{} << both
         << QStringList{"/dev/loop0"};
     QTest::newRow("a stick without FAT is offered for preparing")
+        << fatParts << both << QStringList{} << both << fatParts + QStringList{"+/dev/loop0"};
+    QTest::newRow("FAT partition types holding exFAT or NTFS: offered for preparing")
         << QStringList{} << both << QStringList{} << both
-        << QStringList{"/dev/loop1p1", "/dev/loop1p2", "/dev/loop1p5", "+/dev/loop0"};
+        << QStringList{"+/dev/loop0", "+/dev/loop1"};
     QTest::newRow("not when it may not be prepared (system disk, busy)")
-        << QStringList{} << both << QStringList{} << QStringList{"/dev/loop1"}
-        << QStringList{"/dev/loop1p1", "/dev/loop1p2", "/dev/loop1p5"};
+        << fatParts << both << QStringList{} << QStringList{"/dev/loop1"} << fatParts;
     QTest::newRow("a partition beside a mounted one is left out, and its disk not prepared")
-        << QStringList{} << both << QStringList{"/dev/loop1p2", "/dev/loop1p5"} << both
+        << fatParts << both << QStringList{"/dev/loop1p2", "/dev/loop1p5"} << both
         << QStringList{"/dev/loop1p1", "+/dev/loop0"};
 }
 
@@ -200,6 +202,23 @@ void DriveListTest::realDisks()
                        {1, 2});
     QVERIFY2(twoFat.ok(), qPrintable(twoFat.error));
     QVERIFY2(!twoFat.mount(twoFat.partition(1)).isEmpty(), qPrintable(twoFat.error));
+    // A large stick as it ships: type 7, exFAT. fdisk calls the type
+    // "HPFS/NTFS/exFAT".
+    FatLoopDisk exfat(48, QStringLiteral("label: dos\nstart=2048, type=7\n"), {});
+    QVERIFY2(exfat.ok(), qPrintable(exfat.error));
+    QVERIFY2(exfat.format(1, QStringLiteral("exfat")), qPrintable(exfat.error));
+    // A FAT stick attached read-only, as every snap's image is.
+    QString failure;
+    const QString readOnly = FatLoopDisk::run(QStringLiteral("losetup"),
+                                              {QStringLiteral("-r"), QStringLiteral("-f"),
+                                               QStringLiteral("--show"), whole.imagePath()},
+                                              &failure)
+                                 .trimmed();
+    QVERIFY2(failure.isEmpty() && !readOnly.isEmpty(), qPrintable(failure));
+    const auto detachReadOnly = qScopeGuard([&] {
+        QString ignored;
+        FatLoopDisk::run(QStringLiteral("losetup"), {QStringLiteral("-d"), readOnly}, &ignored);
+    });
 
     FakeSysfs sysfs;
     using A = FakeSysfs::Attachment;
@@ -209,6 +228,8 @@ void DriveListTest::realDisks()
     QVERIFY(sysfs.addDisk(gpt.device, A::Usb));
     QVERIFY(sysfs.addDisk(fixed.device, A::Fixed));
     QVERIFY(sysfs.addDisk(twoFat.device, A::Loop));
+    QVERIFY(sysfs.addDisk(exfat.device, A::Usb, QStringLiteral("Big Stick")));
+    QVERIFY(sysfs.addDisk(readOnly, A::Usb));
 
     // blkid trusts its cache file for two seconds; a loop device that another
     // test just freed would still carry that test's file-system type there.
@@ -235,7 +256,11 @@ void DriveListTest::realDisks()
     // Only this test's disks are in the sysfs it shows: other loop devices
     // count as unknown, fixed disks.
     const QStringList expected{
-        partitioned.partition(1), whole.device, gpt.partition(1), twoFat.partition(1),
+        partitioned.partition(1),
+        whole.device,
+        gpt.partition(1),
+        twoFat.partition(1),
+        QStringLiteral("Prepare %1 (Big Stick, 50 MB)...").arg(exfat.device),
         QStringLiteral("Prepare %1 (Test Stick, 17 MB)...").arg(plain.device)};
     QStringList listed = items();
     listed.sort();

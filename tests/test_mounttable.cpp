@@ -1,8 +1,10 @@
 // Mount-table look-ups against fixture tables: locatemountpoint and
-// locatedevicenode, through the parser and through the window's methods.
+// locatedevicenode, through the parser and through the window's methods;
+// the mountinfo and swaps parsers over captured text.
 
 #include "support/standin_tools.h"
 #include "support/windowharness.h"
+#include "system/diskuse.h"
 #include "system/mounttable.h"
 #include "window/ostrakin.h"
 
@@ -54,6 +56,28 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, decoded);
         QCOMPARE(mounttable::decodeField(field), decoded);
+    }
+
+    void parsesMountinfoAndSwaps()
+    {
+        // Optional fields of any number before "-", escapes in the mount
+        // point and the source, and a line cut short.
+        const QString info = QStringLiteral(
+            "25 1 254:1 / / rw,relatime shared:1 - ext4 /dev/vda1 rw\n"
+            "301 25 8:17 / /media/my\\040stick rw,nosuid shared:140 master:3 - exfat "
+            "/dev/sdb1 rw,fmask=0022\n"
+            "302 25 0:61 / /run/user/0/x rw - fuse /dev/disk\\040by\\040name rw\n"
+            "303 25 8:18 / /cut rw,relatime\n");
+        const QList<diskuse::MountInfo> found = diskuse::parseMountinfo(info);
+        QCOMPARE(found, (QList<diskuse::MountInfo>{
+                            {"254:1", "/", "ext4", "/dev/vda1"},
+                            {"8:17", "/media/my stick", "exfat", "/dev/sdb1"},
+                            {"0:61", "/run/user/0/x", "fuse", "/dev/disk by name"}}));
+        const QString swaps =
+            QStringLiteral("Filename\t\t\t\tType\t\tSize\t\tUsed\t\tPriority\n"
+                           "/dev/zram0                              partition\t12330356\t0\t\t100\n"
+                           "/swap\\040file                         file\t\t1048572\t\t0\t\t-2\n");
+        QCOMPARE(diskuse::parseSwaps(swaps), (QStringList{"/dev/zram0", "/swap file"}));
     }
 
     void locatemountpoint_data()

@@ -10,8 +10,10 @@
 #include "install/prepare.h"
 #include "support/fatloopdisk.h"
 #include "support/installsupport.h"
+#include "support/namespacemount.h"
 #include "support/standin_tools.h"
 #include "support/windowharness.h"
+#include "system/diskidentity.h"
 #include "system/mounttable.h"
 #include "window/combotext.h"
 #include "window/ostrakin.h"
@@ -20,7 +22,9 @@
 #include <QCryptographicHash>
 #include <QPushButton>
 #include <QtTest>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace
 {
@@ -178,6 +182,52 @@ private slots:
             QVERIFY2(why.contains(reason), qPrintable(why));
     }
 
+    // What tells the disk shown from the one under its node now.
+    void identityDifferences_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("told"); // empty: the same disk
+        QTest::newRow("the same") << ""
+                                  << "";
+        QTest::newRow("another sequence number") << "diskseq"
+                                                 << "sequence number was 7, now 9";
+        QTest::newRow("another file system UUID") << "uuid"
+                                                  << "The UUID of /dev/sdz1 was";
+        QTest::newRow("a partition more") << "added"
+                                          << "/dev/sdz2 has appeared";
+        QTest::newRow("gone") << "gone"
+                              << "/dev/sdz is no longer there";
+    }
+    void identityDifferences()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, told);
+        diskidentity::Identity shown;
+        shown.node = QStringLiteral("/dev/sdz");
+        shown.diskseq = QStringLiteral("7");
+        shown.serial = QStringLiteral("4C530001");
+        shown.bytes = qint64(64) << 30;
+        shown.partitions = {{QStringLiteral("/dev/sdz1"),
+                             QStringLiteral("1234-ABCD"),
+                             {},
+                             QStringLiteral("exfat"),
+                             QStringLiteral("STICK")}};
+        diskidentity::Identity now = shown;
+        if (change == QLatin1String("diskseq"))
+            now.diskseq = QStringLiteral("9");
+        else if (change == QLatin1String("uuid"))
+            now.partitions[0].uuid = QStringLiteral("5678-ABCD");
+        else if (change == QLatin1String("added"))
+            now.partitions.append({QStringLiteral("/dev/sdz2"), {}, {}, {}, {}});
+        else if (change == QLatin1String("gone"))
+            now = {};
+        const QString d = diskidentity::differences(shown, now);
+        if (told.isEmpty())
+            QVERIFY2(d.isEmpty(), qPrintable(d));
+        else
+            QVERIFY2(d.contains(told), qPrintable(d));
+    }
+
     void nestedMountsUnmountInnerFirst()
     {
         prepare::Facts f;
@@ -197,6 +247,7 @@ private slots:
         QTest::newRow("mounted but idle") << "idle" << true;
         QTest::newRow("a file open in its mount") << "busy" << false;
         QTest::newRow("the system disk") << "system" << false;
+        QTest::newRow("mounted in another mount namespace") << "elsewhere" << false;
     }
     void offeredOnlyWhenFree()
     {
@@ -206,7 +257,12 @@ private slots:
         QFETCH(bool, offered);
         auto disk = foreignDisk(QStringLiteral("ext4"));
         QVERIFY2(disk->ok(), qPrintable(disk->error));
-        const QString mounted = disk->mount(disk->partition(1));
+        std::unique_ptr<NamespaceMount> elsewhere;
+        if (state == QLatin1String("elsewhere")) {
+            elsewhere = std::make_unique<NamespaceMount>(disk->partition(1));
+            QVERIFY2(elsewhere->ok(), qPrintable(elsewhere->error));
+        }
+        const QString mounted = elsewhere ? elsewhere->folder() : disk->mount(disk->partition(1));
         QVERIFY2(!mounted.isEmpty(), qPrintable(disk->error));
         QFile open(mounted + QStringLiteral("/held"));
         if (state == QLatin1String("busy"))
@@ -274,6 +330,93 @@ private slots:
         QCOMPARE(digest(disk->imagePath()), before);
     }
 
+    // What happens to the disk while the dialog is open is seen before
+    // anything is erased: neither the disk shown nor the one now under its
+    // node changes.
+    void changesUnderTheDialog_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("another disk, alike in all but its sequence number, takes the node")
+            << "swap"
+            << "now holds another disk";
+        QTest::newRow("a partition mounted in another mount namespace")
+            << "elsewhere"
+            << "in another mount namespace";
+        QTest::newRow("a partition held open exclusively")
+            << "exclusive"
+            << "held open exclusively by another program";
+    }
+    void changesUnderTheDialog()
+    {
+        if (!canUseLoopDevices())
+            QSKIP("needs root and loop devices");
+        QFETCH(QString, change);
+        QFETCH(QString, told);
+        auto disk = foreignDisk(QStringLiteral("ext4"));
+        QVERIFY2(disk->ok(), qPrintable(disk->error));
+        QTemporaryDir otherDir;
+        const QString other = otherDir.filePath(QStringLiteral("other.img"));
+        QVERIFY(QFile::copy(disk->imagePath(), other));
+        const QByteArray before = digest(disk->imagePath());
+        const QByteArray otherBefore = digest(other);
+
+        std::unique_ptr<NamespaceMount> elsewhere;
+        int held = -1;
+        const auto close = qScopeGuard([&] {
+            if (held >= 0)
+                ::close(held);
+        });
+        QString failure;
+        PrepareDialog::setAnswerer([&](PrepareDialog &d) {
+            if (change == QLatin1String("swap")) {
+                // The stick is pulled and another disk comes under its node.
+                FatLoopDisk::run(QStringLiteral("losetup"), {QStringLiteral("-d"), disk->device},
+                                 &failure);
+                FatLoopDisk::run(QStringLiteral("losetup"), {disk->device, other}, &failure);
+                QString ignored;
+                FatLoopDisk::run(QStringLiteral("partx"), {QStringLiteral("-d"), disk->device},
+                                 &ignored);
+                FatLoopDisk::run(QStringLiteral("partx"), {QStringLiteral("-a"), disk->device},
+                                 &ignored);
+            } else if (change == QLatin1String("elsewhere")) {
+                elsewhere = std::make_unique<NamespaceMount>(disk->partition(1));
+                failure = elsewhere->error;
+            } else {
+                held = ::open(QFile::encodeName(disk->partition(1)).constData(),
+                              O_RDONLY | O_EXCL | O_CLOEXEC);
+                if (held < 0)
+                    failure = QStringLiteral("no exclusive open");
+            }
+            d.eraseButton()->click();
+            return d.result();
+        });
+        systest::MessageRecorder shown;
+        {
+            ostrakin w;
+            waitUntilReady(w);
+            systest::StandInTools tools;
+            addPrepareTools(tools);
+            const int i = prepareEntry(w, disk->device);
+            QVERIFY2(i >= 0, "the disk is not offered for preparing");
+            w.ui().driveselect->setCurrentIndex(i);
+            chooseCustomKernel(w);
+            QTest::mouseClick(w.ui().okbutton, Qt::LeftButton);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QCOMPARE(shown.shown.size(), 1);
+            QCOMPARE(shown.shown.first().title,
+                     QStringLiteral("Preparing %1 failed").arg(disk->device));
+            for (const QString &t : {told, QStringLiteral("Nothing was changed on")})
+                QVERIFY2(shown.shown.first().text.contains(t),
+                         qPrintable(shown.shown.first().text));
+            QVERIFY(w.installDir.isEmpty());
+        }
+        elsewhere.reset();
+        disk->detach();
+        QCOMPARE(digest(other), otherBefore);
+        QCOMPARE(digest(disk->imagePath()), before);
+    }
+
     void failuresAreTold_data()
     {
         QTest::addColumn<QString>("failing"); // the stand-in that fails
@@ -283,6 +426,13 @@ private slots:
             << "umount"
             << QStringList{"umount exit status 32: umount: target is busy",
                            "is in use and would not unmount", "Nothing was erased"}
+            << false;
+        // sfdisk stops before it writes: what was unmounted comes back.
+        QTest::newRow("sfdisk fails, the table unchanged")
+            << "sfdisk"
+            << QStringList{"sfdisk exit status 1: no table today",
+                           "Nothing was erased: the partition table of", "is unchanged",
+                           "was mounted back at"}
             << false;
         QTest::newRow("mkfs.vfat fails")
             << "mkfs.vfat"
@@ -315,6 +465,11 @@ private slots:
         if (failing == QLatin1String("mkfs.vfat"))
             tools.addScript(QStringLiteral("mkfs.vfat"),
                             QStringLiteral("echo no luck >&2\nexit 1\n"));
+        if (failing == QLatin1String("sfdisk")) {
+            tools.addScript(QStringLiteral("sfdisk"),
+                            QStringLiteral("echo no table today >&2\nexit 1\n"));
+            w->sfdiskCommand = tools.binDir() + QStringLiteral("/sfdisk");
+        }
         const int i = prepareEntry(*w, disk->device);
         QVERIFY(i >= 0);
         w->ui().driveselect->setCurrentIndex(i);
@@ -325,9 +480,11 @@ private slots:
                  QStringLiteral("Preparing %1 failed").arg(disk->device));
         for (const QString &t : told)
             QVERIFY2(shown.shown.first().text.contains(t), qPrintable(shown.shown.first().text));
-        if (!erased) // the partition is named
+        if (failing == QLatin1String("umount")) // the partition is named
             QVERIFY(shown.shown.first().text.contains(disk->partition(1) +
                                                       QStringLiteral(" is in use")));
+        if (failing == QLatin1String("sfdisk"))
+            QCOMPARE(mounttable::mountPointOf(mounttable::read(), disk->partition(1)), old);
         QVERIFY(w->installDir.isEmpty());
         w.reset();
         QCOMPARE(probe(disk->partition(1), QStringLiteral("TYPE")),

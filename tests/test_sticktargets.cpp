@@ -9,6 +9,7 @@
 #include "support/fakesysfs.h"
 #include "support/fatloopdisk.h"
 #include "support/installsupport.h"
+#include "support/namespacemount.h"
 #include "support/qemuboot.h"
 #include "support/standin_tools.h"
 #include "support/windowharness.h"
@@ -16,6 +17,7 @@
 #include "window/ostrakin.h"
 
 #include <QtTest>
+#include <memory>
 
 namespace
 {
@@ -77,12 +79,16 @@ private slots:
             << "othermounted"
             << ""
             << "of the same disk is mounted at" << false;
+        QTest::newRow("another partition of the disk mounted in another mount namespace")
+            << "elsewhere"
+            << ""
+            << "in another mount namespace" << false;
         QTest::newRow("FAT partition type holding ext4")
             << "ext4"
             << ""
             << "holds a ext4 file system, not FAT"
-            // fdisk's FAT type text lists an MBR partition.
-            << true;
+            // A type name is no file system: only blkid's vfat lists it.
+            << false;
     }
     void refusedTargets()
     {
@@ -101,6 +107,13 @@ private slots:
                                                : FakeSysfs::Attachment::Usb));
         if (kind == QLatin1String("othermounted"))
             QVERIFY2(!disk.mount(disk.partition(1)).isEmpty(), qPrintable(disk.error));
+        std::unique_ptr<NamespaceMount> elsewhere;
+        if (kind == QLatin1String("elsewhere")) {
+            QVERIFY2(disk.format(1, QStringLiteral("ext4"), {QStringLiteral("-q")}),
+                     qPrintable(disk.error));
+            elsewhere = std::make_unique<NamespaceMount>(disk.partition(1));
+            QVERIFY2(elsewhere->ok(), qPrintable(elsewhere->error));
+        }
         if (kind == QLatin1String("ext4"))
             QVERIFY2(disk.format(2, QStringLiteral("ext4"), {QStringLiteral("-q")}),
                      qPrintable(disk.error));
@@ -131,6 +144,7 @@ private slots:
         QVERIFY2(shown.shown.first().text.contains(reason), qPrintable(shown.shown.first().text));
         QVERIFY(!QFileInfo::exists(mounted + QStringLiteral("/syslinux.cfg")));
         QVERIFY(!QFileInfo::exists(mounted + QStringLiteral("/ozkkern")));
+        elsewhere.reset();
         disk.detach();
         QVERIFY2(readAll(disk.imagePath(), 1 << 20) == before, "the disk's start was written");
     }

@@ -396,11 +396,12 @@ void WindowTest::driveListFromLocatedTools()
                     QStringLiteral("printf '%s\\n' \"$@\" >> \"$dir/fdisk.calls\"\n"
                                    "exec /bin/sed -E 's#/dev/loop([01])#/dev/loop999\\1#g' '%1'\n")
                         .arg(listing));
-    // The type test: only the first loop disk carries a FAT file system itself.
+    // The type test: the first loop disk carries a FAT file system itself,
+    // the second one on each partition.
     tools.addScript(QStringLiteral("blkid"),
                     QStringLiteral("for a; do last=$a; done\n"
                                    "echo \"$last\" >> \"$dir/blkid.calls\"\n"
-                                   "[ \"$last\" = /dev/loop9990 ] && echo vfat\n"
+                                   "case $last in /dev/loop9990|/dev/loop9991p*) echo vfat;; esac\n"
                                    "exit 0\n"));
     for (const char *name : {"sfdisk", "syslinux", "7z"})
         tools.addScript(QString::fromLatin1(name), QStringLiteral("exit 0\n"));
@@ -425,7 +426,10 @@ void WindowTest::driveListFromLocatedTools()
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     };
     QCOMPARE(calls(QStringLiteral("fdisk")), QStringLiteral("-l\n"));
-    QCOMPARE(calls(QStringLiteral("blkid")), QStringLiteral("/dev/loop9990\n/dev/loop9991\n"));
+    // Every candidate is type-tested, the partitions of a FAT type too.
+    QCOMPARE(calls(QStringLiteral("blkid")),
+             QStringLiteral("/dev/loop9990\n/dev/loop9991\n/dev/loop9991p1\n/dev/loop9991p2\n"
+                            "/dev/loop9991p5\n"));
 }
 
 // fdisk waits for a gate file, so the test sees the window while the list
@@ -442,7 +446,11 @@ void WindowTest::driveListArrivesLater()
                                    "/bin/sed -E 's#/dev/loop([01])#/dev/loop999\\1#g' '%1'\n"
                                    "echo done >> \"$dir/fdisk.calls\"\n")
                         .arg(listing));
-    tools.addScript(QStringLiteral("blkid"), QStringLiteral("exit 0\n"));
+    // FAT on the second disk's partitions only.
+    tools.addScript(QStringLiteral("blkid"),
+                    QStringLiteral("for a; do last=$a; done\n"
+                                   "case $last in /dev/loop9991p*) echo vfat;; esac\n"
+                                   "exit 0\n"));
     for (const char *name : {"sfdisk", "syslinux", "7z"})
         tools.addScript(QString::fromLatin1(name), QStringLiteral("exit 0\n"));
     // Disk images that no other test can be using: sticks, with nothing mounted.

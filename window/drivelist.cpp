@@ -3,6 +3,7 @@
 #include "install/prepare.h"
 #include "system/command.h"
 #include "system/devices.h"
+#include "system/diskuse.h"
 #include "system/mounttable.h"
 #include "system/sticks.h"
 #include "system/volumeinfo.h"
@@ -10,6 +11,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace drivelist
 {
@@ -37,7 +40,7 @@ QList<Candidate> candidates(const QString &fdiskOutput)
             QString node = word;
             node.remove(QLatin1Char(':'));
             const bool header = word.contains(QLatin1Char(':'));
-            found.append({node, header || gptRow, header});
+            found.append({node, header});
         }
     }
     return found;
@@ -46,11 +49,11 @@ QList<Candidate> candidates(const QString &fdiskOutput)
 QStringList drives(const QList<Candidate> &candidates,
                    const std::function<bool(const QString &node)> &isVfat)
 {
+    // fdisk's type names say what a partition was made for, not what it
+    // holds ("HPFS/NTFS/exFAT" names FAT too): every candidate is tested.
     QStringList list;
     for (const Candidate &c : candidates) {
-        if (c.needsTypeTest && !isVfat(c.node))
-            continue;
-        if (!list.contains(c.node))
+        if (!list.contains(c.node) && isVfat(c.node))
             list.append(c.node);
     }
     return list;
@@ -87,9 +90,17 @@ QList<Entry> usbDrives(const QString &fdiskCommand, const locate::VolumeTool &vo
     probes.isVfat = [&](const QString &node) {
         return volumeinfo::fsType(volumeTool, node).contains(QLatin1String("vfat"));
     };
-    probes.isStick = [](const QString &node) { return sticks::isStick(node); };
+    // A read-only disk, or one that carries another device (LVM, RAID, a
+    // snap's image), is never a target.
+    probes.isStick = [](const QString &node) {
+        return sticks::isStick(node) && !diskuse::readOnly(node) && !diskuse::hasHolders(node);
+    };
     probes.otherMounted = [&table](const QString &node) {
-        return !sticks::otherMounts(node, table).isEmpty();
+        if (!sticks::otherMounts(node, table).isEmpty())
+            return true;
+        const QList<diskuse::Use> uses = diskuse::usesOfDisk(devices::splitDevice(node).wholeDisk);
+        return std::any_of(uses.begin(), uses.end(),
+                           [&](const diskuse::Use &u) { return u.node != node; });
     };
     probes.wholeDisk = [](const QString &node) { return devices::splitDevice(node).wholeDisk; };
     probes.mayPrepare = [&table](const QString &disk) { return prepare::mayOffer(disk, table); };

@@ -9,16 +9,16 @@
 // The USB drive list, read from the output of "fdisk -l". A line is looked at
 // when it contains "FAT" or "Disk"; on such a line every word holding "/dev/"
 // is a candidate. A word with ":" is a disk header ("/dev/sdb:") and names a
-// whole disk, which is listed only when it carries a FAT file system itself;
-// every other word (a FAT partition) is listed as it stands. On a GPT disk
-// the partition type says nothing about the file system, so every partition
-// row of such a disk is a candidate that is listed only when it holds vfat.
+// whole disk; every other word is a partition of a FAT type. Either is listed
+// only when it holds vfat: a partition type says what the partition was made
+// for ("HPFS/NTFS/exFAT" also names FAT), not what it holds. On a GPT disk
+// the type says nothing at all, so every partition row of such a disk is a
+// candidate.
 namespace drivelist
 {
 
 struct Candidate {
     QString node;        // the word with every ":" removed
-    bool needsTypeTest;  // list it only if its type is vfat
     bool header = false; // a disk header: the node is a whole disk
     bool operator==(const Candidate &) const = default;
 };
@@ -26,8 +26,7 @@ struct Candidate {
 // The candidates in their order of appearance.
 QList<Candidate> candidates(const QString &fdiskOutput);
 
-// The nodes to list: every candidate without the type test, and those with it
-// for which isVfat(node) holds.
+// The nodes to list: the candidates for which isVfat(node) holds, each once.
 QStringList drives(const QList<Candidate> &candidates,
                    const std::function<bool(const QString &node)> &isVfat);
 

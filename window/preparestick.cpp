@@ -23,6 +23,8 @@ bool ostrakin::prepareStick(const QString &disk)
 
     prepare::Tools tools;
     tools.sfdisk = sfdiskCommand;
+    if (volidIsBlkid && !volidCommand.isEmpty() && volidCommand != QLatin1String("ERROR"))
+        tools.blkid = volidCommand;
     tools.partx = locatecommand(QStringLiteral("partx"), QStringLiteral("USB Drive"),
                                 runtimedeps::packageOf(QStringLiteral("partx")));
     tools.mkfsVfat = locatecommand(QStringLiteral("mkfs.vfat"), QStringLiteral("USB Drive"),

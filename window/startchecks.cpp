@@ -1,7 +1,7 @@
 #include "window/startchecks.h"
 
 #include "catalogue/catalogue.h"
-#include "system/devices.h"
+#include "system/diskuse.h"
 #include "system/messages.h"
 #include "system/mounttable.h"
 #include "system/sticks.h"
@@ -97,11 +97,35 @@ void ostrakin::on_okbutton_clicked()
         return true;
     };
 
-    // A "Prepare" entry: the source first, so that nothing is erased for an
-    // install that could not start; then the dialog, and the install goes on
-    // with the new partition.
+    // Boot code goes only onto sticks (a disk image on a loop device, or a
+    // removable or USB disk), and never onto a disk of the running system.
+    const auto fitForBootCode = [](const QString &node) {
+        if (!sticks::isStick(node)) {
+            messages::warn(QObject::tr("%1 is not a USB drive").arg(node),
+                           QObject::tr("%1 lies on a fixed internal disk. Ostrakin writes its "
+                                       "boot code only to a removable or USB drive, or to a disk "
+                                       "image.")
+                               .arg(node));
+            return false;
+        }
+        if (diskuse::onSystemDisk(node)) {
+            messages::warn(
+                QObject::tr("%1 is on the system disk").arg(node),
+                QObject::tr("The partition %1 lies on the disk that holds the running system. "
+                            "Ostrakin will not install there, because it would overwrite that "
+                            "disk's boot code. Choose a partition on a USB flash drive.")
+                    .arg(node));
+            return false;
+        }
+        return true;
+    };
+
+    // A "Prepare" entry: the source and the disk first, so that nothing is
+    // erased for an install that could not start; then the dialog, and the
+    // install goes on with the new partition.
     const QString prepareDisk = toUsb ? driveselect->currentData().toString() : QString();
-    if (!prepareDisk.isEmpty() && (!sourceChosen() || !prepareStick(prepareDisk)))
+    if (!prepareDisk.isEmpty() &&
+        (!sourceChosen() || !fitForBootCode(prepareDisk) || !prepareStick(prepareDisk)))
         return;
 
     const QString drive = driveselect->currentText();
@@ -112,13 +136,8 @@ void ostrakin::on_okbutton_clicked()
                         "drive, try reformatting it as FAT32."));
         return;
     }
-    // Boot code goes only onto sticks: a disk image on a loop device, or a
-    // removable or USB disk.
     if (toUsb && !sticks::isStick(drive)) {
-        messages::warn(QObject::tr("%1 is not a USB drive").arg(drive),
-                       QObject::tr("%1 lies on a fixed internal disk. Ostrakin writes its boot "
-                                   "code only to a removable or USB drive, or to a disk image.")
-                           .arg(drive));
+        fitForBootCode(drive);
         return;
     }
     if (toUsb && locatemountpoint(drive) == QLatin1String("NOT MOUNTED")) {
@@ -129,17 +148,8 @@ void ostrakin::on_okbutton_clicked()
                            .arg(drive));
         return;
     }
-    // Boot code and the active flag go onto the whole disk of the partition:
-    // never onto the disk the running system boots from.
-    if (toUsb && devices::onSystemDisk(drive, mounttable::read())) {
-        messages::warn(
-            QObject::tr("%1 is on the system disk").arg(drive),
-            QObject::tr("The partition %1 lies on the disk that holds the running system. "
-                        "Ostrakin will not install there, because it would overwrite that "
-                        "disk's boot code. Choose a partition on a USB flash drive.")
-                .arg(drive));
+    if (toUsb && !fitForBootCode(drive))
         return;
-    }
     if (!sourceChosen())
         return;
     startchecks::start(*this);

@@ -77,6 +77,26 @@ bool FakeSysfs::makePartition(const QString &disk, const QString &name, const QB
            QFile::link(QDir(block()).relativeFilePath(part), block() + QLatin1Char('/') + name);
 }
 
+bool FakeSysfs::copyFacts(const QString &from, const QString &to)
+{
+    // The device number, the sequence number and the read-only flag, as the
+    // real device has them; holders only as a name each.
+    for (const char *file : {"dev", "diskseq", "ro"}) {
+        const QString source = from + QLatin1Char('/') + QLatin1String(file);
+        if (QFileInfo::exists(source) &&
+            !put(to + QLatin1Char('/') + QLatin1String(file), get(source)))
+            return false;
+    }
+    const QStringList holders =
+        QDir(from + QStringLiteral("/holders"))
+            .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &h : holders) {
+        if (!QDir().mkpath(to + QStringLiteral("/holders/") + h))
+            return false;
+    }
+    return true;
+}
+
 bool FakeSysfs::addDisk(const QString &node, Attachment attachment, const QString &model)
 {
     const QString name = QFileInfo(node).fileName();
@@ -84,15 +104,16 @@ bool FakeSysfs::addDisk(const QString &node, Attachment attachment, const QStrin
     if (!QFileInfo(real).isDir())
         return false;
     const QString folder = makeDisk(name, attachment, get(real + QStringLiteral("/size")), model);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !copyFacts(real, folder))
         return false;
     const QStringList entries = QDir(real).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &e : entries) {
         const QString from = real + QLatin1Char('/') + e;
         const QByteArray number = get(from + QStringLiteral("/partition"));
         if (!number.isEmpty() &&
-            !makePartition(folder, e, number, get(from + QStringLiteral("/start")),
-                           get(from + QStringLiteral("/size"))))
+            (!makePartition(folder, e, number, get(from + QStringLiteral("/start")),
+                            get(from + QStringLiteral("/size"))) ||
+             !copyFacts(from, folder + QLatin1Char('/') + e)))
             return false;
     }
     return true;

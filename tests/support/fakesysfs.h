@@ -19,8 +19,9 @@ public:
     FakeSysfs(const FakeSysfs &) = delete;
     FakeSysfs &operator=(const FakeSysfs &) = delete;
 
-    // Copies the real disk at node (/dev/loop3), its size and partitions,
-    // attached as given, with model as its device's model.
+    // Copies the real disk at node (/dev/loop3), its size, device and
+    // sequence numbers, read-only flag, holders and partitions, attached as
+    // given, with model as its device's model.
     bool addDisk(const QString &node, Attachment attachment, const QString &model = {});
 
     // A disk that exists only here: name (loop1) with partitions name + "p" +
@@ -33,6 +34,7 @@ private:
     // The disk's folder, linked from block(); empty on failure.
     QString makeDisk(const QString &name, Attachment attachment, const QByteArray &size,
                      const QString &model);
+    bool copyFacts(const QString &from, const QString &to);
     bool makePartition(const QString &disk, const QString &name, const QByteArray &number,
                        const QByteArray &start, const QByteArray &size);
 
