@@ -382,7 +382,8 @@ private slots:
             QVERIFY(chooseWholeStick(w, raw, disk.device));
             QTest::mouseClick(w.ui().okbutton, Qt::LeftButton);
             QCOMPARE(shown.shown.size(), 1);
-            QCOMPARE(shown.shown.first().title, QStringLiteral("%1 has changed").arg(disk.device));
+            QCOMPARE(shown.shown.first().title,
+                     QStringLiteral("%1 has changed or is in use").arg(disk.device));
             QVERIFY(shown.shown.first().text.contains("Nothing was written"));
             QVERIFY(w.ui().firstlayer->isVisibleTo(&w));
         }

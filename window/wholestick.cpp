@@ -10,7 +10,6 @@
 #include "install/progresssteps.h"
 #include "system/commandlog.h"
 #include "system/diskidentity.h"
-#include "system/diskuse.h"
 #include "system/messages.h"
 #include "system/mounttable.h"
 #include "system/runtimedeps.h"
@@ -192,10 +191,9 @@ void ostrakin::writeWholeStick(const QString &disk)
                        facts.refusal + QLatin1Char('\n') + QObject::tr("Nothing was written."));
         return;
     }
-    const diskidentity::Identity shown = diskidentity::read(disk);
     const prepare::Facts stick =
         prepare::gather(disk, {volidCommand, volidIsBlkid}, mounttable::read());
-    if (!shown.known() || stick.disk.node.isEmpty()) {
+    if (!stick.identity.known() || stick.disk.node.isEmpty()) {
         messages::warn(QObject::tr("%1 is not there").arg(disk),
                        QObject::tr("The disk is no longer there."));
         return;
@@ -207,33 +205,29 @@ void ostrakin::writeWholeStick(const QString &disk)
     if (!WriteImageDialog::ask(stick, image, facts, this))
         return;
 
-    // The disk must be the one shown, and used by nothing but mounts of
-    // this system that can go.
-    const diskidentity::Identity now = diskidentity::read(disk);
-    if (const QString diff = diskidentity::differences(shown, now); !diff.isEmpty()) {
-        messages::warn(QObject::tr("%1 has changed").arg(disk),
-                       QObject::tr("%1 is not the disk that was shown:\n%2\nNothing was written.")
-                           .arg(disk, diff));
-        return;
-    }
+    // From here the disk is held open, and must be the one shown, by the
+    // same rules as Prepare: a writable stick, no disk of the running
+    // system, used by nothing but the mounts the dialog named.
+    const diskidentity::Pin pin(disk);
+    const QString blkid =
+        volidIsBlkid && !volidCommand.isEmpty() && volidCommand != QLatin1String("ERROR")
+            ? volidCommand
+            : QStringLiteral("blkid");
+    QString refused = pin.isOpen() ? prepare::recheck(stick, pin, blkid) : pin.error();
     imagewrite::Target target;
     target.disk = disk;
-    target.bytes = now.bytes;
-    target.diskseq = now.diskseq.toULongLong();
-    QStringList blocking;
-    for (const diskuse::Use &u : diskuse::usesOfDisk(disk)) {
-        if (u.kind == diskuse::Kind::MountedHere)
-            target.mountPoints << u.detail;
-        else
-            blocking << diskuse::describe(u);
+    target.bytes = stick.identity.bytes;
+    target.diskseq = stick.identity.diskseq.toULongLong();
+    for (const prepare::Partition &p : stick.partitions) {
+        if (!p.mountPoint.isEmpty())
+            target.mountPoints << p.mountPoint;
     }
     const QStringList busy = sticks::busyMountPoints(target.mountPoints, sticks::openPaths());
-    for (const QString &mp : busy)
-        blocking << QObject::tr("%1 is in use by a program").arg(mp);
-    if (!blocking.isEmpty()) {
-        messages::warn(QObject::tr("%1 is in use").arg(disk),
-                       blocking.join(u'\n') + QLatin1Char('\n') +
-                           QObject::tr("Nothing was written."));
+    if (refused.isEmpty() && !busy.isEmpty())
+        refused = QObject::tr("%1 is in use by a program.").arg(busy.join(QStringLiteral(", ")));
+    if (!refused.isEmpty()) {
+        messages::warn(QObject::tr("%1 has changed or is in use").arg(disk),
+                       refused + QLatin1Char('\n') + QObject::tr("Nothing was written."));
         return;
     }
     imagewrite::Tools tools;

@@ -2,6 +2,7 @@
 
 #include "install/prepare.h"
 #include "system/command.h"
+#include "system/diskuse.h"
 #include "system/mounttable.h"
 #include "system/sticks.h"
 
@@ -41,7 +42,10 @@ QList<Entry> wholeSticks(const QString &fdiskCommand)
     const QString listing = outputText(runCommand(fdiskCommand, {QStringLiteral("-l")}).out);
     const QString table = mounttable::read();
     drivelist::Probes probes;
-    probes.isStick = [](const QString &node) { return sticks::isStick(node); };
+    // A read-only disk, or one that carries another device, is never a target.
+    probes.isStick = [](const QString &node) {
+        return sticks::isStick(node) && !diskuse::readOnly(node) && !diskuse::hasHolders(node);
+    };
     probes.mayPrepare = [&table](const QString &disk) { return prepare::mayOffer(disk, table); };
     probes.prepareText = [](const QString &disk) { return entryText(sticks::describe(disk)); };
     return entries(drivelist::candidates(listing), probes);
