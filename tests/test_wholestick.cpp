@@ -237,6 +237,27 @@ private slots:
         QVERIFY(imagesource::tooLarge(facts, 1, QStringLiteral("/dev/sdz")).isEmpty());
     }
 
+    void imageOfUnknownSizeStopsAtTheDisksEnd()
+    {
+        if (!canUseLoopDevices())
+            QSKIP("needs root and loop devices");
+        // bzip2 keeps no size: only the write finds out.
+        const QString raw = work_.filePath(QStringLiteral("big.img"));
+        QVERIFY(writeFile(raw, diskImage(qint64(40) << 20)));
+        const QString bz = packed(raw, QStringLiteral("bzip2"));
+        QVERIFY(!bz.isEmpty());
+        QCOMPARE(imagesource::probe(bz).imageBytes, qint64(-1));
+        FatLoopDisk disk(32);
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
+        imagewrite::Progress progress;
+        const imagewrite::Result r = imagewrite::write(bz, targetOf(disk), tools(), {}, &progress);
+        QVERIFY(!r.outcome);
+        QVERIFY2(r.outcome.reason.contains("larger than " + disk.device),
+                 qPrintable(r.outcome.reason));
+        QVERIFY(r.touched);
+        QVERIFY(r.written <= qint64(32) << 20);
+    }
+
     void corruptXzFailsInTheDecodersWords_data()
     {
         QTest::addColumn<QString>("damage");
