@@ -258,6 +258,54 @@ private slots:
         QVERIFY(r.written <= qint64(32) << 20);
     }
 
+    void writeErrorNamesOffsetAndWords()
+    {
+        if (!canUseLoopDevices())
+            QSKIP("needs root and loop devices");
+        // A 32 MiB disk whose backing file lies on an 8 MiB tmpfs: the
+        // device fails once that is full.
+        QTemporaryDir small;
+        QString out;
+        QVERIFY(runTool(QStringLiteral("mount"),
+                        {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                         QStringLiteral("size=8M"), QStringLiteral("tmpfs"), small.path()},
+                        &out));
+        QString loop;
+        const auto cleanup = qScopeGuard([&] {
+            QString ignored;
+            if (!loop.isEmpty())
+                runTool(QStringLiteral("losetup"), {QStringLiteral("-d"), loop}, &ignored);
+            // The loop device lets go of its file once nobody holds it open.
+            QTest::qWaitFor(
+                [&] { return runTool(QStringLiteral("umount"), {small.path()}, &ignored); }, 10000);
+        });
+        const QString backing = small.filePath(QStringLiteral("disk.img"));
+        QVERIFY(runTool(QStringLiteral("truncate"),
+                        {QStringLiteral("-s"), QStringLiteral("32M"), backing}, &out));
+        QProcess losetup;
+        losetup.start(QStringLiteral("losetup"),
+                      {QStringLiteral("-f"), QStringLiteral("--show"), backing});
+        QVERIFY(losetup.waitForFinished(30000));
+        loop = QString::fromLocal8Bit(losetup.readAllStandardOutput()).trimmed();
+        QVERIFY2(loop.startsWith("/dev/loop"), losetup.readAllStandardError().constData());
+        const QString raw = work_.filePath(QStringLiteral("toomuch.img"));
+        QByteArray image = diskImage(qint64(24) << 20);
+        QRandomGenerator(5).fillRange(reinterpret_cast<quint32 *>(image.data()), image.size() / 4);
+        QVERIFY(writeFile(raw, image));
+        imagewrite::Target t;
+        t.disk = loop;
+        t.bytes = qint64(32) << 20;
+        imagewrite::Progress progress;
+        const imagewrite::Result r = imagewrite::write(raw, t, tools(), {}, &progress);
+        QVERIFY(!r.outcome);
+        QVERIFY2(r.outcome.reason.contains(QStringLiteral("Writing at byte ")) &&
+                     r.outcome.reason.contains(QStringLiteral("of %1 failed: ").arg(loop)) &&
+                     (r.outcome.reason.contains("No space left on device") ||
+                      r.outcome.reason.contains("Input/output error")),
+                 qPrintable(r.outcome.step + ": " + r.outcome.reason));
+        QVERIFY(r.touched);
+    }
+
     void corruptXzFailsInTheDecodersWords_data()
     {
         QTest::addColumn<QString>("damage");
