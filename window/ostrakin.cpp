@@ -21,8 +21,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QFutureWatcher>
+#include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace
@@ -246,7 +246,8 @@ void ostrakin::on_FloppyFileSelector_clicked()
     const QString path = QDir::toNativeSeparators(filechooser::openFile(this));
     const QString suffix = QFileInfo(path).completeSuffix();
     // Only a whole write takes a compressed image or a .raw one.
-    static const QRegularExpression whole(QStringLiteral("(^|\\.)(raw(\\.(xz|gz|zst|bz2))?|(iso|img)\\.(xz|gz|zst|bz2))$"));
+    static const QRegularExpression whole(
+        QStringLiteral("(^|\\.)(raw(\\.(xz|gz|zst|bz2))?|(iso|img)\\.(xz|gz|zst|bz2))$"));
     if (whole.match(suffix).hasMatch()) {
         selectText(diskimagetypeselect, formText("Whole stick"));
         FloppyPath->setText(path);
