@@ -236,11 +236,11 @@ void ostrakin::on_diskimagetypeselect_currentIndexChanged()
 void ostrakin::on_FloppyFileSelector_clicked()
 {
     // An image written whole keeps its type, whatever its name.
-    if (wholeStickChosen()) {
-        const QString path =
-            QDir::toNativeSeparators(filechooser::openFile(this, imagesource::nameFilters()));
-        if (!path.isEmpty())
-            FloppyPath->setText(path);
+    if (currentKey(diskimagetypeselect, {"ISO", "Floppy", "Whole stick"}) ==
+        QLatin1String("Whole stick")) {
+        FloppyPath->setText(
+            QDir::toNativeSeparators(filechooser::openFile(this, imagesource::nameFilters())));
+        radioFloppy->setChecked(true);
         return;
     }
     const QString path = QDir::toNativeSeparators(filechooser::openFile(this));
@@ -251,6 +251,7 @@ void ostrakin::on_FloppyFileSelector_clicked()
     if (whole.match(suffix).hasMatch()) {
         selectText(diskimagetypeselect, formText("Whole stick"));
         FloppyPath->setText(path);
+        radioFloppy->setChecked(true);
         return;
     }
     if (suffix.contains(QLatin1String("iso")))
