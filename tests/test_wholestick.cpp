@@ -24,6 +24,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -526,9 +527,38 @@ private slots:
         };
         QTest::mouseClick(w.ui().okbutton, Qt::LeftButton);
         QCOMPARE(shown.titles(), QStringList{QStringLiteral("Writing stopped")});
-        QVERIFY2(shown.shown.first().text.contains("now holds part of an image"),
+        QVERIFY2(shown.shown.first().text.contains("its check was stopped"),
                  qPrintable(shown.shown.first().text));
         QVERIFY(!w.isVisible());
+    }
+
+    void stoppedWriteLeavesPartOfTheImage()
+    {
+        if (!canUseLoopDevices())
+            QSKIP("needs root and loop devices");
+        const QString raw = work_.filePath(QStringLiteral("halfway.img"));
+        QVERIFY(writeFile(raw, diskImage(qint64(64) << 20)));
+        FatLoopDisk disk(72);
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
+        // Stopped once the first block is on the disk, as closing the window does.
+        std::atomic<bool> stop{false};
+        imagewrite::Progress progress;
+        std::thread watcher([&] {
+            while (progress.done.load() == 0 && !stop)
+                std::this_thread::yield();
+            stop = true;
+        });
+        imagewrite::Options options;
+        options.cancel = &stop;
+        const imagewrite::Result r =
+            imagewrite::write(raw, targetOf(disk), tools(), options, &progress);
+        stop = true;
+        watcher.join();
+        QVERIFY(!r.outcome);
+        QVERIFY(r.stopped && r.touched);
+        QVERIFY2(r.written > 0 && r.written < (qint64(64) << 20),
+                 qPrintable(QString::number(r.written)));
+        QVERIFY(!r.checked);
     }
 
     void hybridIsoStartsUnderBiosAndUefi()

@@ -139,7 +139,8 @@ QString finishText(const imagewrite::Result &r, const QString &disk, const QByte
     QStringList lines;
     if (!r.outcome) {
         lines << QObject::tr("%1 failed:").arg(r.outcome.step) << r.outcome.reason;
-        if (r.touched)
+        // Once the whole image is on the stick, only its check is missing.
+        if (r.touched && r.imageBytes < 0)
             lines << QString() << incomplete(disk);
         return lines.join(u'\n');
     }
@@ -288,12 +289,18 @@ void ostrakin::writeWholeStick(const QString &disk)
     const bool good = r.outcome.ok() && r.checked;
     showFinish(*this, good, finishText(r, disk, published));
     if (closeAfterWrite_) {
-        messages::warn(QObject::tr("Writing stopped"),
-                       r.touched ? QObject::tr("The write to %1 was stopped.").arg(disk) +
-                                       QLatin1Char('\n') + incomplete(disk)
-                                 : QObject::tr("The write to %1 was stopped before anything "
-                                               "was written.")
-                                       .arg(disk));
+        QString text;
+        if (!r.touched)
+            text =
+                QObject::tr("The write to %1 was stopped before anything was written.").arg(disk);
+        else if (r.imageBytes < 0)
+            text = QObject::tr("The write to %1 was stopped.").arg(disk) + QLatin1Char('\n') +
+                   incomplete(disk);
+        else
+            text = QObject::tr("The image was written whole to %1, but its check was stopped: "
+                               "the stick was not read back.")
+                       .arg(disk);
+        messages::warn(QObject::tr("Writing stopped"), text);
         close();
     }
 }
