@@ -502,6 +502,35 @@ private slots:
         QVERIFY(readFile(disk.imagePath(), image.size()) == image);
     }
 
+    void corruptImageLeavesTheStickIncomplete()
+    {
+        if (!canUseLoopDevices())
+            QSKIP("needs root and loop devices");
+        const QString raw = work_.filePath(QStringLiteral("cut.img"));
+        QVERIFY(writeFile(raw, diskImage(qint64(16) << 20)));
+        const QString gz = packed(raw, QStringLiteral("gzip"));
+        QVERIFY(!gz.isEmpty());
+        QByteArray bytes = readFile(gz);
+        QVERIFY(writeFile(gz, bytes.left(bytes.size() / 2)));
+        FatLoopDisk disk(32);
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
+        WriteImageDialog::setAnswerer([](WriteImageDialog &d) {
+            d.writeButton()->click();
+            return d.result();
+        });
+        systest::MessageRecorder shown;
+        ostrakin w;
+        QVERIFY(waitUntilReady(w));
+        QVERIFY(chooseWholeStick(w, gz, disk.device));
+        QTest::mouseClick(w.ui().okbutton, Qt::LeftButton);
+        QVERIFY(w.ui().thirdlayer->isVisibleTo(&w));
+        QVERIFY(!w.ui().frebootbutton->isVisibleTo(&w));
+        const QString text = w.ui().rebootmsgtext->toPlainText();
+        QVERIFY2(text.contains("unexpected end of file") && text.contains("at byte") &&
+                     text.contains(QStringLiteral("%1 is incomplete").arg(disk.device)),
+                 qPrintable(text));
+    }
+
     void closingStopsTheWrite()
     {
         if (!canUseLoopDevices())
