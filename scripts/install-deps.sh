@@ -14,7 +14,7 @@ export DEBIAN_FRONTEND=noninteractive
 # Build.
 BUILD="cmake ninja-build g++ pkg-config qt6-base-dev qt6-tools-dev qt6-tools-dev-tools
        qt6-l10n-tools qt6-translations-l10n libcurl4-openssl-dev libssl-dev libgl-dev
-       libxcb1-dev"
+       libxcb1-dev liblzma-dev zlib1g-dev libzstd-dev libbz2-dev"
 
 # Tools Ostrakin runs, and the files it embeds or installs.
 RUNTIME="util-linux fdisk p7zip-full syslinux syslinux-common mtools shim-signed
@@ -26,7 +26,7 @@ RUNTIME="util-linux fdisk p7zip-full syslinux syslinux-common mtools shim-signed
 # xorriso, boot tests in QEMU, loopback servers; the package checks (lintian,
 # AppStream, the manual page); the window and the start-up benchmark on X
 # servers of their own.
-TESTS="fusefat xorriso isolinux qemu-system-x86 ovmf debian-installer-12-netboot-amd64
+TESTS="xz-utils zstd bzip2 fusefat xorriso isolinux qemu-system-x86 ovmf debian-installer-12-netboot-amd64
        ipxe e2fsprogs python3 python3-pyftpdlib curl openssl dpkg-dev file cpio gzip
        desktop-file-utils libxml2-utils libefiboot1 libefivar1 exfatprogs ntfs-3g gnupg
        lintian appstream man-db groff-base xvfb xauth weston"

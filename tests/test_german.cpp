@@ -97,8 +97,9 @@ private slots:
         // Shown in German; the program still compares the English keys.
         QCOMPARE(itemTexts(f.typeselect),
                  (QStringList{QStringLiteral("Festplatte"), QStringLiteral("USB-Laufwerk")}));
-        QCOMPARE(itemTexts(f.diskimagetypeselect),
+        QCOMPARE(itemTexts(f.diskimagetypeselect).mid(0, 2),
                  (QStringList{QStringLiteral("ISO"), QStringLiteral("Diskette")}));
+        QCOMPARE(itemTexts(f.diskimagetypeselect).size(), 3); // and "Whole stick"
         QCOMPARE(f.typeselect->currentText(), QStringLiteral("USB-Laufwerk"));
         QCOMPARE(currentKey(f.typeselect, {"Hard Disk", "USB Drive"}), QStringLiteral("USB Drive"));
 

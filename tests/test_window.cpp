@@ -267,6 +267,15 @@ void WindowTest::floppySelector_data()
     QTest::newRow("dots in a folder do not count") << "Floppy"
                                                    << "/srv/v1.iso/boot"
                                                    << "Floppy";
+    QTest::newRow("a compressed image is written whole") << "ISO"
+                                                         << "/srv/raspios.img.xz"
+                                                         << "Whole stick";
+    QTest::newRow("a raw image is written whole") << "Floppy"
+                                                  << "/srv/appliance.raw.zst"
+                                                  << "Whole stick";
+    QTest::newRow("a whole write keeps its type") << "Whole stick"
+                                                  << "/srv/hybrid.iso"
+                                                  << "Whole stick";
     QTest::newRow("cancelled") << "Floppy"
                                << ""
                                << "Floppy";

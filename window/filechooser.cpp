@@ -24,6 +24,15 @@ QString openFile(QWidget *parent)
     return QFileDialog::getOpenFileName(parent, caption, start);
 }
 
+QString openFile(QWidget *parent, const QStringList &filters)
+{
+    const QString caption = QStringLiteral("Open File");
+    const QString start = QDir::homePath();
+    if (current())
+        return current()(parent, caption, start);
+    return QFileDialog::getOpenFileName(parent, caption, start, filters.join(QStringLiteral(";;")));
+}
+
 void setChooser(Chooser chooser)
 {
     current() = std::move(chooser);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -17,6 +18,8 @@ using Chooser =
 // user's home folder as start and no filter, or the chooser set by
 // setChooser(). An empty result means the dialog was cancelled.
 QString openFile(QWidget *parent);
+// The same, offering the file-type filters given ("Disk images (*.iso *.img)").
+QString openFile(QWidget *parent, const QStringList &filters);
 
 // Replaces the dialog; an empty chooser restores it.
 void setChooser(Chooser chooser);

@@ -3,6 +3,7 @@
 #include "system/locate.h"
 
 #include "catalogue/catalogue.h"
+#include "install/imagesource.h"
 #include "install/prepare.h"
 #include "system/devices.h"
 #include "system/mounttable.h"
@@ -14,6 +15,7 @@
 #include "window/filechooser.h"
 #include "window/keyboard.h"
 #include "window/toollookup.h"
+#include "window/wholesticklist.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QIcon>
+#include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace
@@ -51,6 +54,8 @@ ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
 
     // The USB drive list waits for the tools; until then it says so.
     selectText(typeselect, formText("USB Drive"));
+    // Whole sticks or FAT drives: the list follows the chosen source.
+    connect(radioFloppy, &QRadioButton::toggled, this, [this] { followDiskImageType(); });
     lookUpTools();
 }
 
@@ -140,6 +145,27 @@ void ostrakin::buildUsbDriveList()
                                          locate::VolumeTool{volidCommand, volidIsBlkid}));
 }
 
+void ostrakin::buildWholeStickList()
+{
+    const int request = driveListRequest_;
+    auto *watcher = new QFutureWatcher<QList<wholesticklist::Entry>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request] {
+        watcher->deleteLater();
+        if (request != driveListRequest_ || !drivesPending())
+            return;
+        driveselect->clear();
+        for (const wholesticklist::Entry &e : watcher->result())
+            driveselect->addItem(e.text, QVariant(e.disk));
+    });
+    watcher->setFuture(QtConcurrent::run(&wholesticklist::wholeSticks, fdiskCommand));
+}
+
+void ostrakin::followDiskImageType()
+{
+    if (wholeStickChosen() != listShowsWholeSticks_)
+        on_typeselect_currentIndexChanged(typeselect->currentIndex());
+}
+
 void ostrakin::showUsbDrives(const QList<drivelist::Entry> &entries)
 {
     driveselect->clear();
@@ -165,6 +191,13 @@ void ostrakin::rebuildUsbDriveListNow()
 void ostrakin::closeEvent(QCloseEvent *event)
 {
     cancelRequested = true;
+    // A write stops at its next block; the window closes once it has, and
+    // says what the stick now holds.
+    if (writingImage_) {
+        closeAfterWrite_ = true;
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 
@@ -179,6 +212,7 @@ void ostrakin::on_typeselect_currentIndexChanged(int typeselectIndex)
     } else if (typeselectIndex == indexOfText(typeselect, formText("USB Drive"))) {
         ++driveListRequest_;
         driveselect->clear();
+        listShowsWholeSticks_ = wholeStickChosen();
         if (toolsLocated_ && (fdiskCommand.isEmpty() || fdiskCommand == QLatin1String("ERROR")))
             return;
         // fdisk asks every disk, and a sleeping one can take seconds: the
@@ -186,7 +220,9 @@ void ostrakin::on_typeselect_currentIndexChanged(int typeselectIndex)
         // when it is complete.
         driveselect->addItem(QObject::tr("Looking for drives..."));
         driveselect->setItemData(0, true, pendingRole);
-        if (toolsLocated_)
+        if (toolsLocated_ && listShowsWholeSticks_)
+            buildWholeStickList();
+        else if (toolsLocated_)
             buildUsbDriveList();
     }
 }
@@ -199,12 +235,30 @@ void ostrakin::on_dverselect_currentIndexChanged()
 void ostrakin::on_diskimagetypeselect_currentIndexChanged()
 {
     radioFloppy->setChecked(true);
+    followDiskImageType();
 }
 
 void ostrakin::on_FloppyFileSelector_clicked()
 {
+    // An image written whole keeps its type, whatever its name.
+    if (currentKey(diskimagetypeselect, {"ISO", "Floppy", "Whole stick"}) ==
+        QLatin1String("Whole stick")) {
+        FloppyPath->setText(
+            QDir::toNativeSeparators(filechooser::openFile(this, imagesource::nameFilters())));
+        radioFloppy->setChecked(true);
+        return;
+    }
     const QString path = QDir::toNativeSeparators(filechooser::openFile(this));
     const QString suffix = QFileInfo(path).completeSuffix();
+    // Only a whole write takes a compressed image or a .raw one.
+    static const QRegularExpression whole(
+        QStringLiteral("(^|\\.)(raw(\\.(xz|gz|zst|bz2))?|(iso|img)\\.(xz|gz|zst|bz2))$"));
+    if (whole.match(suffix).hasMatch()) {
+        selectText(diskimagetypeselect, formText("Whole stick"));
+        FloppyPath->setText(path);
+        radioFloppy->setChecked(true);
+        return;
+    }
     if (suffix.contains(QLatin1String("iso")))
         selectText(diskimagetypeselect, formText("ISO"));
     if (suffix.contains(QLatin1String("img")))

@@ -90,6 +90,17 @@ public:
     // with the reason told, when the user cancels or a step fails.
     bool prepareStick(const QString &disk);
 
+    // ---- a disk image written whole (window/wholestick.cpp) ---------------
+    // "Disk Image" with the type "Whole stick": the drive list then offers
+    // whole sticks, and OK writes the image over the chosen one.
+    bool wholeStickChosen() const;
+    // Checks the image, asks in the dialog, checks the disk is the one shown
+    // and writes the image over it, then shows the finish page. Returns at
+    // once (nothing changed) when a check refuses or the user cancels.
+    void writeWholeStick(const QString &disk);
+    // Runs between the write and the read-back; tests change the disk there.
+    std::function<void()> beforeImageCheck;
+
     // The window opens at once; the tool look-ups and then the USB drive
     // list are made on a worker and arrive later. Until then the drive list
     // holds only the "Looking for drives..." item and OK refuses to start.
@@ -159,6 +170,12 @@ private:
     // once it is shown (the window keeps repainting meanwhile).
     void rebuildUsbDriveListNow();
     void showUsbDrives(const QList<drivelist::Entry> &entries);
+    void buildWholeStickList();
+    // Lists whole sticks or FAT drives, whichever the chosen source needs.
+    void followDiskImageType();
+    bool listShowsWholeSticks_ = false;
+    bool writingImage_ = false;
+    bool closeAfterWrite_ = false;
     bool toolsLocated_ = false;
     // Counts the drive lists asked for; a list that arrives after a newer
     // one was asked for (the target type changed meanwhile) is dropped.

@@ -52,6 +52,30 @@ void ostrakin::on_okbutton_clicked()
     }
     const bool toUsb = typeselect->currentIndex() == indexOfText(typeselect, formText("USB Drive"));
 
+    // An image written whole goes over a whole stick, chosen in the list
+    // of sticks; the write asks its own questions.
+    if (wholeStickChosen()) {
+        if (!toUsb) {
+            messages::inform(QObject::tr("Choose a USB drive"),
+                             QObject::tr("An image is written whole only to a USB drive. Choose "
+                                         "\"USB Drive\" as the type, then the stick."));
+            return;
+        }
+        if (driveselect->currentData().toString().isEmpty()) {
+            messages::inform(QObject::tr("Insert a USB flash drive"),
+                             QObject::tr("No USB flash drives were found. Insert the stick the "
+                                         "image is to be written to."));
+            return;
+        }
+        if (FloppyPath->text().isEmpty()) {
+            messages::inform(QObject::tr("Select a disk image file"),
+                             QObject::tr("You must select a disk image file to load."));
+            return;
+        }
+        writeWholeStick(driveselect->currentData().toString());
+        return;
+    }
+
     const auto sourceChosen = [this] {
         if (radioDistro->isChecked() &&
             distroselect->currentIndex() ==

@@ -105,4 +105,82 @@ bool makeIsolinuxIso(const QString &iso, const QString &label, QString *error)
                    error);
 }
 
+bool makeHybridIso(const QString &iso, const QString &label, const QString &marker, QString *error)
+{
+    QTemporaryDir tree;
+    const QString t = tree.path();
+    const QByteArray isolinuxCfg = "DEFAULT live\nPROMPT 0\nLABEL live\n"
+                                   "  KERNEL /install/vmlinuz\n"
+                                   "  APPEND initrd=/install/initrd.gz console=ttyS0 loglevel=7 " +
+                                   marker.toUtf8() + "\n";
+    if (!copy(netbootKernel(), t + "/install/vmlinuz") ||
+        !copy(netbootInitrd(), t + "/install/initrd.gz") ||
+        !copy(QStringLiteral("/usr/lib/ISOLINUX/isolinux.bin"), t + "/isolinux/isolinux.bin") ||
+        !copy(QStringLiteral("/usr/lib/syslinux/modules/bios/ldlinux.c32"),
+              t + "/isolinux/ldlinux.c32") ||
+        !put(t + "/isolinux/isolinux.cfg", isolinuxCfg)) {
+        *error = QStringLiteral("cannot build the image tree");
+        return false;
+    }
+    // The UEFI side: a FAT image (El Torito's EFI entry, and a partition of
+    // the stick) with systemd-boot and the kernel, which boots without an
+    // initrd far enough to print its command line.
+    const QString efi = t + QStringLiteral("/boot/efi.img");
+    const QString entry = tree.filePath(QStringLiteral("live.conf"));
+    const QString loaderConf = tree.filePath(QStringLiteral("loader.conf"));
+    QDir().mkpath(t + QStringLiteral("/boot"));
+    if (!put(entry, "title Live\nlinux /vmlinuz\noptions console=ttyS0 loglevel=7 " +
+                        marker.toUtf8() + "\n") ||
+        !put(loaderConf, "default live.conf\ntimeout 0\n") ||
+        !runTool(QStringLiteral("mkfs.vfat"), {QStringLiteral("-C"), efi, QStringLiteral("16384")},
+                 error) ||
+        !runTool(QStringLiteral("mmd"),
+                 {QStringLiteral("-i"), efi, QStringLiteral("::/EFI"),
+                  QStringLiteral("::/EFI/BOOT"), QStringLiteral("::/loader"),
+                  QStringLiteral("::/loader/entries")},
+                 error) ||
+        !runTool(QStringLiteral("mcopy"),
+                 {QStringLiteral("-i"), efi,
+                  QStringLiteral("/usr/lib/systemd/boot/efi/systemd-bootx64.efi"),
+                  QStringLiteral("::/EFI/BOOT/BOOTX64.EFI")},
+                 error) ||
+        !runTool(QStringLiteral("mcopy"),
+                 {QStringLiteral("-i"), efi, netbootKernel(), QStringLiteral("::/vmlinuz")},
+                 error) ||
+        !runTool(QStringLiteral("mcopy"),
+                 {QStringLiteral("-i"), efi, loaderConf, QStringLiteral("::/loader/loader.conf")},
+                 error) ||
+        !runTool(QStringLiteral("mcopy"),
+                 {QStringLiteral("-i"), efi, entry, QStringLiteral("::/loader/entries/live.conf")},
+                 error))
+        return false;
+    return runTool(QStringLiteral("xorriso"),
+                   {QStringLiteral("-as"),
+                    QStringLiteral("mkisofs"),
+                    QStringLiteral("-quiet"),
+                    QStringLiteral("-V"),
+                    label,
+                    QStringLiteral("-R"),
+                    QStringLiteral("-J"),
+                    QStringLiteral("-isohybrid-mbr"),
+                    QStringLiteral("/usr/lib/ISOLINUX/isohdpfx.bin"),
+                    QStringLiteral("-b"),
+                    QStringLiteral("isolinux/isolinux.bin"),
+                    QStringLiteral("-c"),
+                    QStringLiteral("isolinux/boot.cat"),
+                    QStringLiteral("-no-emul-boot"),
+                    QStringLiteral("-boot-load-size"),
+                    QStringLiteral("4"),
+                    QStringLiteral("-boot-info-table"),
+                    QStringLiteral("-eltorito-alt-boot"),
+                    QStringLiteral("-e"),
+                    QStringLiteral("boot/efi.img"),
+                    QStringLiteral("-no-emul-boot"),
+                    QStringLiteral("-isohybrid-gpt-basdat"),
+                    QStringLiteral("-o"),
+                    iso,
+                    t},
+                   error);
+}
+
 } // namespace liveimages

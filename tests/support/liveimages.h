@@ -26,4 +26,10 @@ bool makeGrubOnlyIso(const QString &iso, const QString &label, QString *error);
 // ("from-grub-cfg").
 bool makeIsolinuxIso(const QString &iso, const QString &label, QString *error);
 
+// A hybrid image, as those written whole to a stick: isolinux with an
+// isohybrid MBR for BIOS, and an EFI partition with systemd-boot and the
+// kernel for UEFI. Both boot the kernel with console=ttyS0, loglevel=7 and
+// the word marker (under UEFI without an initrd).
+bool makeHybridIso(const QString &iso, const QString &label, const QString &marker, QString *error);
+
 } // namespace liveimages

@@ -1,0 +1,306 @@
+// A disk image written over a whole stick as it is: the checks before the
+// dialog, the dialog, the disk checked again, then the write on a worker
+// with its progress, the read-back, and the finish page.
+
+#include "window/ostrakin.h"
+
+#include "install/imagesource.h"
+#include "install/imagewrite.h"
+#include "install/prepare.h"
+#include "install/progresssteps.h"
+#include "system/commandlog.h"
+#include "system/diskidentity.h"
+#include "system/messages.h"
+#include "system/mounttable.h"
+#include "system/runtimedeps.h"
+#include "system/sticks.h"
+#include "window/combotext.h"
+#include "window/writeimagedialog.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <deque>
+
+namespace
+{
+
+QString duration(qint64 seconds)
+{
+    if (seconds >= 3600)
+        return QStringLiteral("%1:%2:%3")
+            .arg(seconds / 3600)
+            .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+            .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The speed over the last few seconds, and what is left at that speed.
+class Rate
+{
+public:
+    void restart()
+    {
+        samples_.clear();
+        clock_.restart();
+    }
+    // Bytes a second, or 0 until there is a second's worth.
+    double add(qint64 bytes)
+    {
+        const qint64 now = clock_.elapsed();
+        samples_.push_back({now, bytes});
+        while (samples_.size() > 2 && now - samples_.front().first > 5000)
+            samples_.pop_front();
+        const auto &[t0, b0] = samples_.front();
+        if (now - t0 < 1000)
+            return 0;
+        return double(bytes - b0) * 1000.0 / double(now - t0);
+    }
+    qint64 elapsedMs() const { return clock_.elapsed(); }
+
+private:
+    QElapsedTimer clock_;
+    std::deque<std::pair<qint64, qint64>> samples_;
+};
+
+void showLines(Ui::ostrakinui &ui, const imagewrite::Progress &p, const QString &image,
+               const QString &disk, Rate &rate)
+{
+    const qint64 done = p.done;
+    const qint64 total = p.total;
+    const int phase = p.phase;
+    const double speed = rate.add(done);
+    // The share done: by the image's bytes when its size is known, else by
+    // the file's bytes read.
+    double share = -1;
+    if (total > 0)
+        share = double(done) / double(total);
+    else if (p.fileTotal > 0)
+        share = double(p.fileDone) / double(p.fileTotal);
+    if (phase == imagewrite::Progress::Checking) {
+        ui.pdesc1->setText(QObject::tr("Checking %1: reading it back").arg(disk));
+        ui.pdesc2->setText(
+            QObject::tr("%1 of %2 read back").arg(sticks::sizeText(done), sticks::sizeText(total)));
+    } else if (phase == imagewrite::Progress::Finishing) {
+        ui.pdesc1->setText(QObject::tr("Finishing %1: flushing the writes").arg(disk));
+    } else {
+        ui.pdesc1->setText(
+            QObject::tr("Writing %1 to %2").arg(QFileInfo(image).fileName().toHtmlEscaped(), disk));
+        ui.pdesc2->setText(total > 0 ? QObject::tr("%1 of %2 written")
+                                           .arg(sticks::sizeText(done), sticks::sizeText(total))
+                                     : QObject::tr("%1 written (%2% of the file read)")
+                                           .arg(sticks::sizeText(done))
+                                           .arg(qRound(share * 100)));
+    }
+    if (speed > 0 && phase != imagewrite::Progress::Finishing) {
+        QString line = QObject::tr("%1/s").arg(sticks::sizeText(qint64(speed)));
+        qint64 left = -1;
+        if (total > 0)
+            left = qint64(double(total - done) / speed);
+        else if (share > 0.001)
+            left = qint64(double(rate.elapsedMs()) / 1000.0 * (1 - share) / share);
+        if (left >= 0)
+            line += QStringLiteral(", ") + QObject::tr("%1 left").arg(duration(left));
+        ui.pdesc3->setText(line);
+    }
+    if (share >= 0)
+        ui.tprogress->setValue(int(share * 1000));
+}
+
+// The finish page of a write: what came of it, and whether the stick may be booted.
+void showFinish(Ui::ostrakinui &ui, bool good, const QString &text)
+{
+    ui.secondlayer->setEnabled(false);
+    ui.secondlayer->hide();
+    ui.thirdlayer->setEnabled(true);
+    ui.thirdlayer->show();
+    if (!good) {
+        ui.fsdesc4->setText(QObject::tr("<b>4. Installation Failed</b>"));
+        ui.frebootbutton->setEnabled(false);
+        ui.frebootbutton->hide();
+    }
+    ui.rebootmsgtext->setPlainText(text);
+}
+
+QString incomplete(const QString &disk)
+{
+    return QObject::tr("%1 is incomplete: it now holds part of an image and will not start. "
+                       "Write the image again, or choose the stick in the drive list and prepare "
+                       "it as an ordinary FAT stick.")
+        .arg(disk);
+}
+
+QString finishText(const imagewrite::Result &r, const QString &disk, const QByteArray &published)
+{
+    QStringList lines;
+    if (!r.outcome) {
+        lines << QObject::tr("%1 failed:").arg(r.outcome.step) << r.outcome.reason;
+        // Once the whole image is on the stick, only its check is missing.
+        if (r.touched && r.imageBytes < 0)
+            lines << QString() << incomplete(disk);
+        return lines.join(u'\n');
+    }
+    if (r.checked) {
+        lines << QObject::tr("Checked: the stick holds the image exactly.");
+    } else {
+        lines << QObject::tr("The check failed: what %1 holds differs from the image from byte "
+                             "%2 on. The stick may be failing; write the image again or use "
+                             "another stick.")
+                     .arg(disk)
+                     .arg(r.firstDifference);
+    }
+    if (!published.isEmpty()) {
+        lines << (r.fileSha256 == published
+                      ? QObject::tr("The image matches the SHA-256 sum published beside it.")
+                      : QObject::tr("The image does NOT match the SHA-256 sum published beside "
+                                    "it (%1, the image has %2): it may be damaged or not the "
+                                    "one published.")
+                            .arg(QString::fromLatin1(published),
+                                 QString::fromLatin1(r.fileSha256)));
+    }
+    if (!r.note.isEmpty())
+        lines << r.note;
+    if (r.checked) {
+        lines << QObject::tr("A stick written this way needs no uninstall. To make it an "
+                             "ordinary FAT stick again, choose it in the drive list and prepare "
+                             "it.");
+        lines << QObject::tr("After rebooting, select the USB boot option in the BIOS boot "
+                             "menu.\nReboot now?");
+    }
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+bool ostrakin::wholeStickChosen() const
+{
+    return radioFloppy->isChecked() &&
+           currentKey(diskimagetypeselect, {"ISO", "Floppy", "Whole stick"}) ==
+               QLatin1String("Whole stick");
+}
+
+void ostrakin::writeWholeStick(const QString &disk)
+{
+    const QString image = FloppyPath->text();
+    const imagesource::Facts facts = imagesource::probe(image);
+    if (!facts.refusal.isEmpty()) {
+        messages::warn(QObject::tr("%1 is not a disk image").arg(QFileInfo(image).fileName()),
+                       facts.refusal + QLatin1Char('\n') + QObject::tr("Nothing was written."));
+        return;
+    }
+    const prepare::Facts stick =
+        prepare::gather(disk, {volidCommand, volidIsBlkid}, mounttable::read());
+    if (!stick.identity.known() || stick.disk.node.isEmpty()) {
+        messages::warn(QObject::tr("%1 is not there").arg(disk),
+                       QObject::tr("The disk is no longer there."));
+        return;
+    }
+    if (const QString why = imagesource::tooLarge(facts, stick.disk.bytes, disk); !why.isEmpty()) {
+        messages::warn(QObject::tr("The image does not fit on %1").arg(disk), why);
+        return;
+    }
+    if (!WriteImageDialog::ask(stick, image, facts, this))
+        return;
+
+    // From here the disk is held open, and must be the one shown, by the
+    // same rules as Prepare: a writable stick, no disk of the running
+    // system, used by nothing but the mounts the dialog named.
+    const diskidentity::Pin pin(disk);
+    const QString blkid =
+        volidIsBlkid && !volidCommand.isEmpty() && volidCommand != QLatin1String("ERROR")
+            ? volidCommand
+            : QStringLiteral("blkid");
+    QString refused = pin.isOpen() ? prepare::recheck(stick, pin, blkid) : pin.error();
+    imagewrite::Target target;
+    target.disk = disk;
+    target.bytes = stick.identity.bytes;
+    target.diskseq = stick.identity.diskseq.toULongLong();
+    for (const prepare::Partition &p : stick.partitions) {
+        if (!p.mountPoint.isEmpty())
+            target.mountPoints << p.mountPoint;
+    }
+    const QStringList busy = sticks::busyMountPoints(target.mountPoints, sticks::openPaths());
+    if (refused.isEmpty() && !busy.isEmpty())
+        refused = QObject::tr("%1 is in use by a program.").arg(busy.join(QStringLiteral(", ")));
+    if (!refused.isEmpty()) {
+        messages::warn(QObject::tr("%1 has changed or is in use").arg(disk),
+                       refused + QLatin1Char('\n') + QObject::tr("Nothing was written."));
+        return;
+    }
+    imagewrite::Tools tools;
+    tools.umount = locatecommand(QStringLiteral("umount"), QStringLiteral("USB Drive"),
+                                 runtimedeps::packageOf(QStringLiteral("umount")));
+    tools.partx = locatecommand(QStringLiteral("partx"), QStringLiteral("USB Drive"),
+                                runtimedeps::packageOf(QStringLiteral("partx")));
+    if (tools.umount == QLatin1String("ERROR") && !target.mountPoints.isEmpty())
+        return; // the look-up has named the missing package
+
+    // The progress page.
+    CommandLog::instance().clear();
+    targetKind = QStringLiteral("USB Drive");
+    targetWholeDisk = disk;
+    firstlayer->setEnabled(false);
+    firstlayer->hide();
+    secondlayer->setEnabled(true);
+    secondlayer->show();
+    sdesc1->setText(progresssteps::markSkipped(sdesc1->text()));
+    sdesc2->setText(progresssteps::markCurrent(sdesc2->text()));
+    tprogress->setRange(0, 1000);
+    tprogress->setValue(0);
+
+    const QByteArray published = imagesource::publishedSha256(image);
+    imagewrite::Options options;
+    options.cancel = &cancelRequested;
+    options.hashFile = !published.isEmpty();
+    options.beforeCheck = beforeImageCheck;
+    imagewrite::Progress progress;
+    Rate rate;
+    rate.restart();
+    int lastPhase = imagewrite::Progress::Writing;
+    QTimer tick;
+    tick.setInterval(250);
+    connect(&tick, &QTimer::timeout, this, [&] {
+        if (progress.phase != lastPhase && progress.phase == imagewrite::Progress::Checking) {
+            sdesc2->setText(progresssteps::markDone(sdesc2->text()));
+            sdesc3->setText(progresssteps::markCurrent(tr("3. Checking the Stick")));
+            rate.restart();
+        }
+        lastPhase = progress.phase;
+        showLines(*this, progress, image, disk, rate);
+    });
+    tick.start();
+
+    writingImage_ = true;
+    QFutureWatcher<imagewrite::Result> watcher;
+    QEventLoop wait;
+    connect(&watcher, &QFutureWatcherBase::finished, &wait, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run(
+        [&] { return imagewrite::write(image, target, tools, options, &progress); }));
+    while (!watcher.isFinished())
+        wait.exec();
+    tick.stop();
+    writingImage_ = false;
+    const imagewrite::Result r = watcher.result();
+
+    const bool good = r.outcome.ok() && r.checked;
+    showFinish(*this, good, finishText(r, disk, published));
+    if (closeAfterWrite_) {
+        QString text;
+        if (!r.touched)
+            text =
+                QObject::tr("The write to %1 was stopped before anything was written.").arg(disk);
+        else if (r.imageBytes < 0)
+            text = QObject::tr("The write to %1 was stopped.").arg(disk) + QLatin1Char('\n') +
+                   incomplete(disk);
+        else
+            text = QObject::tr("The image was written whole to %1, but its check was stopped: "
+                               "the stick was not read back.")
+                       .arg(disk);
+        messages::warn(QObject::tr("Writing stopped"), text);
+        close();
+    }
+}
