@@ -127,9 +127,12 @@ Choice choose(const QProcessEnvironment &env, bool platformGiven, const QString 
         c.waylandDisplay = socketArgument;
         return c;
     }
-    // A Wayland session of this process's own user (not relaunched).
-    if (socketArgument.isEmpty() && !env.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty())
+    // A Wayland session of this process's own user (not relaunched): its
+    // compositor, whatever the session type says.
+    if (socketArgument.isEmpty() && !env.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty()) {
+        c.platform = QStringLiteral("wayland");
         return c;
+    }
     c.ok = false;
     const QString wayland = socketArgument.isEmpty()
                                 ? QObject::tr("no Wayland socket was passed")

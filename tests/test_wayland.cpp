@@ -225,6 +225,60 @@ private slots:
             QVERIFY2(why.contains(refusal), qPrintable(why));
     }
 
+    // Which display start-up opens: X where it answers, the passed socket
+    // where it does not and the socket is the asker's, the session's own
+    // compositor, or nothing and a reason.
+    void displayChoice_data()
+    {
+        QTest::addColumn<QString>("qtPlatform"); // QT_QPA_PLATFORM
+        QTest::addColumn<QString>("ownWayland"); // WAYLAND_DISPLAY
+        QTest::addColumn<bool>("passSocket");
+        QTest::addColumn<long>("uid");
+        QTest::addColumn<bool>("xAnswers");
+        QTest::addColumn<QString>("platform"); // "" = Qt's own choice
+        QTest::addColumn<QString>("error");    // a part of it, "" for none
+        QTest::newRow("platform set") << "xcb"
+                                      << "" << true << -1L << false << ""
+                                      << "";
+        QTest::newRow("X answers") << ""
+                                   << "" << true << long(user) << true << ""
+                                   << "";
+        QTest::newRow("socket of the asker") << ""
+                                             << "" << true << long(user) << false << "wayland"
+                                             << "";
+        QTest::newRow("socket of another") << ""
+                                           << "" << true << long(user - 1) << false << ""
+                                           << "the Wayland socket was refused";
+        QTest::newRow("own session") << ""
+                                     << "wayland-0" << false << long(user) << false << "wayland"
+                                     << "";
+        QTest::newRow("nothing") << ""
+                                 << "" << false << long(user) << false << ""
+                                 << "no Wayland socket was passed";
+    }
+    void displayChoice()
+    {
+        QFETCH(QString, qtPlatform);
+        QFETCH(QString, ownWayland);
+        QFETCH(bool, passSocket);
+        QFETCH(long, uid);
+        QFETCH(bool, xAnswers);
+        QFETCH(QString, platform);
+        QFETCH(QString, error);
+        QProcessEnvironment env;
+        if (!qtPlatform.isEmpty())
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), qtPlatform);
+        if (!ownWayland.isEmpty())
+            env.insert(QStringLiteral("WAYLAND_DISPLAY"), ownWayland);
+        const session::Choice c = session::choose(env, false, passSocket ? socket_ : QString(), uid,
+                                                  xAnswers, QStringLiteral("DISPLAY is not set"));
+        QCOMPARE(c.ok, error.isEmpty());
+        QCOMPARE(c.platform, platform);
+        QCOMPARE(c.waylandDisplay,
+                 platform == QLatin1String("wayland") && passSocket ? socket_ : QString());
+        QVERIFY2(c.error.contains(error), qPrintable(c.error));
+    }
+
     // The user's side passes its socket to the front-ends that carry
     // arguments; run0 is told to keep the display.
     void relaunchArguments()
