@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QUrl>
 
 namespace releaseindex
@@ -326,6 +327,31 @@ Place tryPlace(const releases::Release &row, const QString &server, const QStrin
 
 } // namespace
 
+QByteArray dearmor(const char *armored)
+{
+    QByteArray body;
+    bool inBlock = false, inBody = false;
+    for (const QByteArray &raw : QByteArray(armored).split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (!inBlock) {
+            inBlock = line == "-----BEGIN PGP PUBLIC KEY BLOCK-----";
+            continue;
+        }
+        if (line.startsWith("-----END"))
+            break;
+        if (!inBody) {
+            inBody = line.isEmpty(); // armour headers end at a blank line
+            continue;
+        }
+        if (line.startsWith('=')) // the checksum line
+            continue;
+        body += line;
+    }
+    const auto decoded =
+        QByteArray::fromBase64Encoding(body, QByteArray::AbortOnBase64DecodingErrors);
+    return decoded ? *decoded : QByteArray();
+}
+
 KeyringFile keyringFile(const releases::Keyring &ring)
 {
     const QString key = QString::fromLatin1(ring.key);
@@ -342,6 +368,20 @@ KeyringFile keyringFile(const releases::Keyring &ring)
     }
     if (key == QLatin1String("debian-archive"))
         return {signedrelease::keyringPath(), {}};
+    if (ring.armored) {
+        // gpgv reads binary keyrings: the shipped text is written out once.
+        static QTemporaryDir dir;
+        const QString path = dir.filePath(key + QStringLiteral(".gpg"));
+        const QByteArray binary = dearmor(ring.armored);
+        if (!dir.isValid() || binary.isEmpty())
+            return {};
+        if (!QFileInfo::exists(path)) {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(binary) != binary.size())
+                return {};
+        }
+        return {path, QString::fromLatin1(ring.fingerprint)};
+    }
     if (!ring.path || !QFileInfo::exists(QString::fromLatin1(ring.path)))
         return {};
     return {QString::fromLatin1(ring.path), QString::fromLatin1(ring.fingerprint)};

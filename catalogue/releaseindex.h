@@ -60,6 +60,9 @@ struct KeyringFile {
 KeyringFile keyringFile(const releases::Keyring &ring);
 
 // Pure parts.
+// The binary key of an ASCII-armoured public key block; empty when the text
+// is not one.
+QByteArray dearmor(const char *armored);
 // Where the row's list is looked for, with "{re}" segments left as they are:
 // on the main server, or in the archive tree (empty when the row has none).
 QString indexUrl(const releases::Release &row, bool archive = false);

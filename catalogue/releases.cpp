@@ -1,5 +1,7 @@
 #include "catalogue/releases.h"
 
+#include "catalogue/shippedkeys.h"
+
 #include <QRegularExpression>
 
 namespace releases
@@ -128,8 +130,9 @@ const QList<Release> rows = {
     UBUNTU_LIVE("26.04 Server_Live_x64", "26.04", "live-server"),
 };
 
-// The keys come from Debian's packages where Debian ships them. Ubuntu's,
-// Fedora's, openSUSE's and Linux Mint's are not packaged for Debian: their
+// The keys come from Debian's packages where Debian ships them; Ubuntu's CD
+// image key is shipped with Ostrakin, pinned to the fingerprint Ubuntu
+// publishes. Fedora's, openSUSE's and Linux Mint's are not at hand: their
 // lists are used as the distribution's server sends them over https.
 const QList<Keyring> rings = {
     {"debian-archive", "Debian", "/usr/share/keyrings/debian-archive-keyring.gpg",
@@ -137,7 +140,8 @@ const QList<Keyring> rings = {
     {"debian-cd", "Debian", "/usr/share/keyrings/debian-role-keys.gpg", "debian-keyring",
      "DF9B9C49EAA9298432589D76DA87E80D6294BE9B"},
     {"arch", "Arch Linux", "/usr/share/keyrings/archlinux.gpg", "archlinux-keyring", nullptr},
-    {"ubuntu", "Ubuntu", nullptr, nullptr, nullptr},
+    {"ubuntu", "Ubuntu", nullptr, nullptr, "843938DF228D22F7B3742BC0D94AA3F0EFE21092",
+     shippedkeys::ubuntuCdImage2012},
     {"fedora", "Fedora", nullptr, nullptr, nullptr},
     {"opensuse", "openSUSE", nullptr, nullptr, nullptr},
     {"mint", "Linux Mint", nullptr, nullptr, nullptr},

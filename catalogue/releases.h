@@ -37,6 +37,7 @@ struct Keyring {
     const char *path;        // from a Debian package; nullptr: none is shipped
     const char *package;     // the package that installs it
     const char *fingerprint; // the only key accepted from it; nullptr: any key in it
+    const char *armored = nullptr; // the key shipped as text, where Debian packages none
 };
 const QList<Keyring> &keyrings();
 const Keyring *keyring(const QString &key);

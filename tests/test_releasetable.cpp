@@ -67,10 +67,10 @@ const QList<Row> rows = {
     {"Linux Mint", "22 Xfce_Live_x64", "https://mirrors.edge.kernel.org/linuxmint/stable/{22\\.\\d+}/sha256sum.txt", "", ".gpg", "", "linuxmint-22.2-xfce-64bit.iso", "linuxmint-21.3-xfce-64bit.iso", "", ""},
     {"openSUSE", "16.0_NetInstall_x64", "https://download.opensuse.org/distribution/leap/16.0/repo/oss/CHECKSUMS", "https://ftp5.gwdg.de/pub/opensuse/discontinued/distribution/leap/16.0/repo/oss/CHECKSUMS", ".asc", "", "boot/x86_64/loader/linux", "boot/aarch64/linux", "boot/x86_64/loader/initrd", "install=T"},
     {"openSUSE", "Tumbleweed_NetInstall_x64", "https://download.opensuse.org/tumbleweed/repo/oss/CHECKSUMS", "", ".asc", "", "boot/x86_64/loader/linux", "boot/i386/loader/linux", "boot/x86_64/loader/initrd", "install=T"},
-    {"Ubuntu", "24.04_Live_x64", "https://releases.ubuntu.com/24.04/SHA256SUMS", "https://old-releases.ubuntu.com/releases/24.04/SHA256SUMS", ".gpg", "", "ubuntu-24.04.3-desktop-amd64.iso", "ubuntu-24.04.3-live-server-amd64.iso", "", ""},
-    {"Ubuntu", "24.04 Server_Live_x64", "https://releases.ubuntu.com/24.04/SHA256SUMS", "https://old-releases.ubuntu.com/releases/24.04/SHA256SUMS", ".gpg", "", "ubuntu-24.04.3-live-server-amd64.iso", "ubuntu-24.04.3-live-server-arm64.iso", "", ""},
-    {"Ubuntu", "26.04_Live_x64", "https://releases.ubuntu.com/26.04/SHA256SUMS", "https://old-releases.ubuntu.com/releases/26.04/SHA256SUMS", ".gpg", "", "ubuntu-26.04-desktop-amd64.iso", "ubuntu-26.04-desktop-amd64.iso.zsync", "", ""},
-    {"Ubuntu", "26.04 Server_Live_x64", "https://releases.ubuntu.com/26.04/SHA256SUMS", "https://old-releases.ubuntu.com/releases/26.04/SHA256SUMS", ".gpg", "", "ubuntu-26.04.1-live-server-amd64.iso", "ubuntu-24.04.1-live-server-amd64.iso", "", ""},
+    {"Ubuntu", "24.04_Live_x64", "https://releases.ubuntu.com/24.04/SHA256SUMS", "https://old-releases.ubuntu.com/releases/24.04/SHA256SUMS", ".gpg", "Ubuntu", "ubuntu-24.04.3-desktop-amd64.iso", "ubuntu-24.04.3-live-server-amd64.iso", "", ""},
+    {"Ubuntu", "24.04 Server_Live_x64", "https://releases.ubuntu.com/24.04/SHA256SUMS", "https://old-releases.ubuntu.com/releases/24.04/SHA256SUMS", ".gpg", "Ubuntu", "ubuntu-24.04.3-live-server-amd64.iso", "ubuntu-24.04.3-live-server-arm64.iso", "", ""},
+    {"Ubuntu", "26.04_Live_x64", "https://releases.ubuntu.com/26.04/SHA256SUMS", "https://old-releases.ubuntu.com/releases/26.04/SHA256SUMS", ".gpg", "Ubuntu", "ubuntu-26.04-desktop-amd64.iso", "ubuntu-26.04-desktop-amd64.iso.zsync", "", ""},
+    {"Ubuntu", "26.04 Server_Live_x64", "https://releases.ubuntu.com/26.04/SHA256SUMS", "https://old-releases.ubuntu.com/releases/26.04/SHA256SUMS", ".gpg", "Ubuntu", "ubuntu-26.04.1-live-server-amd64.iso", "ubuntu-24.04.1-live-server-amd64.iso", "", ""},
 };
 // clang-format on
 
@@ -124,10 +124,10 @@ private slots:
         QCOMPARE(releaseindex::indexUrl(*r), QLatin1String(want.list));
         QCOMPARE(releaseindex::indexUrl(*r, true), QLatin1String(want.archive));
         QCOMPARE(signatureWord(*r), QLatin1String(want.signature));
-        // Whose key it is when Debian ships the keyring; the others are
+        // Whose key it is when Debian or Ostrakin ships it; the others are
         // checked against the list their server sends.
         const releases::Keyring *ring = releases::keyring(QLatin1String(r->keyring));
-        const bool shipped = ring && ring->path;
+        const bool shipped = ring && (ring->path || ring->armored);
         QCOMPARE(shipped ? QLatin1String(ring->owner) : QLatin1String(""),
                  QLatin1String(want.owner));
 
@@ -179,20 +179,34 @@ private slots:
                  QStringLiteral("2008.1_Live"));
     }
 
-    // The pinned fingerprint is a key of the keyring Debian ships, and the
-    // keyrings the table names are the packages' files.
+    // Each pinned fingerprint is the one the distribution publishes, and the
+    // key data (the Debian package's keyring, or the key Ostrakin ships) holds
+    // that key.
     void pinnedKeys()
     {
+        const QMap<QString, QString> published{
+            // Debian's CD signing key, on debian.org's verification page.
+            {"debian-cd", "DF9B9C49EAA9298432589D76DA87E80D6294BE9B"},
+            // Ubuntu CD Image Automatic Signing Key (2012), on ubuntu.com's
+            // "how to verify" tutorial.
+            {"ubuntu", "843938DF228D22F7B3742BC0D94AA3F0EFE21092"},
+        };
+        QStringList pinned;
         for (const releases::Keyring &k : releases::keyrings()) {
-            if (!k.path)
+            if (!k.path && !k.armored)
                 continue;
-            const QString path = QString::fromLatin1(k.path);
-            QVERIFY2(QFileInfo::exists(path),
-                     qPrintable(path + QStringLiteral(" (install ") + QLatin1String(k.package) +
-                                QStringLiteral(")")));
-            QCOMPARE(releaseindex::keyringFile(k).path, path);
+            const QString path = releaseindex::keyringFile(k).path;
+            if (k.path) {
+                QVERIFY2(QFileInfo::exists(QLatin1String(k.path)),
+                         qPrintable(QLatin1String(k.path) + QStringLiteral(" (install ") +
+                                    QLatin1String(k.package) + QStringLiteral(")")));
+                QCOMPARE(path, QLatin1String(k.path));
+            }
+            QVERIFY2(!path.isEmpty(), k.key);
             if (!k.fingerprint)
                 continue;
+            pinned << QLatin1String(k.key);
+            QCOMPARE(QLatin1String(k.fingerprint), published.value(QLatin1String(k.key)));
             const CommandResult r =
                 runCommand(QStringLiteral("/usr/bin/gpg"),
                            {QStringLiteral("--show-keys"), QStringLiteral("--with-colons"), path});
@@ -200,6 +214,8 @@ private slots:
             QVERIFY2(r.out.contains("fpr:::::::::" + QByteArray(k.fingerprint) + ":"),
                      k.fingerprint);
         }
+        QCOMPARE(pinned, published.keys());
+        QVERIFY(releaseindex::dearmor("no key").isEmpty());
     }
 
     void listsAndPages()
