@@ -38,27 +38,6 @@ QString shown(const QString &url)
     return download::displayUrl(url);
 }
 
-// Natural order: runs of digits compare as numbers.
-bool olderThan(const QString &a, const QString &b)
-{
-    static const QRegularExpression runs(QStringLiteral("\\d+|\\D+"));
-    auto ia = runs.globalMatch(a), ib = runs.globalMatch(b);
-    while (ia.hasNext() && ib.hasNext()) {
-        const QString x = ia.next().captured(), y = ib.next().captured();
-        if (x == y)
-            continue;
-        if (x[0].isDigit() && y[0].isDigit()) {
-            const QString tx = QString(x).remove(QRegularExpression(QStringLiteral("^0+"))),
-                          ty = QString(y).remove(QRegularExpression(QStringLiteral("^0+")));
-            if (tx.size() != ty.size())
-                return tx.size() < ty.size();
-            return tx < ty;
-        }
-        return x < y;
-    }
-    return !ia.hasNext() && ib.hasNext();
-}
-
 // A "{re}" name or folder segment: the pattern inside, anchored; empty for a plain name.
 QString braced(const QString &segment)
 {
@@ -125,9 +104,11 @@ Outcome verify(const releases::Release &row, const QString &url, const QByteArra
     if (file.path.isEmpty()) {
         out->keyMissing = ring != nullptr;
         if (signedText)
-            *signedText = row.signature == releases::Signature::Clearsigned
-                              ? signedrelease::clearsignedText(data)
-                              : data;
+            *signedText =
+                row.signature == releases::Signature::Clearsigned ||
+                        (row.signature == releases::Signature::InRelease && signature.isEmpty())
+                    ? signedrelease::clearsignedText(data)
+                    : data;
         return Outcome::success();
     }
     const QString owner = QString::fromLatin1(ring->owner);
@@ -327,31 +308,6 @@ Place tryPlace(const releases::Release &row, const QString &server, const QStrin
 
 } // namespace
 
-QByteArray dearmor(const char *armored)
-{
-    QByteArray body;
-    bool inBlock = false, inBody = false;
-    for (const QByteArray &raw : QByteArray(armored).split('\n')) {
-        const QByteArray line = raw.trimmed();
-        if (!inBlock) {
-            inBlock = line == "-----BEGIN PGP PUBLIC KEY BLOCK-----";
-            continue;
-        }
-        if (line.startsWith("-----END"))
-            break;
-        if (!inBody) {
-            inBody = line.isEmpty(); // armour headers end at a blank line
-            continue;
-        }
-        if (line.startsWith('=')) // the checksum line
-            continue;
-        body += line;
-    }
-    const auto decoded =
-        QByteArray::fromBase64Encoding(body, QByteArray::AbortOnBase64DecodingErrors);
-    return decoded ? *decoded : QByteArray();
-}
-
 KeyringFile keyringFile(const releases::Keyring &ring)
 {
     const QString key = QString::fromLatin1(ring.key);
@@ -366,8 +322,10 @@ KeyringFile keyringFile(const releases::Keyring &ring)
             return {path, pinned};
         }
     }
-    if (key == QLatin1String("debian-archive"))
-        return {signedrelease::keyringPath(), {}};
+    if (key == QLatin1String("debian-archive")) {
+        const QString path = signedrelease::keyringPath();
+        return QFileInfo::exists(path) ? KeyringFile{path, {}} : KeyringFile{};
+    }
     if (ring.armored) {
         // gpgv reads binary keyrings: the shipped text is written out once.
         static QTemporaryDir dir;
@@ -475,90 +433,6 @@ QString finishText(const Resolved &resolved)
                 QObject::tr("They were not verified against a signing key: its keyring is not "
                             "installed.");
     return text;
-}
-
-QString indexUrl(const releases::Release &row, bool archive)
-{
-    if (archive && !row.archive)
-        return {};
-    const QString folder =
-        QString::fromLatin1(archive && row.archiveFolder ? row.archiveFolder : row.folder);
-    return servers::url(QString::fromLatin1(archive ? row.archive : row.server),
-                        folder + QString::fromLatin1(row.index));
-}
-
-QStringList listedNames(const QString &page)
-{
-    static const QRegularExpression href(QStringLiteral("href\\s*=\\s*\"([^\"]*)\""),
-                                         QRegularExpression::CaseInsensitiveOption);
-    QStringList names;
-    auto it = href.globalMatch(page);
-    while (it.hasNext()) {
-        QString n = QUrl::fromPercentEncoding(it.next().captured(1).toUtf8());
-        while (n.startsWith(QLatin1String("./")))
-            n.remove(0, 2);
-        const QString bare = n.endsWith(QLatin1Char('/')) ? n.chopped(1) : n;
-        if (bare.isEmpty() || bare.contains(QLatin1Char('/')) || bare.contains(QLatin1Char('?')) ||
-            bare.contains(QLatin1Char(':')) || bare.startsWith(QLatin1Char('.')) ||
-            names.contains(n))
-            continue;
-        names << n;
-    }
-    return names;
-}
-
-QString newest(const QStringList &names, const QString &anchoredPattern)
-{
-    if (anchoredPattern.isEmpty())
-        return {};
-    const QRegularExpression re(anchoredPattern);
-    QString best;
-    for (const QString &n : names)
-        if (re.match(n).hasMatch() && (best.isEmpty() || olderThan(best, n)))
-            best = n;
-    return best;
-}
-
-QList<QPair<QString, QString>> sumsIn(const QByteArray &list, releases::Index format)
-{
-    QList<QPair<QString, QString>> out;
-    static const QRegularExpression hex64(QStringLiteral("^[0-9A-Fa-f]{64}$"));
-    static const QRegularExpression bsd(
-        QStringLiteral("^SHA256\\s*\\((.+)\\)\\s*=\\s*([0-9A-Fa-f]{64})$"));
-    bool inChecksums = false;
-    for (const QByteArray &raw : list.split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (format == releases::Index::TreeInfo) {
-            if (line.startsWith(QLatin1Char('['))) {
-                inChecksums = line == QLatin1String("[checksums]");
-                continue;
-            }
-            const qsizetype eq = line.indexOf(QLatin1Char('='));
-            if (!inChecksums || eq < 0)
-                continue;
-            const QString value = line.mid(eq + 1).trimmed();
-            if (value.startsWith(QLatin1String("sha256:")) && hex64.match(value.mid(7)).hasMatch())
-                out.append({line.left(eq).trimmed(), value.mid(7).toLower()});
-            continue;
-        }
-        const QRegularExpressionMatch m = bsd.match(line);
-        if (m.hasMatch()) {
-            out.append({m.captured(1).trimmed(), m.captured(2).toLower()});
-            continue;
-        }
-        const qsizetype gap = line.indexOf(QRegularExpression(QStringLiteral("\\s")));
-        if (gap < 0 || !hex64.match(line.left(gap)).hasMatch())
-            continue;
-        QString name = line.mid(gap).trimmed();
-        if (name.startsWith(QLatin1Char('*')))
-            name.remove(0, 1);
-        while (name.startsWith(QLatin1String("./")))
-            name.remove(0, 2);
-        out.append({name, line.left(gap).toLower()});
-    }
-    return out;
 }
 
 } // namespace releaseindex
