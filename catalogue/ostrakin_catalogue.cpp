@@ -96,9 +96,8 @@ Outcome ostrakin::instCatalogue()
             return got;
         if (plan.release) {
             // An image signed on its own is checked before anything is unpacked from it.
-            const Outcome signature = releaseindex::checkFileSignature(*plan.release, found,
-                                                                       destination,
-                                                                       &cancelRequested);
+            const Outcome signature = releaseindex::checkFileSignature(
+                *plan.release, found, destination, &cancelRequested);
             if (!signature) {
                 QFile::remove(destination);
                 return signature;

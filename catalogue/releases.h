@@ -33,10 +33,10 @@ enum class Signature {
 // A keyring a signature is checked against.
 struct Keyring {
     const char *key;
-    const char *owner;       // "Debian": "verified against Debian's signing key"
-    const char *path;        // from a Debian package; nullptr: none is shipped
-    const char *package;     // the package that installs it
-    const char *fingerprint; // the only key accepted from it; nullptr: any key in it
+    const char *owner;             // "Debian": "verified against Debian's signing key"
+    const char *path;              // from a Debian package; nullptr: none is shipped
+    const char *package;           // the package that installs it
+    const char *fingerprint;       // the only key accepted from it; nullptr: any key in it
     const char *armored = nullptr; // the key shipped as text, where Debian packages none
 };
 const QList<Keyring> &keyrings();

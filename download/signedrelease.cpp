@@ -176,8 +176,8 @@ Checked checkPaths(const QString &keyring, const QString &dataPath, const QStrin
                    const QString &outPath, const QString &pinned)
 {
     Checked c;
-    QStringList args{QStringLiteral("--status-fd"), QStringLiteral("1"), QStringLiteral("--keyring"),
-                     keyring};
+    QStringList args{QStringLiteral("--status-fd"), QStringLiteral("1"),
+                     QStringLiteral("--keyring"), keyring};
     if (sigPath.isEmpty())
         args << QStringLiteral("--output") << outPath << QStringLiteral("--") << dataPath;
     else
@@ -246,8 +246,8 @@ Checked checkSignature(const QString &keyring, const QByteArray &data, const QBy
     return c;
 }
 
-Checked checkFileSignature(const QString &keyring, const QString &path,
-                           const QByteArray &signature, const QString &pinned)
+Checked checkFileSignature(const QString &keyring, const QString &path, const QByteArray &signature,
+                           const QString &pinned)
 {
     QTemporaryDir dir;
     const QString sigPath = dir.filePath(QStringLiteral("file.sig"));

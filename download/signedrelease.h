@@ -47,8 +47,8 @@ struct Checked {
 Checked checkSignature(const QString &keyring, const QByteArray &data, const QByteArray &signature,
                        const QString &pinned = {});
 // The same for a file on disk and its detached signature.
-Checked checkFileSignature(const QString &keyring, const QString &path,
-                           const QByteArray &signature, const QString &pinned = {});
+Checked checkFileSignature(const QString &keyring, const QString &path, const QByteArray &signature,
+                           const QString &pinned = {});
 // The text of a clearsigned message without checking it, for a list whose
 // key is not at hand: the lines between the header and the signature, with
 // dash-escaping undone.
