@@ -1,5 +1,7 @@
 #include "catalogue/catalogue.h"
 
+#include "catalogue/releases.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 
@@ -230,11 +232,35 @@ QString welcomeText()
         .arg(projectHomePage);
 }
 
+// Today's releases come after the versions of old, and the newest
+// supported one is preselected.
+QList<Entry> withReleases(QList<Entry> list)
+{
+    static const struct {
+        const char *distro, *defaultVersion;
+    } defaults[] = {
+        {"Arch Linux", "Latest_Live_x64"},
+        {"CentOS", "Stream 10_NetInstall_x64"},
+        {"Debian", "13 Graphical_NetInstall_x64"},
+        {"Fedora", "45_Live_x64"},
+        {"Linux Mint", "22 Cinnamon_Live_x64"},
+        {"openSUSE", "16.0_NetInstall_x64"},
+        {"Ubuntu", "26.04_Live_x64"},
+    };
+    for (Entry &e : list) {
+        e.versions += releases::versionsOf(e.name);
+        for (const auto &d : defaults)
+            if (e.name == QLatin1String(d.distro))
+                e.defaultVersion = QString::fromLatin1(d.defaultVersion);
+    }
+    return list;
+}
+
 } // namespace
 
 const QList<Entry> &entries()
 {
-    static const QList<Entry> list = makeEntries();
+    static const QList<Entry> list = withReleases(makeEntries());
     return list;
 }
 

@@ -4,10 +4,12 @@
 
 #include "catalogue/publishedsums.h"
 #include "catalogue/recipes.h"
+#include "catalogue/releaseindex.h"
 #include "catalogue/servers.h"
 #include "window/ostrakin.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 namespace
 {
@@ -27,6 +29,16 @@ Outcome ostrakin::instCatalogue()
         return Outcome::failure(
             QObject::tr("Choosing the files to download"),
             QObject::tr("there is no download for %1 version %2").arg(chosenDistro, versionText));
+
+    // Today's releases: the distribution's index names the files and their sums.
+    releaseindex::Resolved found;
+    if (plan.release) {
+        found = releaseindex::resolve(*plan.release, &cancelRequested);
+        if (!found.outcome)
+            return found.outcome;
+        plan.fetches = found.fetches;
+        plan.bootArgs = releases::options(*plan.release, found.treeUrl);
+    }
 
     if (plan.kind == recipes::Kind::ListedPair) {
         // The folder's page names the kernel and the initrd.
@@ -67,20 +79,30 @@ Outcome ostrakin::instCatalogue()
     if (!sums.outcome)
         return sums.outcome;
     QStringList unverified;
-    for (const recipes::Fetch &fetch : plan.fetches) {
+    for (qsizetype i = 0; i < plan.fetches.size(); ++i) {
+        const recipes::Fetch &fetch = plan.fetches[i];
         const QString destination = fetch.target == recipes::Target::Kernel   ? kernel
                                     : fetch.target == recipes::Target::Initrd ? initrd
                                                                               : iso;
         download::Expectation expect;
         expect.role = fetch.role;
-        expect.sum = publishedsums::sumFor(sums, fetch);
-        expect.algorithm = sums.used.algorithm;
+        expect.sum = plan.release ? found.sums.value(i) : publishedsums::sumFor(sums, fetch);
+        expect.algorithm = plan.release ? download::HashAlgorithm::Sha256 : sums.used.algorithm;
         if (expect.sum.isEmpty())
             unverified << fetch.path.section(QLatin1Char('/'), -1);
         const Outcome got =
             downloadfile(servers::url(fetch.server, fetch.path), destination, expect);
         if (!got)
             return got;
+        if (plan.release) {
+            // An image signed on its own is checked before anything is unpacked from it.
+            const Outcome signature = releaseindex::checkFileSignature(
+                *plan.release, found, destination, &cancelRequested);
+            if (!signature) {
+                QFile::remove(destination);
+                return signature;
+            }
+        }
     }
 
     switch (plan.kind) {
@@ -103,7 +125,9 @@ Outcome ostrakin::instCatalogue()
         afterBootNote =
             recipes::afterBootNote(servers::hostForUser(plan.noteServer),
                                    servers::folderForUser(plan.noteServer) + plan.noteFolder);
-    if (!unverified.isEmpty())
+    if (plan.release)
+        afterBootNote += QLatin1Char('\n') + releaseindex::finishText(found);
+    else if (!unverified.isEmpty())
         afterBootNote += QObject::tr("\nNot verified against a published checksum: %1.")
                              .arg(unverified.join(QStringLiteral(", ")));
     if (sums.chainMissing)

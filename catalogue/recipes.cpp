@@ -1,5 +1,7 @@
 #include "catalogue/recipes.h"
 
+#include "catalogue/releases.h"
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 
@@ -262,6 +264,14 @@ Plan plan(const QString &distro, const Markers &m)
 {
     Plan p;
     p.arch = architecture(distro, m.x64, m.live);
+    if (const releases::Release *r = releases::find(distro, m)) {
+        p.found = true;
+        p.kind = r->kind;
+        p.release = r;
+        p.setsBootArgs = r->options != nullptr;
+        p.bootArgs = QString::fromLatin1(r->options);
+        return p;
+    }
     for (const Row &row : rows) {
         if (distro != QLatin1String(row.distro))
             continue;

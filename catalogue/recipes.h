@@ -11,6 +11,11 @@
 #include <QList>
 #include <QString>
 
+namespace releases
+{
+struct Release;
+}
+
 namespace recipes
 {
 
@@ -82,6 +87,10 @@ struct Plan {
     QString releaseServer;
     QString releaseFolder;
     QString releaseEntry;
+    // Today's releases: the row whose file is found in the distribution's
+    // index when the download starts (releaseindex); fetches and sums are
+    // empty until then, and "%r" in bootArgs stands for the tree's address.
+    const releases::Release *release = nullptr;
 };
 
 Plan plan(const QString &distro, const Markers &markers);

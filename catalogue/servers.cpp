@@ -39,6 +39,20 @@ const QList<Server> &table()
          "https://www.mirrorservice.org/sites/ftp.ibiblio.org/pub/linux/distributions/texstar/"},
         {"ubuntu-releases", "Ubuntu releases server", "https://old-releases.ubuntu.com/releases"},
         {"ubuntu-archive", "Ubuntu archive", "https://old-releases.ubuntu.com"},
+        // Today's releases: the projects' own servers, and the archive trees
+        // a release moves to when it is retired.
+        {"arch-current", "Arch Linux mirror (folder holding iso/)",
+         "https://geo.mirror.pkgbuild.com"},
+        {"centos-stream", "CentOS Stream mirror", "https://mirror.stream.centos.org"},
+        {"debian-archive", "Debian's archive of retired releases", "https://archive.debian.org"},
+        {"debian-cd", "Debian CD image server", "https://cdimage.debian.org"},
+        {"fedora-current", "Fedora download server", "https://dl.fedoraproject.org"},
+        {"fedora-archive", "Fedora archive of retired releases",
+         "https://archives.fedoraproject.org"},
+        {"mint-current", "Linux Mint mirror (folder holding stable/)",
+         "https://mirrors.edge.kernel.org/linuxmint"},
+        {"opensuse-current", "openSUSE download server", "https://download.opensuse.org"},
+        {"ubuntu-current", "Ubuntu releases server", "https://releases.ubuntu.com"},
     };
     return t;
 }

@@ -167,4 +167,123 @@ QString expiryProblem(const Release &release, const QDateTime &now)
         .arg(release.validUntil.toUTC().toString(Qt::ISODate));
 }
 
+namespace
+{
+
+// gpgv over files: sigPath empty means dataPath is clearsigned, and its
+// signed text goes to outPath.
+Checked checkPaths(const QString &keyring, const QString &dataPath, const QString &sigPath,
+                   const QString &outPath, const QString &pinned)
+{
+    Checked c;
+    QStringList args{QStringLiteral("--status-fd"), QStringLiteral("1"),
+                     QStringLiteral("--keyring"), keyring};
+    if (sigPath.isEmpty())
+        args << QStringLiteral("--output") << outPath << QStringLiteral("--") << dataPath;
+    else
+        args << QStringLiteral("--") << sigPath << dataPath;
+    RunOptions options = gpgvOptions();
+    options.timeoutMs = 10 * 60 * 1000; // an image of some GiB is read whole
+    const CommandResult r = runCommand(gpgvPath(), args, options);
+    bool good = false, bad = false;
+    for (const QByteArray &raw : r.out.split('\n')) {
+        const QList<QByteArray> f = raw.simplified().split(' ');
+        if (f.size() < 2 || f[0] != "[GNUPG:]")
+            continue;
+        if (f[1] == "GOODSIG")
+            good = true;
+        else if (f[1] == "BADSIG")
+            bad = true;
+        else if (f[1] == "NO_PUBKEY" && f.size() > 2)
+            c.keyId = QString::fromLatin1(f[2]);
+        else if (f[1] == "VALIDSIG" && f.size() > 2)
+            c.fingerprint = QString::fromLatin1(f.size() > 11 ? f[11] : f[2]).toUpper();
+    }
+    if (bad) {
+        c.status = Checked::Bad;
+    } else if (!c.keyId.isEmpty()) {
+        c.status = Checked::UnknownKey;
+    } else if (good && r.succeeded() && !c.fingerprint.isEmpty()) {
+        c.status = pinned.isEmpty() || c.fingerprint == pinned.toUpper() ? Checked::Good
+                                                                         : Checked::WrongKey;
+    } else {
+        const QStringList lines =
+            QString::fromLocal8Bit(r.err).trimmed().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        c.detail = !r.started ? QObject::tr("gpgv could not be started: %1").arg(r.startError)
+                   : lines.isEmpty()
+                       ? r.describe()
+                       : lines.mid(qMax(0, int(lines.size()) - 2)).join(QStringLiteral("; "));
+    }
+    return c;
+}
+
+} // namespace
+
+Checked checkSignature(const QString &keyring, const QByteArray &data, const QByteArray &signature,
+                       const QString &pinned)
+{
+    QTemporaryDir dir;
+    const QString dataPath = dir.filePath(QStringLiteral("data"));
+    const QString sigPath = dir.filePath(QStringLiteral("data.sig"));
+    const QString out = dir.filePath(QStringLiteral("signed"));
+    if (!dir.isValid() || !writeFile(dataPath, data) ||
+        (!signature.isEmpty() && !writeFile(sigPath, signature))) {
+        Checked c;
+        c.detail = QObject::tr("the list could not be written to a temporary folder");
+        return c;
+    }
+    Checked c =
+        checkPaths(keyring, dataPath, signature.isEmpty() ? QString() : sigPath, out, pinned);
+    if (c.status == Checked::Good && signature.isEmpty()) {
+        QFile f(out);
+        if (!f.open(QIODevice::ReadOnly)) {
+            c.status = Checked::Failed;
+            c.detail = QObject::tr("gpgv gave no signed text");
+            return c;
+        }
+        c.text = f.readAll();
+    }
+    return c;
+}
+
+Checked checkFileSignature(const QString &keyring, const QString &path, const QByteArray &signature,
+                           const QString &pinned)
+{
+    QTemporaryDir dir;
+    const QString sigPath = dir.filePath(QStringLiteral("file.sig"));
+    if (!dir.isValid() || !writeFile(sigPath, signature)) {
+        Checked c;
+        c.detail = QObject::tr("the signature could not be written to a temporary folder");
+        return c;
+    }
+    return checkPaths(keyring, path, sigPath, {}, pinned);
+}
+
+QByteArray clearsignedText(const QByteArray &message)
+{
+    const QList<QByteArray> lines = message.split('\n');
+    QByteArray text;
+    int state = 0; // 0 before the header, 1 in the header, 2 in the text
+    for (QByteArray line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (state == 0) {
+            if (line == "-----BEGIN PGP SIGNED MESSAGE-----")
+                state = 1;
+            continue;
+        }
+        if (state == 1) {
+            if (line.isEmpty())
+                state = 2;
+            continue;
+        }
+        if (line.startsWith("-----BEGIN PGP SIGNATURE-----"))
+            break;
+        if (line.startsWith("- "))
+            line.remove(0, 2);
+        text += line + '\n';
+    }
+    return text;
+}
+
 } // namespace signedrelease

@@ -34,4 +34,24 @@ bool verifyDetached(const QByteArray &release, const QByteArray &signature, QStr
 // Empty when the release may be used at `now`; otherwise why not.
 QString expiryProblem(const Release &release, const QDateTime &now);
 
+// A signature checked with gpgv against one keyring.
+struct Checked {
+    enum Status { Good, Bad, UnknownKey, WrongKey, Failed } status = Failed;
+    QByteArray text;     // clearsigned: the text the signature covers
+    QString fingerprint; // of the key that signed (primary key), upper-case hex
+    QString keyId;       // what gpgv named for an unknown key
+    QString detail;      // gpgv's last words, for Failed
+};
+// signature empty: `data` is clearsigned. pinned: the only primary key
+// accepted; empty: any key in the keyring.
+Checked checkSignature(const QString &keyring, const QByteArray &data, const QByteArray &signature,
+                       const QString &pinned = {});
+// The same for a file on disk and its detached signature.
+Checked checkFileSignature(const QString &keyring, const QString &path, const QByteArray &signature,
+                           const QString &pinned = {});
+// The text of a clearsigned message without checking it, for a list whose
+// key is not at hand: the lines between the header and the signature, with
+// dash-escaping undone.
+QByteArray clearsignedText(const QByteArray &message);
+
 } // namespace signedrelease

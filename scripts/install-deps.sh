@@ -20,7 +20,7 @@ BUILD="cmake ninja-build g++ pkg-config qt6-base-dev qt6-tools-dev qt6-tools-dev
 RUNTIME="util-linux fdisk p7zip-full syslinux syslinux-common mtools shim-signed
          grub-efi-amd64-signed sbsigntool
          dosfstools mount pkexec ca-certificates gpgv debian-archive-keyring
-         qt6-wayland libqt6svg6"
+         qt6-wayland libqt6svg6 debian-keyring archlinux-keyring"
 
 # What the tests use: real disk images, FAT through FUSE, images built with
 # xorriso, boot tests in QEMU, loopback servers; the package checks (lintian,

@@ -133,7 +133,7 @@ private slots:
             qPrintable(f.intromessage->toPlainText()));
 
         selectText(f.distroselect, QStringLiteral("Debian"));
-        QCOMPARE(f.dverselect->currentText(), QStringLiteral("Stable"));
+        QCOMPARE(f.dverselect->currentText(), QStringLiteral("13 Graphical_NetInstall_x64"));
         QCOMPARE(itemTexts(f.dverselect), catalogue::find(QStringLiteral("Debian"))->versions);
         const QString shown = f.intromessage->toPlainText();
         QVERIFY2(shown.startsWith(QStringLiteral("Webseite: https://www.debian.org/")),

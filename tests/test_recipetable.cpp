@@ -6,6 +6,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/recipes.h"
+#include "catalogue/releases.h"
 
 #include <QtTest>
 
@@ -174,15 +175,17 @@ private slots:
         QCOMPARE(p.noteFolder, QString::fromLatin1(r.noteFolder));
     }
 
-    // The table holds every version the catalogue lists, and no other; the
-    // placeholder has no recipe.
+    // The table holds every version the catalogue has listed of old, and no
+    // other (today's releases have a table of their own); the placeholder has
+    // no recipe.
     void tableCoversTheCatalogue()
     {
         QStringList listed, inTable;
         for (const catalogue::Entry &e : catalogue::entries())
             if (e.name != catalogue::placeholderDistro)
                 for (const QString &v : e.versions)
-                    listed << e.name + QLatin1Char(' ') + v;
+                    if (!releases::find(e.name, v))
+                        listed << e.name + QLatin1Char(' ') + v;
         for (const Row &r : table())
             inTable << QLatin1String(r.distro) + QLatin1Char(' ') + QLatin1String(r.version);
         listed.sort();

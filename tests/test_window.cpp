@@ -140,12 +140,13 @@ void WindowTest::choosingEntry_data()
     QTest::addColumn<QString>("firstVersion");
     QTest::addColumn<QString>("descriptionPart");
 
-    QTest::newRow("Fedora: twelve versions, the ninth preselected")
-        << "Fedora" << 12 << 8 << "9_Live"
+    QTest::newRow("Fedora: the twelve versions of old, then today's; the newest live image "
+                  "preselected")
+        << "Fedora" << 16 << 15 << "45_Live_x64"
         << "7_NetInstall"
         << "Fedora is a Red Hat sponsored community distribution";
-    QTest::newRow("Ubuntu: 8.04_Live, not the first")
-        << "Ubuntu" << 18 << 16 << "8.04_Live"
+    QTest::newRow("Ubuntu: the newest desktop image, not the last")
+        << "Ubuntu" << 22 << 20 << "26.04_Live_x64"
         << "6.06_NetInstall"
         << "<a href=\"https://ubuntu.com/\">https://ubuntu.com/</a>";
     QTest::newRow("NetBSD: no space after the notes label")
@@ -162,8 +163,8 @@ void WindowTest::choosingEntry_data()
         << "PCLinuxOS" << 3 << 0 << "2007_Live"
         << "2007_Live"
         << "PCLinuxOS is a user-friendly Mandriva-based distribution.";
-    QTest::newRow("CentOS: default in the middle")
-        << "CentOS" << 4 << 2 << "5"
+    QTest::newRow("CentOS: the newest stream, last")
+        << "CentOS" << 6 << 5 << "Stream 10_NetInstall_x64"
         << "4"
         << "<b>Homepage:</b> <a href=\"https://www.centos.org/\">";
 }
@@ -201,7 +202,7 @@ void WindowTest::backToPlaceholder()
     ostrakin w;
     auto &ui = w.ui();
     ui.distroselect->setCurrentIndex(indexOfText(ui.distroselect, QStringLiteral("Fedora")));
-    QCOMPARE(ui.dverselect->count(), 12);
+    QCOMPARE(ui.dverselect->count(), 16);
     ui.distroselect->setCurrentIndex(0);
     QCOMPARE(ui.dverselect->count(), 1);
     QCOMPARE(ui.dverselect->currentText(), QStringLiteral("== Select Version =="));

@@ -23,6 +23,7 @@ one a line) in --log, and gives the odd answers the tests need:
 and aliases), --cut SUFFIX=N sends only the first N bytes of such a file,
 with no length announced, and closes; --any answers every other path with
 the text "served <path>".
+A path ending in "/" that is a folder gets a page listing its entries.
 --tls PEM serves https with the certificate and key in PEM.
 Prints "PORT <n>" on standard output once it listens on 127.0.0.1.
 """
@@ -33,6 +34,16 @@ import os
 import sys
 import time
 import urllib.parse
+
+
+def listing(path, folder):
+    """A folder's page as a web server's autoindex writes it."""
+    rows = ['<a href="../">../</a>']
+    for name in sorted(os.listdir(folder)):
+        shown = name + "/" if os.path.isdir(os.path.join(folder, name)) else name
+        rows.append('<a href="%s">%s</a>  01-Dec-2026 10:00  -' % (urllib.parse.quote(shown), shown))
+    body = "<html><head><title>Index of %s</title></head><body><pre>\n%s\n</pre></body></html>\n"
+    return (body % (path, "\n".join(rows))).encode()
 
 
 def main():
@@ -155,6 +166,8 @@ def main():
                         return self.answer(200, f.read(n), length=False)
             if os.path.isfile(local):
                 return self.send_file(local)
+            if path.endswith("/") and os.path.isdir(local):
+                return self.answer(200, listing(path, local), [("Content-Type", "text/html")])
             for suffix, target in aliases:
                 if path.endswith(suffix):
                     return self.send_file(target)

@@ -1,0 +1,438 @@
+#include "catalogue/releaseindex.h"
+
+#include "catalogue/servers.h"
+#include "download/digest.h"
+#include "download/signedrelease.h"
+#include "download/transfer.h"
+#include "system/commandlog.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace releaseindex
+{
+
+namespace
+{
+
+download::Result getPage(const QString &url, const std::atomic<bool> *cancel)
+{
+    download::Request request;
+    request.url = url;
+    request.cancel = cancel;
+    const download::Result r = download::transfer(request);
+    CommandLog::instance().note(
+        QStringLiteral("page %1: %2")
+            .arg(download::displayUrl(url),
+                 r.ok() ? QStringLiteral("%1 bytes").arg(r.received)
+                        : QStringLiteral("failed: ") + download::failureReason(r)));
+    return r;
+}
+
+QString shown(const QString &url)
+{
+    return download::displayUrl(url);
+}
+
+// A "{re}" name or folder segment: the pattern inside, anchored; empty for a plain name.
+QString braced(const QString &segment)
+{
+    if (segment.size() > 2 && segment.startsWith(QLatin1Char('{')) &&
+        segment.endsWith(QLatin1Char('}')))
+        return QStringLiteral("^(?:%1)$").arg(segment.mid(1, segment.size() - 2));
+    return {};
+}
+
+// What one place (the main server or the archive) gave.
+struct Place {
+    bool missing = false; // the server has no such release here: try the next place
+    Resolved resolved;
+};
+
+// Fills the "{re}" segments of a folder from the listings above them.
+QString resolveFolder(const QString &server, const QString &folder, const std::atomic<bool> *cancel,
+                      Place *place)
+{
+    QString done;
+    for (const QString &segment : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const QString re = braced(segment);
+        if (re.isEmpty()) {
+            done += QLatin1Char('/') + segment;
+            continue;
+        }
+        const QString url = servers::url(server, done + QLatin1Char('/'));
+        const download::Result r = getPage(url, cancel);
+        if (r.notFound()) {
+            place->missing = true;
+            return {};
+        }
+        if (!r.ok()) {
+            place->resolved.outcome = Outcome::failure(
+                QObject::tr("Reading the page %1").arg(shown(url)), download::failureReason(r));
+            return {};
+        }
+        QStringList folders;
+        for (const QString &n : listedNames(QString::fromUtf8(r.body)))
+            if (n.endsWith(QLatin1Char('/')))
+                folders << n.chopped(1);
+        const QString name = newest(folders, re);
+        if (name.isEmpty()) {
+            place->missing = true;
+            return {};
+        }
+        done += QLatin1Char('/') + name;
+    }
+    return done + QLatin1Char('/');
+}
+
+QString signingStep(const QString &url)
+{
+    return QObject::tr("Checking the signature of %1").arg(shown(url));
+}
+
+// Checks a list (or a file's bytes) against the row's key. Sets the check
+// on success; a failure names what was wrong.
+Outcome verify(const releases::Release &row, const QString &url, const QByteArray &data,
+               const QByteArray &signature, Resolved *out, QByteArray *signedText)
+{
+    const releases::Keyring *ring = releases::keyring(QString::fromLatin1(row.keyring));
+    const KeyringFile file = ring ? keyringFile(*ring) : KeyringFile{};
+    if (file.path.isEmpty()) {
+        out->keyMissing = ring != nullptr;
+        if (signedText)
+            *signedText =
+                row.signature == releases::Signature::Clearsigned ||
+                        (row.signature == releases::Signature::InRelease && signature.isEmpty())
+                    ? signedrelease::clearsignedText(data)
+                    : data;
+        return Outcome::success();
+    }
+    const QString owner = QString::fromLatin1(ring->owner);
+    const signedrelease::Checked c =
+        signedrelease::checkSignature(file.path, data, signature, file.pinned);
+    switch (c.status) {
+    case signedrelease::Checked::Good:
+        out->check = Check::SigningKey;
+        out->keyOwner = owner;
+        if (signedText)
+            *signedText = signature.isEmpty() ? c.text : data;
+        return Outcome::success();
+    case signedrelease::Checked::Bad:
+        return Outcome::failure(
+            signingStep(url),
+            QObject::tr("bad signature: %1 is not what %2 signed").arg(shown(url), owner));
+    case signedrelease::Checked::UnknownKey:
+        return Outcome::failure(signingStep(url),
+                                QObject::tr("unknown key: %1 is signed with key %2, which is not "
+                                            "%3's signing key")
+                                    .arg(shown(url), c.keyId, owner));
+    case signedrelease::Checked::WrongKey:
+        return Outcome::failure(signingStep(url),
+                                QObject::tr("unknown key: %1 is signed with key %2, not with %3's "
+                                            "signing key %4")
+                                    .arg(shown(url), c.fingerprint, owner, file.pinned));
+    case signedrelease::Checked::Failed:
+        break;
+    }
+    return Outcome::failure(signingStep(url),
+                            QObject::tr("the signature could not be checked: %1").arg(c.detail));
+}
+
+// Fetches a signature file; its absence is a failure once the row has a key.
+QByteArray fetchSignature(const QString &url, const std::atomic<bool> *cancel, Outcome *outcome)
+{
+    const download::Result r = getPage(url, cancel);
+    if (r.ok())
+        return r.body;
+    *outcome = r.notFound()
+                   ? Outcome::failure(signingStep(url),
+                                      QObject::tr("the signature %1 is missing").arg(shown(url)))
+                   : Outcome::failure(QObject::tr("Reading the page %1").arg(shown(url)),
+                                      download::failureReason(r));
+    return {};
+}
+
+Place tryPlace(const releases::Release &row, const QString &server, const QString &folderTemplate,
+               const std::atomic<bool> *cancel)
+{
+    Place place;
+    Resolved &res = place.resolved;
+    res.server = server;
+    const QString folder = resolveFolder(server, folderTemplate, cancel, &place);
+    if (place.missing || !res.outcome)
+        return place;
+    res.treeUrl = servers::url(server, folder);
+    while (res.treeUrl.endsWith(QLatin1Char('/')))
+        res.treeUrl.chop(1);
+
+    // The list's name: given, or the newest the folder's page names.
+    QString listName = QString::fromLatin1(row.index);
+    const QString listRe = braced(listName);
+    if (!listRe.isEmpty()) {
+        const QString url = servers::url(server, folder);
+        const download::Result r = getPage(url, cancel);
+        if (r.notFound()) {
+            place.missing = true;
+            return place;
+        }
+        if (!r.ok()) {
+            res.outcome = Outcome::failure(QObject::tr("Reading the page %1").arg(shown(url)),
+                                           download::failureReason(r));
+            return place;
+        }
+        listName = newest(listedNames(QString::fromUtf8(r.body)), listRe);
+        if (listName.isEmpty()) {
+            place.missing = true;
+            return place;
+        }
+    }
+
+    QString listUrl = servers::url(server, folder + listName);
+    QByteArray listText;
+    download::Result r = getPage(listUrl, cancel);
+    QByteArray signature;
+    if (row.format == releases::Index::Release && r.notFound()) {
+        // Without InRelease: Release and its detached Release.gpg.
+        listUrl = servers::url(server, folder + QStringLiteral("Release"));
+        r = getPage(listUrl, cancel);
+        if (r.ok()) {
+            signature = fetchSignature(listUrl + QStringLiteral(".gpg"), cancel, &res.outcome);
+            if (!res.outcome)
+                return place;
+        }
+    }
+    if (r.notFound()) {
+        place.missing = true;
+        return place;
+    }
+    if (!r.ok()) {
+        res.outcome = Outcome::failure(QObject::tr("Reading the page %1").arg(shown(listUrl)),
+                                       download::failureReason(r));
+        return place;
+    }
+    if (row.signature == releases::Signature::Detached) {
+        const releases::Keyring *ring = releases::keyring(QString::fromLatin1(row.keyring));
+        if (ring && !keyringFile(*ring).path.isEmpty()) {
+            signature = fetchSignature(listUrl + QLatin1String(row.suffix), cancel, &res.outcome);
+            if (!res.outcome)
+                return place;
+        }
+    }
+    const bool signedList = row.signature == releases::Signature::Detached ||
+                            row.signature == releases::Signature::Clearsigned ||
+                            row.signature == releases::Signature::InRelease;
+    if (signedList) {
+        res.outcome = verify(row, listUrl, r.body, signature, &res, &listText);
+        if (!res.outcome)
+            return place;
+    } else {
+        listText = r.body;
+    }
+    res.listUrl = listUrl;
+
+    // Debian: the signed Release names the installer's SHA256SUMS, which names the files.
+    QString filesFolder = folder;
+    if (row.format == releases::Index::Release) {
+        const signedrelease::Release rel = signedrelease::parse(listText);
+        const QString entry = QString::fromLatin1(row.entry);
+        const QString step = signingStep(listUrl);
+        const QString expired = signedrelease::expiryProblem(rel, QDateTime::currentDateTimeUtc());
+        if (!expired.isEmpty()) {
+            res.outcome = Outcome::failure(step, expired);
+            return place;
+        }
+        const QString want = rel.sha256.value(entry);
+        if (want.isEmpty()) {
+            res.outcome = Outcome::failure(
+                step,
+                QObject::tr("the signed list %1 does not name %2").arg(shown(listUrl), entry));
+            return place;
+        }
+        const QString sumsUrl = servers::url(server, folder + entry);
+        const download::Result s = getPage(sumsUrl, cancel);
+        if (!s.ok()) {
+            res.outcome = Outcome::failure(QObject::tr("Reading the page %1").arg(shown(sumsUrl)),
+                                           download::failureReason(s));
+            return place;
+        }
+        const QString got = download::hashOf(download::HashAlgorithm::Sha256, s.body);
+        if (got != want) {
+            res.outcome = Outcome::failure(
+                QObject::tr("Checking %1").arg(shown(sumsUrl)),
+                QObject::tr("changed file: %1 does not match the signed list %2 (SHA-256 %3 "
+                            "expected, it has %4)")
+                    .arg(shown(sumsUrl), shown(listUrl), want, got));
+            return place;
+        }
+        listText = s.body;
+        res.listUrl = sumsUrl;
+        filesFolder = folder + entry.section(QLatin1Char('/'), 0, -2) + QLatin1Char('/');
+    }
+
+    const QList<QPair<QString, QString>> sums = sumsIn(listText, row.format);
+    QStringList names;
+    for (const auto &s : sums)
+        names << s.first;
+    const int files = row.kind == recipes::Kind::NetbootPair ? 2 : 1;
+    for (int which = 0; which < files; ++which) {
+        const QString name = newest(names, releases::pattern(row, which));
+        if (name.isEmpty()) {
+            res.outcome = Outcome::failure(
+                QObject::tr("Finding the file in %1").arg(shown(res.listUrl)),
+                QObject::tr("not in the list: %1 names no file %2")
+                    .arg(shown(res.listUrl), QString::fromLatin1(which == 0 ? row.file : row.file2)
+                                                 .remove(QLatin1Char('\\'))));
+            place.missing = true; // a retired release may be in the archive
+            return place;
+        }
+        for (const auto &s : sums)
+            if (s.first == name) {
+                res.sums << s.second;
+                break;
+            }
+        using download::Role;
+        using recipes::Target;
+        if (row.kind == recipes::Kind::LiveIso)
+            res.fetches.append({server, filesFolder + name, Target::Iso, Role::Iso});
+        else if (which == 0)
+            res.fetches.append({server, filesFolder + name, Target::Kernel, Role::LinuxKernel});
+        else
+            res.fetches.append({server, filesFolder + name, Target::Initrd, Role::Initrd});
+    }
+    return place;
+}
+
+} // namespace
+
+KeyringFile keyringFile(const releases::Keyring &ring)
+{
+    const QString key = QString::fromLatin1(ring.key);
+    const QString dir = qEnvironmentVariable("OSTRAKIN_KEYRINGS");
+    if (!dir.isEmpty()) {
+        const QString path = dir + QLatin1Char('/') + key + QStringLiteral(".gpg");
+        if (QFileInfo::exists(path) && servers::isTrustedFile(path)) {
+            QFile fpr(dir + QLatin1Char('/') + key + QStringLiteral(".fpr"));
+            QString pinned;
+            if (fpr.open(QIODevice::ReadOnly))
+                pinned = QString::fromLatin1(fpr.readAll()).trimmed();
+            return {path, pinned};
+        }
+    }
+    if (key == QLatin1String("debian-archive")) {
+        const QString path = signedrelease::keyringPath();
+        return QFileInfo::exists(path) ? KeyringFile{path, {}} : KeyringFile{};
+    }
+    if (ring.armored) {
+        // gpgv reads binary keyrings: the shipped text is written out once.
+        static QTemporaryDir dir;
+        const QString path = dir.filePath(key + QStringLiteral(".gpg"));
+        const QByteArray binary = dearmor(ring.armored);
+        if (!dir.isValid() || binary.isEmpty())
+            return {};
+        if (!QFileInfo::exists(path)) {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(binary) != binary.size())
+                return {};
+        }
+        return {path, QString::fromLatin1(ring.fingerprint)};
+    }
+    if (!ring.path || !QFileInfo::exists(QString::fromLatin1(ring.path)))
+        return {};
+    return {QString::fromLatin1(ring.path), QString::fromLatin1(ring.fingerprint)};
+}
+
+Resolved resolve(const releases::Release &row, const std::atomic<bool> *cancel)
+{
+    Place main =
+        tryPlace(row, QString::fromLatin1(row.server), QString::fromLatin1(row.folder), cancel);
+    if (!main.missing)
+        return main.resolved;
+    Place archived;
+    archived.missing = true;
+    if (row.archive)
+        archived = tryPlace(row, QString::fromLatin1(row.archive),
+                            QString::fromLatin1(row.archiveFolder ? row.archiveFolder : row.folder),
+                            cancel);
+    if (!archived.missing)
+        return archived.resolved;
+    // Neither has it: a list that lacks the file tells most, then a plain absence.
+    Resolved r = !main.resolved.outcome ? main.resolved : archived.resolved;
+    if (r.outcome) {
+        const QString where =
+            servers::url(QString::fromLatin1(row.server), QString::fromLatin1(row.folder));
+        r.outcome = Outcome::failure(
+            QObject::tr("Finding %1 %2").arg(QLatin1String(row.distro), QLatin1String(row.version)),
+            row.archive ? QObject::tr("neither %1 nor the archive %2 has this release")
+                              .arg(shown(where), shown(servers::base(QLatin1String(row.archive))))
+                        : QObject::tr("%1 does not have this release").arg(shown(where)));
+    }
+    return r;
+}
+
+Outcome checkFileSignature(const releases::Release &row, Resolved &resolved, const QString &path,
+                           const std::atomic<bool> *cancel)
+{
+    if (row.signature != releases::Signature::OfFile || resolved.fetches.isEmpty())
+        return Outcome::success();
+    const releases::Keyring *ring = releases::keyring(QString::fromLatin1(row.keyring));
+    if (!ring || keyringFile(*ring).path.isEmpty()) {
+        resolved.keyMissing = ring != nullptr;
+        return Outcome::success();
+    }
+    const QString url = servers::url(resolved.fetches.first().server,
+                                     resolved.fetches.first().path + QLatin1String(row.suffix));
+    Outcome outcome = Outcome::success();
+    const QByteArray signature = fetchSignature(url, cancel, &outcome);
+    if (!outcome)
+        return outcome;
+    // gpgv reads the file itself: an image is not kept in memory.
+    const KeyringFile file = keyringFile(*ring);
+    const signedrelease::Checked c =
+        signedrelease::checkFileSignature(file.path, path, signature, file.pinned);
+    const QString owner = QString::fromLatin1(ring->owner);
+    switch (c.status) {
+    case signedrelease::Checked::Good:
+        resolved.check = Check::SigningKey;
+        resolved.keyOwner = owner;
+        return Outcome::success();
+    case signedrelease::Checked::Bad:
+        return Outcome::failure(signingStep(url),
+                                QObject::tr("bad signature: %1 is not what %2 signed")
+                                    .arg(shown(servers::url(resolved.fetches.first().server,
+                                                            resolved.fetches.first().path)),
+                                         owner));
+    case signedrelease::Checked::UnknownKey:
+    case signedrelease::Checked::WrongKey:
+        return Outcome::failure(
+            signingStep(url),
+            QObject::tr("unknown key: %1 is signed with key %2, which is not "
+                        "%3's signing key")
+                .arg(shown(url), c.keyId.isEmpty() ? c.fingerprint : c.keyId, owner));
+    case signedrelease::Checked::Failed:
+        break;
+    }
+    return Outcome::failure(signingStep(url),
+                            QObject::tr("the signature could not be checked: %1").arg(c.detail));
+}
+
+QString finishText(const Resolved &resolved)
+{
+    if (resolved.check == Check::SigningKey)
+        return QObject::tr("The files were verified against %1's signing key.")
+            .arg(resolved.keyOwner);
+    const QString host = QUrl(resolved.listUrl).host();
+    if (resolved.listUrl.isEmpty())
+        return QObject::tr("The files were not verified against a published checksum.");
+    QString text = QObject::tr("The files match the checksum published by %1.").arg(host);
+    if (resolved.keyMissing)
+        text += QLatin1Char(' ') +
+                QObject::tr("They were not verified against a signing key: its keyring is not "
+                            "installed.");
+    return text;
+}
+
+} // namespace releaseindex
