@@ -35,6 +35,8 @@ const QList<File> &files()
         {"/usr/lib/shim/shimx64.efi.signed", "shim-signed", Declared::Recommends},
         {"/usr/lib/grub/x86_64-efi-signed/grubx64.efi.signed", "grub-efi-amd64-signed", Declared::Recommends},
         {"/usr/share/keyrings/debian-archive-keyring.gpg", "debian-archive-keyring", Declared::Depends},
+        {"/usr/share/keyrings/debian-role-keys.gpg", "debian-keyring", Declared::Recommends}, // Debian's CD and live image lists
+        {"/usr/share/keyrings/archlinux.gpg", "archlinux-keyring", Declared::Recommends}, // Arch's image signatures
         {"/etc/ssl/certs", "ca-certificates", Declared::Depends}, // libcurl's trust store
         {"/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so", "qt6-wayland", Declared::Depends}, // the window on Wayland desktops without Xwayland
         {"/usr/lib/x86_64-linux-gnu/qt6/plugins/iconengines/libqsvgicon.so", "libqt6svg6", Declared::Depends}, // the window's icon, drawn from its SVG
