@@ -7,6 +7,7 @@
 
 #include "download/content.h"
 #include "install/grub2entry.h"
+#include "install/persistence.h"
 #include "install/rollback.h"
 #include "system/outcome.h"
 #include "unpack/wholefolders.h"
@@ -115,6 +116,16 @@ public:
     QSet<QString> ownTopLevels;
     // The hard disk's boot menu, chosen before anything was written.
     grub2::BootMenu hddBootMenu;
+    // A file on the stick that keeps the live system's changes, when the
+    // user chose one (install/persiststeps.cpp).
+    persistence::Plan persist;
+    // Before anything of a live image is written to a stick: asks whether
+    // its live system should keep its changes, when it can keep them in a
+    // file. needed: what the install will still write there.
+    void offerPersistence(const QStringList &members, const QString &imageOptions, qint64 needed);
+    // Once the image is unpacked: the option in Ostrakin's own entry, and the
+    // file made on the stick unless it is there already.
+    Outcome makePersistenceFile();
 
     // ---- window (window/) -------------------------------------------------
 public slots:
