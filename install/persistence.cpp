@@ -34,16 +34,12 @@ bool anyMember(const QStringList &members, const QRegularExpression &re)
 // the live system.
 qsizetype insertPoint(const QString &line, System s)
 {
-    static const QRegularExpression liveBoot(wordStart + QStringLiteral("boot=live") + wordEnd);
     static const QRegularExpression casper(wordStart + QStringLiteral("boot=casper") + wordEnd);
     static const QRegularExpression casperKernel(
         QStringLiteral("^\\s*(?:linux|linuxefi)\\s+(\\S*/casper/\\S+)"));
     static const QRegularExpression dracut(wordStart + QStringLiteral("root=live:[^\\s'\";}]*"));
     QRegularExpressionMatch m;
     switch (s) {
-    case System::LiveBoot:
-        m = liveBoot.match(line);
-        break;
     case System::Casper:
         m = casper.match(line);
         if (!m.hasMatch()) {
@@ -108,15 +104,13 @@ System systemOf(const QStringList &members, const QString &bootOptions)
 
 bool takesFile(System s)
 {
-    return s == System::LiveBoot || s == System::Casper || s == System::Dracut;
+    return s == System::Casper || s == System::Dracut;
 }
 
 QString fileName(System s, const QString &stickLabel, const QString &stickUuid)
 {
     static const QRegularExpression plainLabel(QStringLiteral("^[A-Za-z0-9 _.-]*$"));
     switch (s) {
-    case System::LiveBoot:
-        return QStringLiteral("persistence");
     case System::Casper:
         return QStringLiteral("casper-rw");
     case System::Dracut:
@@ -131,8 +125,6 @@ QString fileName(System s, const QString &stickLabel, const QString &stickUuid)
 QString option(System s, const QString &stickUuid)
 {
     switch (s) {
-    case System::LiveBoot:
-        return QStringLiteral("persistence");
     case System::Casper:
         return QStringLiteral("persistent");
     case System::Dracut:
@@ -176,11 +168,6 @@ Content contentFor(System s)
 {
     Content c;
     switch (s) {
-    case System::LiveBoot:
-        // live-boot finds the file by its name and unions it over "/".
-        c.label = QStringLiteral("persistence");
-        c.files.insert(QStringLiteral("persistence.conf"), QByteArrayLiteral("/ union\n"));
-        break;
     case System::Casper:
         c.label = QStringLiteral("casper-rw");
         break;

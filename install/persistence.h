@@ -5,8 +5,6 @@
 // options, never by its name), the file that system looks for, the kernel
 // option that makes it look, and the sizes the file may have.
 
-#include <QByteArray>
-#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +14,12 @@ namespace persistence
 {
 
 enum class System {
-    None,          // no live system that Ostrakin knows
-    LiveBoot,      // Debian's live-boot: live/*.squashfs, boot=live
+    None, // no live system that Ostrakin knows
+    // Debian's live-boot (live/*.squashfs, boot=live). It looks for its
+    // "persistence" file or partition on every device but the one it started
+    // from, which on a one-partition stick is the only one: it keeps no
+    // changes there, so it is not offered a file.
+    LiveBoot,
     Casper,        // Ubuntu's and Linux Mint's casper: casper/*.squashfs
     Dracut,        // dracut's live module: LiveOS/squashfs.img, root=live:
     PartitionOnly, // keeps changes only on a partition of its own (archiso, kiwi)
@@ -41,8 +43,8 @@ QString option(System s, const QString &stickUuid);
 
 // A boot configuration's text (syslinux, GRUB, a loader entry) with the
 // option added to every kernel line that starts the live system: after
-// boot=live or boot=casper, after root=live:..., and for casper also after a
-// GRUB "linux" line's kernel below /casper/. Words of the option a line
+// boot=casper or root=live:..., or after a GRUB "linux" line's kernel below
+// /casper/. Words of the option a line
 // already holds are not added again.
 QString withOption(const QString &text, System s, const QString &option);
 
@@ -50,12 +52,11 @@ QString withOption(const QString &text, System s, const QString &option);
 // front where no such place is in them.
 QString entryOptions(const QString &bootArgs, System s, const QString &option);
 
-// The file system inside the file: its label, and the folders and files it
-// holds from the start (path -> content).
+// The file system inside the file: its label, and the folders it holds from
+// the start.
 struct Content {
     QString label;
     QStringList folders;
-    QMap<QString, QByteArray> files;
 };
 Content contentFor(System s);
 

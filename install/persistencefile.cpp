@@ -53,10 +53,6 @@ Outcome makeImage(const QString &mkfs, const QString &image, const QString &fold
             return Outcome::failure(step,
                                     QObject::tr("The folder %1 could not be created.").arg(f));
     }
-    for (auto it = content.files.cbegin(); it != content.files.cend(); ++it) {
-        if (Outcome o = fileops::writeFile(QDir(folder).filePath(it.key()), it.value(), step); !o)
-            return o;
-    }
     // A sparse file: the scratch folder's file system holds only what
     // mkfs.ext4 writes.
     const int fd = ::open(QFile::encodeName(image).constData(),

@@ -1,12 +1,14 @@
 // ctest: RESOURCE_LOCK qemu
-// A real Debian live image (built once per machine with live-build, see
-// tests/scripts/build-debian-live.sh) installed onto a FAT stick with
-// "Keep changes", started in QEMU twice: the first start writes a marker
-// file and powers off, the second finds it.
+// A live image started by dracut's live module, as Fedora's are (built once
+// per machine from Debian's kernel, dracut and dracut-live, see
+// tests/scripts/build-dracut-live.sh), installed onto a FAT stick with "Keep
+// changes" and started in QEMU twice: the first start writes a marker file
+// and powers off, the second finds it.
 
 #include "support/fatloopdisk.h"
 #include "support/qemuboot.h"
 #include "support/windowharness.h"
+#include "unpack/medium.h"
 #include "window/ostrakin.h"
 #include "window/persistdialog.h"
 
@@ -26,9 +28,9 @@ QString liveImage(QString *error)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QStringLiteral(OSTRAKIN_TEST_SCRIPTS "/build-debian-live.sh"), {});
+    p.start(QStringLiteral(OSTRAKIN_TEST_SCRIPTS "/build-dracut-live.sh"), {});
     if (!p.waitForFinished(30 * 60 * 1000) || p.exitCode() != 0) {
-        *error = QStringLiteral("build-debian-live.sh failed");
+        *error = QStringLiteral("build-dracut-live.sh failed");
         return {};
     }
     const QString iso = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
@@ -56,6 +58,10 @@ private slots:
         FatLoopDisk disk(700, QStringLiteral("label: dos\n,,c,*\n"), {1});
         QVERIFY2(disk.ok(), qPrintable(disk.error));
         const QString node = disk.partition(1);
+        // dracut names the file after the stick's label.
+        QVERIFY2(disk.format(1, QStringLiteral("vfat"),
+                             {QStringLiteral("-n"), QStringLiteral("OSTRAKIN")}),
+                 qPrintable(disk.error));
         const QString mounted = disk.mount(node);
         QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
         {
@@ -80,9 +86,12 @@ private slots:
             QVERIFY2(h.shown.isEmpty(), qPrintable(h.shown.value(0).text));
             QVERIFY(ui.frebootbutton->isEnabled());
             QCOMPARE(asked, 1);
-            QVERIFY2(w.bootArgs.contains(QLatin1String("boot=live persistence")),
+            const QString uuid = medium::uuidOf(w.targetVolumeId);
+            QVERIFY2(w.bootArgs.contains(QStringLiteral("rd.live.overlay=UUID=%1").arg(uuid)),
                      qPrintable(w.bootArgs));
-            QCOMPARE(QFileInfo(mounted + QStringLiteral("/persistence")).size(), 256LL << 20);
+            QCOMPARE(QFileInfo(QStringLiteral("%1/LiveOS/overlay-OSTRAKIN-%2").arg(mounted, uuid))
+                         .size(),
+                     256LL << 20);
         }
         QString failure;
         QVERIFY2(disk.unmount(mounted, &failure), qPrintable(failure));

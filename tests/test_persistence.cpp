@@ -1,8 +1,8 @@
 // A live stick that keeps the live system's changes: which images are
 // offered a file (told from their own files and options), the dialog and its
 // sizes, the option in the boot configurations, and installs of images laid
-// out as Debian's, Ubuntu's and Fedora's onto a FAT stick, with the file
-// checked inside by debugfs.
+// out as Ubuntu's and Fedora's onto a FAT stick, with the file checked inside
+// by debugfs; Debian's and Arch's are not offered one.
 
 #include "install/persistence.h"
 #include "support/distroimages.h"
@@ -136,7 +136,9 @@ private slots:
 
     void fileNamesAndOptions()
     {
-        QCOMPARE(persistence::fileName(System::LiveBoot, "X", "1A2B-3C4D"), "persistence");
+        // live-boot never reads a file on the partition it started from.
+        QVERIFY(!persistence::takesFile(System::LiveBoot));
+        QCOMPARE(persistence::fileName(System::LiveBoot, "X", "1A2B-3C4D"), QString());
         QCOMPARE(persistence::fileName(System::Casper, "X", "1A2B-3C4D"), "casper-rw");
         QCOMPARE(persistence::fileName(System::Dracut, "OSTRAKIN", "1A2B-3C4D"),
                  "LiveOS/overlay-OSTRAKIN-1A2B-3C4D");
@@ -156,18 +158,16 @@ private slots:
         const int live = int(System::LiveBoot);
         const int casper = int(System::Casper);
         const int dracut = int(System::Dracut);
-        QTest::newRow("syslinux: live entries, not the installer's")
-            << live
-            << "label live\n\tlinux /live/vmlinuz\n\tappend boot=live components quiet\n"
-               "label install\n\tlinux /install/vmlinuz\n\tappend vga=788 --- quiet\n"
-            << "label live\n\tlinux /live/vmlinuz\n\tappend boot=live persistence components "
-               "quiet\n"
-               "label install\n\tlinux /install/vmlinuz\n\tappend vga=788 --- quiet\n";
-        QTest::newRow("GRUB line with findiso, CRLF kept")
-            << live << "\tlinux\t/live/vmlinuz boot=live components findiso=${iso_path}\r\n"
-            << "\tlinux\t/live/vmlinuz boot=live persistence components findiso=${iso_path}\r\n";
-        QTest::newRow("already there: not twice") << live << "append boot=live persistence quiet"
-                                                  << "append boot=live persistence quiet";
+        QTest::newRow("syslinux: casper entries, not the installer's")
+            << casper
+            << "label live\n\tkernel /casper/vmlinuz\n\tappend boot=casper quiet\n"
+               "label install\n\tkernel /install/vmlinuz\n\tappend vga=788 --- quiet\n"
+            << "label live\n\tkernel /casper/vmlinuz\n\tappend boot=casper persistent quiet\n"
+               "label install\n\tkernel /install/vmlinuz\n\tappend vga=788 --- quiet\n";
+        QTest::newRow("CRLF kept") << casper << "\tlinux\t/casper/vmlinuz --- quiet\r\n"
+                                   << "\tlinux\t/casper/vmlinuz persistent --- quiet\r\n";
+        QTest::newRow("already there: not twice") << casper << "append boot=casper persistent quiet"
+                                                  << "append boot=casper persistent quiet";
         QTest::newRow("casper: GRUB kernel below /casper/")
             << casper << "\tlinux\t/casper/vmlinuz  --- quiet splash\n\tlinux16 /boot/memtest\n"
             << "\tlinux\t/casper/vmlinuz persistent  --- quiet splash\n\tlinux16 /boot/memtest\n";
@@ -184,8 +184,10 @@ private slots:
                "linux /v root=live:UUID=1A2B-3C4D rd.live.overlay=UUID=1A2B-3C4D "
                "rd.live.overlay.overlayfs  rd.live.image rd.live.check\n"
                "linux /v root=UUID=5 ro\n";
-        QTest::newRow("only whole words") << live << "append xboot=live boot=lively"
-                                          << "append xboot=live boot=lively";
+        QTest::newRow("only whole words") << casper << "append xboot=casper boot=casperx"
+                                          << "append xboot=casper boot=casperx";
+        QTest::newRow("live-boot: nothing") << live << "append boot=live components"
+                                            << "append boot=live components";
     }
     void withOption()
     {
@@ -197,8 +199,8 @@ private slots:
 
     void entryOptions()
     {
-        QCOMPARE(persistence::entryOptions("boot=live components", System::LiveBoot, "persistence"),
-                 "boot=live persistence components");
+        QCOMPARE(persistence::entryOptions("boot=casper quiet", System::Casper, "persistent"),
+                 "boot=casper persistent quiet");
         // No place in the options: the option comes first, before "---".
         QCOMPARE(persistence::entryOptions("--- quiet splash", System::Casper, "persistent"),
                  "persistent --- quiet splash");
@@ -307,26 +309,21 @@ private slots:
         QTest::addColumn<QString>("file");   // %1: the stick's uuid
         QTest::addColumn<QString>("marker"); // on the kernel lines that start the live system
         QTest::addColumn<QString>("option");
-        QTest::newRow("Debian: keep") << "Debian 13 live"
-                                      << "keep"
-                                      << "persistence"
-                                      << "boot=live"
-                                      << "persistence";
-        QTest::newRow("Debian: No") << "Debian 13 live"
+        QTest::newRow("Ubuntu: No") << "Ubuntu 24.04 desktop"
                                     << "no"
-                                    << "persistence"
-                                    << "boot=live"
-                                    << "persistence";
-        QTest::newRow("Debian: Escape") << "Debian 13 live"
+                                    << "casper-rw"
+                                    << "/casper/vmlinuz"
+                                    << "persistent";
+        QTest::newRow("Ubuntu: Escape") << "Ubuntu 24.04 desktop"
                                         << "escape"
-                                        << "persistence"
-                                        << "boot=live"
-                                        << "persistence";
-        QTest::newRow("Debian: the earlier file kept") << "Debian 13 live"
+                                        << "casper-rw"
+                                        << "/casper/vmlinuz"
+                                        << "persistent";
+        QTest::newRow("Ubuntu: the earlier file kept") << "Ubuntu 24.04 desktop"
                                                        << "existing"
-                                                       << "persistence"
-                                                       << "boot=live"
-                                                       << "persistence";
+                                                       << "casper-rw"
+                                                       << "/casper/vmlinuz"
+                                                       << "persistent";
         QTest::newRow("Ubuntu: keep") << "Ubuntu 24.04 desktop"
                                       << "keep"
                                       << "casper-rw"
@@ -442,10 +439,7 @@ private slots:
         const QString copy = scratch.filePath("fs.img");
         QVERIFY(QFile::copy(path, copy));
         const QString root = debugfs(copy, "ls -p /");
-        if (distro.startsWith(QLatin1String("Debian"))) {
-            QCOMPARE(blkidLabel(copy), "persistence");
-            QCOMPARE(debugfs(copy, "cat /persistence.conf"), "/ union\n");
-        } else if (distro.startsWith(QLatin1String("Ubuntu"))) {
+        if (distro.startsWith(QLatin1String("Ubuntu"))) {
             QCOMPARE(blkidLabel(copy), "casper-rw");
             QVERIFY2(root.contains("/lost+found/"), qPrintable(root));
         } else {
@@ -453,9 +447,17 @@ private slots:
         }
     }
 
-    // Arch keeps changes only on a partition: no dialog, no file.
-    void partitionOnlyAsksNothing()
+    // Arch keeps changes only on a partition, and Debian's live-boot never
+    // on the partition it started from: no dialog, no file, no option.
+    void notOffered_data()
     {
+        QTest::addColumn<QString>("distro");
+        QTest::newRow("Arch") << "Arch 2021.12";
+        QTest::newRow("Debian live") << "Debian 13 live";
+    }
+    void notOffered()
+    {
+        QFETCH(QString, distro);
         if (m_iso.isEmpty())
             QSKIP("needs root, loop devices, the image tools and e2fsprogs");
         FatLoopDisk disk(200, QStringLiteral("label: dos\n,,c,*\n"), {1});
@@ -477,10 +479,12 @@ private slots:
         ui.driveselect->addItem(node);
         ui.radioFloppy->setChecked(true);
         ui.diskimagetypeselect->setCurrentText(QStringLiteral("ISO"));
-        ui.FloppyPath->setText(m_iso.value("Arch 2021.12"));
+        ui.FloppyPath->setText(m_iso.value(distro));
         w.runinst();
         QVERIFY2(h.shown.isEmpty(), qPrintable(h.shown.value(0).text));
         QCOMPARE(asked, 0);
+        QVERIFY(!QFileInfo::exists(mounted + "/persistence"));
+        QVERIFY2(!w.bootArgs.contains("persisten"), qPrintable(w.bootArgs));
     }
 };
 
