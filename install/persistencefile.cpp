@@ -36,9 +36,8 @@ std::optional<Found> existing(const QString &root, const QString &relative)
         dir = QDir(dir).filePath(match);
     }
     const QFileInfo info(dir);
-    if (info.isSymLink() || !info.isFile())
-        return std::nullopt;
-    return Found{spelled, info.size()};
+    const bool isFile = !info.isSymLink() && info.isFile();
+    return Found{spelled, isFile, isFile ? info.size() : 0};
 }
 
 Outcome makeImage(const QString &mkfs, const QString &image, const QString &folder, qint64 bytes,

@@ -15,10 +15,12 @@
 namespace persistencefile
 {
 
-// The file at relative below root, matched in any letter case as FAT
-// matches names: its path below root as it is spelled there, and its size.
+// What is at relative below root, matched in any letter case as FAT
+// matches names: its path below root as it is spelled there, whether it is
+// a plain file (not a folder or link), and its size.
 struct Found {
     QString relative;
+    bool isFile = false;
     qint64 bytes = 0;
 };
 std::optional<Found> existing(const QString &root, const QString &relative);

@@ -35,6 +35,13 @@ void ostrakin::offerPersistence(const QStringList &members, const QString &image
 
     PersistDialog::Offer offer;
     const std::optional<persistencefile::Found> found = persistencefile::existing(targetRoot, file);
+    if (found && !found->isFile) {
+        // A folder or link at the name is not the live system's file.
+        CommandLog::instance().note(
+            QStringLiteral("%1%2 is no file: no file for the live system's changes")
+                .arg(targetRoot, found->relative));
+        return;
+    }
     if (found) {
         offer.existing = true;
         offer.existingMiB = (found->bytes + persistence::mib - 1) / persistence::mib;
