@@ -49,7 +49,7 @@ chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-ins
 
 kver=$(ls "$root/lib/modules" | head -n 1)
 chroot "$root" dracut --force --no-hostonly --add "dmsquash-live" \
-    --filesystems "vfat ext4 squashfs overlay iso9660" --add-drivers "loop" \
+    --filesystems "vfat ext4 squashfs overlay iso9660" --add-drivers "loop nls_cp437 nls_ascii nls_iso8859_1 nls_utf8" \
     "/boot/initrd.img-$kver" "$kver" >>"$log" 2>&1 || fail "dracut failed"
 umount "$root/proc"
 trap - EXIT
@@ -98,7 +98,7 @@ label linux
   kernel /images/pxeboot/vmlinuz
   append initrd=/images/pxeboot/initrd.img root=live:CDLABEL=DRACUT-LIVE rd.live.image console=ttyS0 loglevel=7
 EOF
-xorriso -as mkisofs -V DRACUT-LIVE -o "$ISO.new" -b isolinux/isolinux.bin -c isolinux/boot.cat \
+xorriso -as mkisofs -V DRACUT-LIVE -R -J -o "$ISO.new" -b isolinux/isolinux.bin -c isolinux/boot.cat \
     -no-emul-boot -boot-load-size 4 -boot-info-table "$iso" >>"$log" 2>&1 || fail "xorriso failed"
 mv "$ISO.new" "$ISO"
 rm -rf "$work"
