@@ -245,7 +245,9 @@ Outcome fillInstallDir(ostrakin &w)
         w.initrdCmdWord.clear();
         w.initrdFilePath.clear();
     }
-    return Outcome::success();
+    // The live system's changes: the file on the stick, and the option in
+    // the entries Ostrakin writes next.
+    return w.makePersistenceFile();
 }
 
 void markFilesInPlace(Ui::ostrakinui &ui)
@@ -307,6 +309,7 @@ void ostrakin::runinst()
     earlierFileManifest.clear();
     earlierFolderManifest.clear();
     installrecord::Saved recordBefore;
+    persist = persistence::Plan();
 
     // A private scratch folder for this run (mode 0700, a fresh name, in a
     // folder no other account can change), so no other user can plant a

@@ -23,6 +23,7 @@ const QList<Tool> &tools()
         {"umount", "mount", Declared::Depends},
         {"gpgv", "gpgv", Declared::Depends},
         {"sbverify", "sbsigntool", Declared::Depends},
+        {"mkfs.ext4", "e2fsprogs", Declared::Depends},
         // end tools
     };
     return t;

@@ -9,6 +9,7 @@
 #include "install/efiboot.h"
 #include "install/filejoin.h"
 #include "install/fileops.h"
+#include "install/persistencefile.h"
 #include "install/progresssteps.h"
 #include "system/commandlog.h"
 #include "system/fatspace.h"
@@ -423,12 +424,16 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
     // The image's options are read from the image itself and checked before
     // anything of it is written, so that a boot configuration with a line
     // break in its options leaves the target untouched.
+    const QString imageOptions =
+        byGrub ? extractgrubcfg(isoFile, files) : extractcfg(isoFile, files);
     if (Outcome o = bootoptions::checkOneLine(
-            QObject::tr("kernel options of the image's boot configuration"),
-            byGrub ? extractgrubcfg(isoFile, files) : extractcfg(isoFile, files),
+            QObject::tr("kernel options of the image's boot configuration"), imageOptions,
             QObject::tr("Reading the image's boot configuration"));
         !o)
         return o;
+    // The live system may keep its changes on the stick: asked now, before
+    // anything is written.
+    offerPersistence(files, imageOptions, needed.files + needed.bootFiles);
 
     const QStringList toCreate = unpack::foldersToCreate(listing);
     if (pendingRecorded) {
@@ -521,6 +526,8 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
         const QString uuid = medium::uuidOf(targetVolumeId);
         bootArgs = medium::kernelOptionsForStick(bootArgs, uuid);
         if (Outcome o = unpack::pointCopiesAtStick(targetRoot, written, uuid); !o)
+            return finish(o, folders, written);
+        if (Outcome o = persistencefile::addOptionToCopies(targetRoot, written, persist); !o)
             return finish(o, folders, written);
     }
 

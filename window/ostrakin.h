@@ -8,6 +8,7 @@
 #include "download/content.h"
 #include "install/efiboot.h"
 #include "install/grub2entry.h"
+#include "install/persistence.h"
 #include "install/rollback.h"
 #include "install/stickcheck.h"
 #include "system/outcome.h"
@@ -140,6 +141,16 @@ public:
     // keep their lines, so that the earlier files stay on record.
     QStringList earlierFileManifest;
     QStringList earlierFolderManifest;
+    // A file on the stick that keeps the live system's changes, when the
+    // user chose one (install/persiststeps.cpp).
+    persistence::Plan persist;
+    // Before anything of a live image is written to a stick: asks whether
+    // its live system should keep its changes, when it can keep them in a
+    // file. needed: what the install will still write there.
+    void offerPersistence(const QStringList &members, const QString &imageOptions, qint64 needed);
+    // Once the image is unpacked: the option in Ostrakin's own entry, and the
+    // file made on the stick unless it is there already.
+    Outcome makePersistenceFile();
 
     // ---- window (window/) -------------------------------------------------
 public slots:

@@ -2,6 +2,7 @@
 
 #include "system/mounttable.h"
 #include "window/ostrakin.h"
+#include "window/persistdialog.h"
 
 #include <QTest>
 
@@ -16,10 +17,16 @@ WindowHarness::WindowHarness()
         return nextFile;
     });
     startchecks::setStarter([this](ostrakin &) { ++installsStarted; });
+    // "Keep changes" is answered No unless a test answers it itself.
+    PersistDialog::setAnswerer([this](PersistDialog &) {
+        ++persistAsked;
+        return int(QDialog::Rejected);
+    });
 }
 
 WindowHarness::~WindowHarness()
 {
+    PersistDialog::setAnswerer({});
     startchecks::setStarter({});
     mounttable::setTablePath(QStringLiteral("/proc/mounts"));
     filechooser::setChooser({});

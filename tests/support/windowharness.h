@@ -1,8 +1,9 @@
 #pragma once
 
 // Keeps the window's modal parts out of the way of a test: messages are
-// recorded instead of shown, file dialogs answer with a prepared path, and a
-// passing OK records that an install would start instead of starting it.
+// recorded instead of shown, file dialogs answer with a prepared path, the
+// "Keep changes" dialog answers No, and a passing OK records that an install
+// would start instead of starting it.
 
 #include "system/messages.h"
 #include "window/filechooser.h"
@@ -25,6 +26,7 @@ public:
     QString nextFile;               // what the next file dialog returns ("" = cancelled)
     int dialogs = 0;                // file dialogs opened
     int installsStarted = 0;        // OK presses that passed every check
+    int persistAsked = 0;           // "Keep changes" dialogs, answered No
 
     // Titles of the shown messages, in order.
     QStringList titles() const;

@@ -1,0 +1,114 @@
+// ctest: RESOURCE_LOCK qemu
+// A live image started by dracut's live module, as Fedora's are (built once
+// per machine from Debian's kernel, dracut and dracut-live, see
+// tests/scripts/build-dracut-live.sh), installed onto a FAT stick with "Keep
+// changes" and started in QEMU twice: the first start writes a marker file
+// and powers off, the second finds it.
+
+#include "support/fatloopdisk.h"
+#include "support/qemuboot.h"
+#include "support/windowharness.h"
+#include "unpack/medium.h"
+#include "window/ostrakin.h"
+#include "window/persistdialog.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QSpinBox>
+#include <QtTest>
+
+namespace
+{
+
+[[maybe_unused]] const bool longerWatchdog = qputenv("QTEST_FUNCTION_TIMEOUT", "1500000");
+
+// The cached image, built when it is not there yet; empty with *error set
+// when it cannot be.
+QString liveImage(QString *error)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QStringLiteral(OSTRAKIN_TEST_SCRIPTS "/build-dracut-live.sh"), {});
+    if (!p.waitForFinished(30 * 60 * 1000) || p.exitCode() != 0) {
+        *error = QStringLiteral("build-dracut-live.sh failed");
+        return {};
+    }
+    const QString iso = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    if (!QFileInfo(iso).isFile())
+        *error = QStringLiteral("no image at \"%1\"").arg(iso);
+    return iso;
+}
+
+} // namespace
+
+class PersistBootTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { PersistDialog::setAnswerer({}); }
+
+    void changeKeptAcrossRestart()
+    {
+        if (!canUseLoopDevices())
+            QSKIP("needs root and loop devices");
+        QString error;
+        const QString iso = liveImage(&error);
+        QVERIFY2(!iso.isEmpty(), qPrintable(error));
+
+        FatLoopDisk disk(700, QStringLiteral("label: dos\n,,c,*\n"), {1});
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
+        const QString node = disk.partition(1);
+        // dracut names the file after the stick's label.
+        QVERIFY2(disk.format(1, QStringLiteral("vfat"),
+                             {QStringLiteral("-n"), QStringLiteral("OSTRAKIN")}),
+                 qPrintable(disk.error));
+        const QString mounted = disk.mount(node);
+        QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
+        {
+            WindowHarness h;
+            int asked = 0;
+            PersistDialog::setAnswerer([&](PersistDialog &d) {
+                ++asked;
+                d.sizeBox()->setValue(256);
+                d.keepButton()->click();
+                return d.result();
+            });
+            ostrakin w;
+            waitUntilReady(w);
+            Ui::ostrakinui &ui = w.ui();
+            ui.typeselect->setCurrentText(QStringLiteral("USB Drive"));
+            ui.driveselect->clear();
+            ui.driveselect->addItem(node);
+            ui.radioFloppy->setChecked(true);
+            ui.diskimagetypeselect->setCurrentText(QStringLiteral("ISO"));
+            ui.FloppyPath->setText(iso);
+            w.runinst();
+            QVERIFY2(h.shown.isEmpty(), qPrintable(h.shown.value(0).text));
+            QVERIFY(ui.frebootbutton->isEnabled());
+            QCOMPARE(asked, 1);
+            const QString uuid = medium::uuidOf(w.targetVolumeId);
+            QVERIFY2(w.bootArgs.contains(QStringLiteral("rd.live.overlay=UUID=%1").arg(uuid)),
+                     qPrintable(w.bootArgs));
+            QCOMPARE(QFileInfo(QStringLiteral("%1/LiveOS/overlay-OSTRAKIN-%2").arg(mounted, uuid))
+                         .size(),
+                     256LL << 20);
+        }
+        QString failure;
+        QVERIFY2(disk.unmount(mounted, &failure), qPrintable(failure));
+        disk.detach();
+
+        {
+            QemuBoot first(disk.imagePath(), QemuBoot::Firmware::Bios);
+            QVERIFY2(first.start(&error), qPrintable(error));
+            QVERIFY2(first.waitFor("OSTRAKIN-MARKER: absent", 600000), qPrintable(first.logTail()));
+            QVERIFY2(first.waitFor("reboot: Power down", 300000), qPrintable(first.logTail()));
+        }
+        QemuBoot second(disk.imagePath(), QemuBoot::Firmware::Bios);
+        QVERIFY2(second.start(&error), qPrintable(error));
+        QVERIFY2(second.waitFor("OSTRAKIN-MARKER: found written", 600000),
+                 qPrintable(second.logTail()));
+    }
+};
+
+QTEST_MAIN(PersistBootTest)
+#include "test_persistboot.moc"
