@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>PersistDialog</name>
+    <message>
+        <location filename="../window/persistdialog.cpp" line="+21"/>
+        <location line="+31"/>
+        <source>Keep changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-28"/>
+        <source>Keep changes made in the live system on this stick?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The stick already holds a file with the changes of an earlier live session (%1 MiB). It is kept as it is and used again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Files, settings and installed programs are then kept for the next start, in a file on the stick of the size chosen here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source> MiB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Space for changes:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PrepareDialog</name>
     <message>
         <location filename="../window/preparedialog.cpp" line="+21"/>
@@ -118,12 +157,12 @@
         <translation>Speichern des Protokolls</translation>
     </message>
     <message>
-        <location filename="../app/startup.cpp" line="+44"/>
+        <location filename="../app/startup.cpp" line="+46"/>
         <source>Makes a computer start a Linux or BSD distribution without a CD: from a USB drive it prepares, or from an entry in the hard disk&apos;s boot menu.</source>
         <translation>Startet auf einem Computer eine Linux- oder BSD-Distribution ohne CD: von einem selbst vorbereiteten USB-Laufwerk oder über einen Eintrag im Startmenü der Festplatte.</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+29"/>
         <source>%1: %2 Try &quot;%1 --help&quot;.</source>
         <translation>%1: %2 Siehe „%1 --help“.</translation>
     </message>
@@ -138,7 +177,7 @@
         <translation>Ostrakin benötigt Root-Rechte; von einem anderen Benutzer gestartet, startet es sich über pkexec neu. Siehe ostrakin(1).</translation>
     </message>
     <message>
-        <location line="+90"/>
+        <location line="+116"/>
         <source>Must run as root</source>
         <translation>Root-Rechte erforderlich</translation>
     </message>
@@ -160,7 +199,8 @@ Install the &quot;%3&quot; package or your distribution&apos;s equivalent.</sour
 Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribution.</translation>
     </message>
     <message>
-        <location filename="../window/startchecks.cpp" line="+86"/>
+        <location filename="../window/startchecks.cpp" line="+65"/>
+        <location line="+69"/>
         <source>Insert a USB flash drive</source>
         <translation>USB-Stick einstecken</translation>
     </message>
@@ -170,12 +210,12 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Es wurde kein USB-Stick gefunden. Wenn Sie bereits einen USB-Stick eingesteckt haben, formatieren Sie ihn mit FAT32 neu.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="-31"/>
         <source>%1 is not a USB drive</source>
         <translation>%1 ist kein USB-Laufwerk</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+40"/>
         <source>%1 not mounted</source>
         <translation>%1 ist nicht eingehängt</translation>
     </message>
@@ -185,7 +225,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Sie müssen den USB-Stick %1 zuerst an einem Einhängepunkt einhängen. Die meisten Distributionen tun das von selbst, wenn Sie den USB-Stick abziehen und wieder einstecken.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="-32"/>
         <source>%1 is on the system disk</source>
         <translation>%1 liegt auf der Systemfestplatte</translation>
     </message>
@@ -195,12 +235,12 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Die Partition %1 liegt auf der Festplatte des laufenden Systems. Ostrakin installiert dort nicht, weil es den Startcode dieser Festplatte überschreiben würde. Wählen Sie eine Partition auf einem USB-Stick.</translation>
     </message>
     <message>
-        <location line="-54"/>
+        <location line="-31"/>
         <source>Select a distro</source>
         <translation>Distribution wählen</translation>
     </message>
     <message>
-        <location line="-12"/>
+        <location line="-36"/>
         <source>Looking for drives</source>
         <translation>Laufwerke werden gesucht</translation>
     </message>
@@ -210,17 +250,34 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Ostrakin sucht noch nach USB-Laufwerken und den benötigten Werkzeugen. Warten Sie, bis die Liste der Laufwerke angezeigt wird, und drücken Sie dann erneut OK.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+11"/>
+        <source>Choose a USB drive</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>An image is written whole only to a USB drive. Choose &quot;USB Drive&quot; as the type, then the stick.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>No USB flash drives were found. Insert the stick the image is to be written to.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>You must select a distribution to load.</source>
         <translation>Sie müssen eine Distribution zum Laden wählen.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-13"/>
+        <location line="+17"/>
         <source>Select a disk image file</source>
         <translation>Abbilddatei wählen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-16"/>
+        <location line="+17"/>
         <source>You must select a disk image file to load.</source>
         <translation>Sie müssen eine Abbilddatei zum Laden wählen.</translation>
     </message>
@@ -235,9 +292,9 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Sie müssen eine Kernel- und/oder Initrd-Datei zum Laden wählen.</translation>
     </message>
     <message>
-        <location filename="../app/uninstall.cpp" line="+13"/>
+        <location filename="../app/uninstall.cpp" line="+14"/>
         <location filename="../download/failure.cpp" line="+20"/>
-        <location filename="../install/uninstaller.cpp" line="+158"/>
+        <location filename="../install/uninstaller.cpp" line="+160"/>
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
     </message>
@@ -264,12 +321,17 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Ostrakin entfernen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+4"/>
+        <source>An earlier install of Ostrakin did not finish: it was stopped before it was complete, and some of its files may still be on this computer. Remove them?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Ostrakin is currently installed. Remove the existing version?</source>
         <translation>Ostrakin ist derzeit installiert. Die vorhandene Version entfernen?</translation>
     </message>
     <message>
-        <location filename="../catalogue/recipes.cpp" line="+330"/>
+        <location filename="../catalogue/recipes.cpp" line="+340"/>
         <source>
 *IMPORTANT* After rebooting, ignore any error messages and select back if prompted for a CD, then go to the main menu, select the &apos;Start Installation&apos; option, choose &apos;Network&apos; as the source, choose &apos;HTTP&apos; as the protocol, enter &apos;%1&apos; when prompted for a server, and enter &apos;%2&apos; when asked for the folder.</source>
         <translation>
@@ -281,12 +343,12 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>&lt;b&gt;Heruntergeladen:&lt;/b&gt; %1 von %2 Bytes</translation>
     </message>
     <message>
-        <location filename="../unpack/manifest.cpp" line="+30"/>
+        <location filename="../unpack/manifest.cpp" line="+57"/>
         <source>Writing the list of installed files</source>
         <translation>Schreiben der Liste der installierten Dateien</translation>
     </message>
     <message>
-        <location filename="../unpack/ostrakin_unpack.cpp" line="+131"/>
+        <location filename="../unpack/ostrakin_unpack.cpp" line="+147"/>
         <source>Extracting files, please wait...</source>
         <translation>Dateien werden entpackt, bitte warten...</translation>
     </message>
@@ -316,24 +378,40 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>&lt;b&gt;Quelle:&lt;/b&gt; %1 (%2)</translation>
     </message>
     <message>
+        <location filename="../install/persiststeps.cpp" line="+81"/>
+        <source>Writing the file for the live system&apos;s changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+2"/>
+        <source>mkfs.ext4 was not found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Writing the file for the live system&apos;s changes (%1 MiB), please wait...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location filename="../unpack/ostrakin_unpack.cpp" line="+2"/>
         <source>&lt;b&gt;Destination:&lt;/b&gt; %1%2</source>
         <translation>&lt;b&gt;Ziel:&lt;/b&gt; %1%2</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../unpack/ostrakin_unpack.cpp" line="+2"/>
         <source>&lt;b&gt;Extracted:&lt;/b&gt; %1 of %2 files</source>
         <translation>&lt;b&gt;Entpackt:&lt;/b&gt; %1 von %2 Dateien</translation>
     </message>
     <message>
         <location line="+33"/>
-        <location line="+206"/>
-        <location line="+94"/>
+        <location line="+205"/>
+        <location line="+120"/>
         <source>Finding the kernel</source>
         <translation>Suchen des Kernels</translation>
     </message>
     <message>
-        <location line="-299"/>
+        <location line="-324"/>
         <source>The disk image holds no Linux kernel.</source>
         <translation>Das Abbild enthält keinen Linux-Kernel.</translation>
     </message>
@@ -348,7 +426,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Das Abbild enthält keine Initrd.</translation>
     </message>
     <message>
-        <location line="+88"/>
+        <location line="+73"/>
         <source>Checking the free space on the target</source>
         <translation>Prüfen des freien Platzes auf dem Ziel</translation>
     </message>
@@ -358,31 +436,48 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Das Abbild benötigt %1 MiB auf %2, dort sind aber nur %3 MiB frei.</translation>
     </message>
     <message numerus="yes">
-        <location line="+16"/>
+        <location filename="../unpack/nameclashes.cpp" line="+18"/>
+        <location filename="../unpack/ostrakin_unpack.cpp" line="+16"/>
         <source> and %n more</source>
         <translation>
             <numerusform> und %n weitere</numerusform>
             <numerusform> und %n weitere</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <location line="+80"/>
+        <source>%n file(s) of the image were left out because they have the names of Ostrakin&apos;s own files on the target: %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+7"/>
+        <source>%n file(s) of the image were left out because their names differ from another of its files only in letter case, which the target does not tell apart: %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+76"/>
-        <location line="+94"/>
+        <location filename="../unpack/ostrakin_unpack.cpp" line="+90"/>
+        <location line="+120"/>
         <source>The disk image %1 holds no Linux kernel.</source>
         <translation>Das Abbild %1 enthält keinen Linux-Kernel.</translation>
     </message>
     <message>
-        <location line="-70"/>
+        <location line="-89"/>
         <source>kernel options of the image&apos;s boot configuration</source>
         <translation>Kerneloptionen der Startkonfiguration des Abbilds</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Reading the image&apos;s boot configuration</source>
         <translation>Lesen der Startkonfiguration des Abbilds</translation>
     </message>
     <message numerus="yes">
-        <location line="+31"/>
+        <location line="+49"/>
         <source>%n file(s) of the image were already on the target and were left as they are: %1</source>
         <translation>
             <numerusform>%n Datei des Abbilds war bereits auf dem Ziel und wurde belassen, wie sie ist: %1</numerusform>
@@ -398,25 +493,28 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         </translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+91"/>
         <source>Joining the initrds into %1</source>
         <translation>Zusammenfügen der Initrds zu %1</translation>
     </message>
     <message>
-        <location filename="../unpack/sevenzip.cpp" line="+63"/>
+        <location filename="../unpack/sevenzip.cpp" line="+109"/>
         <source>Reading the disk image</source>
         <translation>Lesen des Abbilds</translation>
     </message>
     <message>
-        <location filename="../install/fileops.cpp" line="+236"/>
+        <location filename="../install/fileops.cpp" line="+243"/>
+        <location filename="../install/stickcheck.cpp" line="+201"/>
+        <location line="+32"/>
+        <location line="+171"/>
         <location filename="../unpack/sevenzip.cpp" line="+10"/>
         <location line="+32"/>
-        <location line="+157"/>
+        <location line="+237"/>
         <source>The install was stopped.</source>
         <translation>Die Installation wurde abgebrochen.</translation>
     </message>
     <message>
-        <location filename="../unpack/sevenzip.cpp" line="-185"/>
+        <location filename="../unpack/sevenzip.cpp" line="-265"/>
         <source>7z cannot read the disk image %1 (%2).</source>
         <translation>7z kann das Abbild %1 nicht lesen (%2).</translation>
     </message>
@@ -452,22 +550,65 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Entpacken des Abbilds</translation>
     </message>
     <message>
-        <location line="+126"/>
+        <location line="+206"/>
         <source>The disk image %1 changed while it was unpacked: it holds %2, which it did not hold when it was read.</source>
         <translation>Das Abbild %1 hat sich beim Entpacken verändert: Es enthält %2, was es beim Lesen nicht enthielt.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+5"/>
+        <source>7z %1 before it had unpacked every file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>The target %1 is full.</source>
         <translation>Das Ziel %1 ist voll.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+4"/>
+        <source>A file of the image is larger than the target %1 takes in one file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 is larger than the target %2 takes in one file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Writing to the target %1 failed (%2); the target may be full.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>7z could not unpack the disk image %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+7"/>
+        <source>%n file(s) of the image were not written, and 7z told no reason: %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 on the target is no file, but the disk image lists one of %2 bytes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 on the target holds %2 bytes, but the disk image lists %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
         <source>%1 could not be written: its folder is missing or lies outside %2.</source>
         <translation>%1 konnte nicht geschrieben werden: Sein Ordner fehlt oder liegt außerhalb von %2.</translation>
     </message>
     <message>
-        <location filename="../unpack/sevenziplisting.cpp" line="+86"/>
+        <location filename="../unpack/sevenziplisting.cpp" line="+82"/>
         <source>%1 B</source>
         <translation>%1 B</translation>
     </message>
@@ -518,33 +659,33 @@ Grund: %2
 Der Computer ist nicht zum Starten eingerichtet; ein Neustart hat keinen Zweck.</translation>
     </message>
     <message>
-        <location filename="../install/filejoin.cpp" line="+17"/>
-        <location filename="../install/fileops.cpp" line="-53"/>
+        <location filename="../install/filejoin.cpp" line="+20"/>
+        <location filename="../install/fileops.cpp" line="-56"/>
         <source>No file was given.</source>
         <translation>Es wurde keine Datei angegeben.</translation>
     </message>
     <message>
         <location line="+3"/>
-        <location line="+10"/>
-        <location line="+3"/>
-        <location line="+5"/>
-        <location line="+9"/>
+        <location line="+13"/>
+        <location line="+4"/>
+        <location line="+7"/>
+        <location line="+11"/>
         <location filename="../install/fileops.cpp" line="-23"/>
         <location line="+7"/>
         <location line="+4"/>
         <location line="+9"/>
         <location line="+17"/>
         <location line="+4"/>
-        <location line="+63"/>
+        <location line="+70"/>
         <location line="+3"/>
         <location line="+7"/>
         <location line="+5"/>
-        <location line="+32"/>
+        <location line="+34"/>
         <location line="+3"/>
         <location line="+13"/>
         <location line="+10"/>
         <location line="+7"/>
-        <location filename="../install/rollback.cpp" line="+25"/>
+        <location filename="../install/rollback.cpp" line="+26"/>
         <location line="+93"/>
         <location filename="../install/uninstaller.cpp" line="-123"/>
         <location line="+80"/>
@@ -554,12 +695,12 @@ Der Computer ist nicht zum Starten eingerichtet; ein Neustart hat keinen Zweck.<
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location line="-4"/>
+        <location line="-6"/>
         <source>%1: %2 (is the target full?)</source>
         <translation>%1: %2 (ist das Ziel voll?)</translation>
     </message>
     <message>
-        <location filename="../install/fileops.cpp" line="-213"/>
+        <location filename="../install/fileops.cpp" line="-222"/>
         <source>a link or file is in the way, and links on the target are not followed</source>
         <translation>ein Link oder eine Datei steht im Weg, und Links auf dem Ziel wird nicht gefolgt</translation>
     </message>
@@ -570,17 +711,17 @@ Der Computer ist nicht zum Starten eingerichtet; ein Neustart hat keinen Zweck.<
     </message>
     <message>
         <location line="+10"/>
-        <location line="+67"/>
+        <location line="+74"/>
         <source>it is already there</source>
         <translation>ist bereits vorhanden</translation>
     </message>
     <message>
-        <location line="-51"/>
+        <location line="-58"/>
         <source>Not enough space for %1: it needs %2 MiB, %3 MiB are free.</source>
         <translation>Nicht genug Platz für %1: benötigt werden %2 MiB, frei sind %3 MiB.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+14"/>
         <source>%1: %2 (after %3 of %4 MiB; is the target full?)</source>
         <translation>%1: %2 (nach %3 von %4 MiB; ist das Ziel voll?)</translation>
     </message>
@@ -671,7 +812,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Keiner dieser Ordner gehört allein root oder hat das Sticky-Bit, daher könnte ein anderes Konto ändern, was Ostrakin dort ablegt.</translation>
     </message>
     <message>
-        <location filename="../install/ostrakin_install.cpp" line="+74"/>
+        <location filename="../install/ostrakin_install.cpp" line="+77"/>
         <source>Finding the partition that holds /boot</source>
         <translation>Suchen der Partition mit /boot</translation>
     </message>
@@ -692,18 +833,18 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
     </message>
     <message>
         <location line="+11"/>
-        <location line="+244"/>
+        <location line="+287"/>
         <source>Choosing the target</source>
         <translation>Wählen des Ziels</translation>
     </message>
     <message>
-        <location line="-243"/>
-        <location line="+244"/>
+        <location line="-286"/>
+        <location line="+287"/>
         <source>Unknown target type &quot;%1&quot;.</source>
         <translation>Unbekannte Zielart „%1“.</translation>
     </message>
     <message>
-        <location line="-233"/>
+        <location line="-276"/>
         <source>Choosing the install folder</source>
         <translation>Wählen des Installationsordners</translation>
     </message>
@@ -764,7 +905,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Beiseitelegen der Dateien einer früheren Installation</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+33"/>
         <source>Putting the boot files in place</source>
         <translation>Ablegen der Startdateien</translation>
     </message>
@@ -774,13 +915,14 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Es wurde kein Kernel nach %1 geschrieben.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+39"/>
+        <location filename="../window/wholestick.cpp" line="+122"/>
         <source>&lt;b&gt;4. Installation Failed&lt;/b&gt;</source>
         <translation>&lt;b&gt;4. Installation fehlgeschlagen&lt;/b&gt;</translation>
     </message>
     <message>
         <location filename="../download/placefile.cpp" line="+59"/>
-        <location filename="../install/ostrakin_install.cpp" line="+75"/>
+        <location filename="../install/ostrakin_install.cpp" line="+97"/>
         <location filename="../install/usbtarget.cpp" line="-14"/>
         <location line="+20"/>
         <location line="+5"/>
@@ -793,7 +935,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Die eingebaute Datei %1 fehlt.</translation>
     </message>
     <message>
-        <location filename="../install/settings.cpp" line="+21"/>
+        <location filename="../install/settings.cpp" line="+43"/>
         <source>%1 cannot be written.</source>
         <translation>%1 kann nicht geschrieben werden.</translation>
     </message>
@@ -803,17 +945,21 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>%1 ist keine gültige Einstellungsdatei.</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+26"/>
+        <location line="+44"/>
+        <location line="+19"/>
+        <location line="+14"/>
         <source>Recording the install in the settings</source>
         <translation>Vermerken der Installation in den Einstellungen</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="-60"/>
+        <location line="+18"/>
         <source>Clearing the install record from the settings</source>
         <translation>Löschen des Installationsvermerks aus den Einstellungen</translation>
     </message>
     <message>
-        <location filename="../install/targetchecks.cpp" line="+18"/>
+        <location filename="../install/targetchecks.cpp" line="+19"/>
         <source>Checking that %1 is still mounted</source>
         <translation>Prüfen, ob %1 noch eingehängt ist</translation>
     </message>
@@ -829,18 +975,34 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Checking the USB drive %1</source>
         <translation>Prüfen des USB-Laufwerks %1</translation>
     </message>
     <message>
-        <location line="-8"/>
-        <source>%1 lies on a disk that holds the running system&apos;s / or /boot. Ostrakin writes its boot code only to a separate USB drive.</source>
-        <translation>%1 liegt auf einer Festplatte mit / oder /boot des laufenden Systems. Ostrakin schreibt seinen Startcode nur auf ein eigenes USB-Laufwerk.</translation>
+        <location line="-9"/>
+        <source>%1 lies on a disk that holds the running system&apos;s / or /boot, a file system or the swap of the running system. Ostrakin writes its boot code only to a separate USB drive.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
-        <location filename="../window/startchecks.cpp" line="+25"/>
+        <location line="+28"/>
+        <source>%1 lies on a read-only disk.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>The disk of %1 is in use:
+%2
+Ostrakin writes boot code to the disk only while nothing else uses it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 lies on a disk that holds the running system&apos;s / or /boot. Ostrakin writes its boot code only to a separate USB drive.</source>
+        <translation type="vanished">%1 liegt auf einer Festplatte mit / oder /boot des laufenden Systems. Ostrakin schreibt seinen Startcode nur auf ein eigenes USB-Laufwerk.</translation>
+    </message>
+    <message>
+        <location line="-28"/>
+        <location filename="../window/startchecks.cpp" line="+11"/>
         <source>%1 lies on a fixed internal disk. Ostrakin writes its boot code only to a removable or USB drive, or to a disk image.</source>
         <translation>%1 liegt auf einer fest eingebauten Festplatte. Ostrakin schreibt seinen Startcode nur auf ein Wechsel- oder USB-Laufwerk oder in ein Abbild.</translation>
     </message>
@@ -861,11 +1023,12 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
     </message>
     <message>
         <location filename="../install/uninstaller.cpp" line="-71"/>
+        <location line="+107"/>
         <source>%1 (skipped: not a path below %2)</source>
         <translation>%1 (übersprungen: kein Pfad unterhalb von %2)</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="-92"/>
         <source>%1 (not followed: it is a link)</source>
         <translation>%1 (nicht gefolgt: es ist ein Link)</translation>
     </message>
@@ -901,17 +1064,17 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Endgültiges Schreiben der Dateien auf %1</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+32"/>
         <source>Deleting the files of an earlier install</source>
         <translation>Löschen der Dateien einer früheren Installation</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="-12"/>
         <source>Installing syslinux on %1</source>
         <translation>Installieren von syslinux auf %1</translation>
     </message>
     <message>
-        <location line="-68"/>
+        <location line="-75"/>
         <source>Marking partition %1 of %2 active</source>
         <translation>Markieren der Partition %1 auf %2 als aktiv</translation>
     </message>
@@ -1054,7 +1217,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>%1 konnte nicht geschrieben werden: %2</translation>
     </message>
     <message>
-        <location filename="../install/efiboot.cpp" line="+22"/>
+        <location filename="../install/efiboot.cpp" line="+23"/>
         <source>Installing the UEFI boot loader</source>
         <translation>Der UEFI-Bootloader wird installiert</translation>
     </message>
@@ -1075,6 +1238,8 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
     </message>
     <message>
         <location line="+5"/>
+        <location filename="../install/imagesource.cpp" line="+122"/>
+        <location line="+24"/>
         <source>%1 cannot be read: %2</source>
         <translation>%1 kann nicht gelesen werden: %2</translation>
     </message>
@@ -1094,7 +1259,12 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>%1 stammt nicht von Ostrakin und würde vom UEFI-Bootloader anstelle des Menüs von Ostrakin gelesen; verschieben Sie es zuerst</translation>
     </message>
     <message>
-        <location line="+77"/>
+        <location line="+96"/>
+        <source>UEFI start was not set up: the stick starts only when the computer starts in BIOS (legacy or CSM) mode. Debian&apos;s signed boot loaders are missing; install the packages shim-signed and grub-efi-amd64-signed (missing: %1), then install again to start the stick in UEFI mode too.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>In UEFI mode the stick starts through the disk image&apos;s own boot loader; with Secure Boot on, it starts when the image&apos;s distribution signed that loader, as the major distributions do.</source>
         <translation>Im UEFI-Modus startet der USB-Stick über den eigenen Bootloader des Abbilds; mit eingeschaltetem Secure Boot startet er, wenn die Distribution des Abbilds diesen Bootloader signiert hat, wie es die großen Distributionen tun.</translation>
     </message>
@@ -1181,7 +1351,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>kann nicht entfernt werden</translation>
     </message>
     <message>
-        <location filename="../catalogue/servers.cpp" line="+88"/>
+        <location filename="../catalogue/servers.cpp" line="+102"/>
         <source>Ostrakin ignores the server file %1: it or its folder is not owned by root, or others can write to it.</source>
         <translation>Ostrakin übergeht die Serverdatei %1: Die Datei oder ihr Ordner gehört nicht root, oder andere können hineinschreiben.</translation>
     </message>
@@ -1237,11 +1407,12 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
     </message>
     <message>
         <location filename="../download/signedrelease.cpp" line="+36"/>
+        <location line="+176"/>
         <source>gpgv could not be started: %1</source>
         <translation>gpgv konnte nicht gestartet werden: %1</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-172"/>
         <source>the signature of the Release file could not be verified with %1 (%2)</source>
         <translation>die Signatur der Release-Datei konnte nicht mit %1 geprüft werden (%2)</translation>
     </message>
@@ -1258,13 +1429,24 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
     </message>
     <message>
         <location line="-13"/>
+        <location line="+107"/>
         <source>gpgv gave no signed text</source>
         <translation>gpgv lieferte keinen signierten Text</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="-76"/>
         <source>the Release file expired on %1 (Valid-Until); the mirror is out of date or its files were replayed</source>
         <translation>die Release-Datei ist am %1 abgelaufen (Valid-Until); der Spiegelserver ist veraltet, oder seine Dateien wurden erneut eingespielt</translation>
+    </message>
+    <message>
+        <location line="+67"/>
+        <source>the list could not be written to a temporary folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>the signature could not be written to a temporary folder</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../install/bootoptions.cpp" line="+71"/>
@@ -1319,17 +1501,19 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Disketten- und Festplattenabbilder starten nur im BIOS-Modus, und dieser Computer wurde über UEFI gestartet, wo das Startmenü sie nicht laden kann. Verwenden Sie stattdessen ein USB-Laufwerk und starten Sie es im BIOS-Modus (Legacy). Es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location filename="../install/prepare.cpp" line="+40"/>
+        <location filename="../install/prepare.cpp" line="+43"/>
         <source>The command it needs is missing.</source>
         <translation>Der dafür nötige Befehl fehlt.</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+71"/>
+        <location filename="../window/wholesticklist.cpp" line="+35"/>
         <source>disk image</source>
         <translation>Abbild</translation>
     </message>
     <message>
         <location line="+1"/>
+        <location filename="../window/wholesticklist.cpp" line="+1"/>
         <source>unknown model</source>
         <translation>unbekanntes Modell</translation>
     </message>
@@ -1340,6 +1524,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
     </message>
     <message>
         <location line="+7"/>
+        <location filename="../window/wholestick.cpp" line="+77"/>
         <source>The disk is no longer there.</source>
         <translation>Das Laufwerk ist nicht mehr vorhanden.</translation>
     </message>
@@ -1364,7 +1549,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Schreiben einer neuen Partitionstabelle auf %1</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>Making a FAT32 file system on %1</source>
         <translation>Anlegen eines FAT32-Dateisystems auf %1</translation>
     </message>
@@ -1374,12 +1559,45 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Einhängen von %1 unter %2</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location filename="../install/preparerun.cpp" line="+30"/>
+        <source>What %1 is could not be read before.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 is no longer the disk that was shown:
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 is a fixed internal disk. Ostrakin prepares only a removable or USB drive, or a disk image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is read-only.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 holds a file system or the swap of the running system.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <location line="+119"/>
+        <source>%1 is in use:
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-110"/>
         <source>%1 is now half-prepared: its old partition table and everything on it are gone, and it holds no usable FAT32 file system yet. Choose it again to prepare it once more.</source>
         <translation>%1 ist jetzt nur halb vorbereitet: Die alte Partitionstabelle und alles darauf sind verloren, und es enthält noch kein nutzbares FAT32-Dateisystem. Wählen Sie es erneut, um es noch einmal vorzubereiten.</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+22"/>
         <source>Reading the new partition table of %1</source>
         <translation>Lesen der neuen Partitionstabelle von %1</translation>
     </message>
@@ -1389,24 +1607,63 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Das System zeigt noch die alten Partitionen von %1.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+10"/>
+        <source>Mounting %1 back at %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 was mounted back at %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 could not be mounted back at %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Checking %1 before erasing it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Preparing %1</source>
         <translation>Vorbereiten von %1</translation>
     </message>
     <message>
+        <location line="+9"/>
+        <source>Nothing was changed on %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+11"/>
+        <source>Nothing was erased: the partition table of %1 is unchanged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>%1
+%2 is in use and would not unmount.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>%1 may be half-prepared: sfdisk changed its partition table or file systems before it stopped, so nothing was mounted back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>%1
 %2 is in use and would not unmount. Nothing was erased; the partitions unmounted before it stay unmounted.</source>
-        <translation>%1
+        <translation type="vanished">%1
 %2 wird verwendet und ließ sich nicht aushängen. Es wurde nichts gelöscht; die zuvor ausgehängten Partitionen bleiben ausgehängt.</translation>
     </message>
     <message>
-        <location line="+10"/>
         <source>%1 may be half-prepared: nothing was unmounted back, and sfdisk may have changed its partition table before it stopped.</source>
-        <translation>%1 ist möglicherweise nur halb vorbereitet: Es wurde nichts wieder eingehängt, und sfdisk hat die Partitionstabelle vielleicht geändert, bevor es anhielt.</translation>
+        <translation type="vanished">%1 ist möglicherweise nur halb vorbereitet: Es wurde nichts wieder eingehängt, und sfdisk hat die Partitionstabelle vielleicht geändert, bevor es anhielt.</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+20"/>
         <source>Making a mount folder in %1</source>
         <translation>Anlegen eines Einhängeordners in %1</translation>
     </message>
@@ -1417,9 +1674,106 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>%1 enthält ein neues, leeres FAT32-Dateisystem, nicht eingehängt.</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location filename="../install/imagewrite.cpp" line="+70"/>
+        <source>Reading the image %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Opening %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 is no longer the disk that was shown: it was replaced. Nothing was written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 now holds %2, not the %3 that was shown. Nothing was written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <location filename="../install/preparerun.cpp" line="+13"/>
         <source>Unmounting %1</source>
         <translation>Aushängen von %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+4"/>
+        <source>Nothing was written to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 changed while its partitions were unmounted. Nothing was written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Not enough memory for the write buffers.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Writing the image to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>The image is larger than %1 (%2): it goes on past the disk&apos;s end. %1 now holds only the first %3 of it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Writing at byte %1 of %2 failed: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>The write was stopped after %1 of the image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 (%2 data): %3, at byte %4 of the image (byte %5 of the file).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The image is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Flushing the writes to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Reading %1 back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Reading at byte %1 failed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Not enough memory for the read buffers.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>The check was stopped; the image was written whole but not read back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The system has not read the new partition table of %1 (%2): unplug the stick and plug it in again before using it here.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../install/rollback.cpp" line="-6"/>
@@ -1443,7 +1797,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         </translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+38"/>
         <source>Taken back: %1.</source>
         <translation>Rückgängig gemacht: %1.</translation>
     </message>
@@ -1453,16 +1807,24 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Konnte nicht rückgängig gemacht werden: %1</translation>
     </message>
     <message>
-        <location filename="../unpack/stickcopies.cpp" line="+80"/>
+        <location filename="../unpack/stickcopies.cpp" line="+81"/>
         <source>Pointing %1 at the stick</source>
         <translation>Anpassen von %1 an den USB-Stick</translation>
     </message>
     <message numerus="yes">
-        <location filename="../unpack/toplevel.cpp" line="+97"/>
+        <location filename="../unpack/toplevel.cpp" line="+104"/>
         <source>%n file(s) of the image were left out because they would have gone into the system&apos;s own folders (such as /etc, /usr or /boot).</source>
         <translation>
             <numerusform>%n Datei des Abbilds wurde ausgelassen, weil sie in die eigenen Ordner des Systems (etwa /etc, /usr oder /boot) gelangt wäre.</numerusform>
             <numerusform>%n Dateien des Abbilds wurden ausgelassen, weil sie in die eigenen Ordner des Systems (etwa /etc, /usr oder /boot) gelangt wären.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+6"/>
+        <source>%n file(s) of the image were left out because their names at the top of the disk start with a dot, as hidden files that can change how this computer starts do.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -1474,7 +1836,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         </translation>
     </message>
     <message>
-        <location filename="../window/ostrakin.cpp" line="+182"/>
+        <location filename="../window/ostrakin.cpp" line="+221"/>
         <source>Looking for drives...</source>
         <translation>Laufwerke werden gesucht...</translation>
     </message>
@@ -1484,7 +1846,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>%1 kann nicht vorbereitet werden</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+29"/>
         <source>Preparing %1 failed</source>
         <translation>Vorbereiten von %1 fehlgeschlagen</translation>
     </message>
@@ -1506,7 +1868,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>%1 wurde vorbereitet und unter %2 eingehängt, erscheint aber nicht in der Liste der USB-Laufwerke.</translation>
     </message>
     <message>
-        <location filename="../catalogue/ostrakin_catalogue.cpp" line="+28"/>
+        <location filename="../catalogue/ostrakin_catalogue.cpp" line="+30"/>
         <source>Choosing the files to download</source>
         <translation>Auswahl der herunterzuladenden Dateien</translation>
     </message>
@@ -1516,9 +1878,14 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>für %1 Version %2 gibt es keinen Download</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+21"/>
         <location filename="../catalogue/publishedsums.cpp" line="+33"/>
-        <location filename="../download/ostrakin_download.cpp" line="+122"/>
+        <location filename="../catalogue/releaseindex.cpp" line="+75"/>
+        <location line="+79"/>
+        <location line="+29"/>
+        <location line="+30"/>
+        <location line="+45"/>
+        <location filename="../download/ostrakin_download.cpp" line="+132"/>
         <source>Reading the page %1</source>
         <translation>Lesen der Seite %1</translation>
     </message>
@@ -1548,7 +1915,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>es gibt keinen Arbeitsordner für das Abbild</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+62"/>
         <source>
 Not verified against a published checksum: %1.</source>
         <translation>
@@ -1583,6 +1950,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
     </message>
     <message>
         <location line="+28"/>
+        <location filename="../catalogue/releaseindex.cpp" line="+7"/>
         <source>Checking %1</source>
         <translation>Prüfen von %1</translation>
     </message>
@@ -1592,7 +1960,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>die Liste stimmt nicht mit der signierten Release-Datei von Debian überein: SHA-256 %1 erwartet, die Liste hat %2</translation>
     </message>
     <message>
-        <location filename="../download/ostrakin_download.cpp" line="-100"/>
+        <location filename="../download/ostrakin_download.cpp" line="-109"/>
         <source>Downloading %1</source>
         <translation>Herunterladen von %1</translation>
     </message>
@@ -1628,7 +1996,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>es gibt keinen Arbeitsordner für den Download</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+42"/>
         <source>the file from %1 does not match its published checksum: %2 expected %3, the file has %4</source>
         <translation>die Datei von %1 stimmt nicht mit ihrer veröffentlichten Prüfsumme überein: %2 %3 erwartet, die Datei hat %4</translation>
     </message>
@@ -1637,11 +2005,689 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <source>the file from %1 is not %2: what arrived is %3</source>
         <translation>die Datei von %1 sollte %2 sein, angekommen ist aber %3</translation>
     </message>
+    <message>
+        <location filename="../app/session.cpp" line="+67"/>
+        <source>the account that asked for root is unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 is not an absolute path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 does not exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 is not a socket</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 belongs to user %2, not to user %3 who asked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1 is not a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 can be changed by other users</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>DISPLAY is not set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>the X display %1 refused the connection (no server there, or no authorization for it)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>no Wayland socket was passed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the Wayland socket was refused: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ostrakin cannot open its window: %1, and %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../catalogue/releaseindex.cpp" line="-171"/>
+        <source>Checking the signature of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <location line="+277"/>
+        <source>bad signature: %1 is not what %2 signed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-274"/>
+        <location line="+282"/>
+        <source>unknown key: %1 is signed with key %2, which is not %3&apos;s signing key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-277"/>
+        <source>unknown key: %1 is signed with key %2, not with %3&apos;s signing key %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location line="+277"/>
+        <source>the signature could not be checked: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-266"/>
+        <source>the signature %1 is missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+99"/>
+        <source>the signed list %1 does not name %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>changed file: %1 does not match the signed list %2 (SHA-256 %3 expected, it has %4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Finding the file in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>not in the list: %1 names no file %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+82"/>
+        <source>Finding %1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>neither %1 nor the archive %2 has this release</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 does not have this release</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>The files were verified against %1&apos;s signing key.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The files were not verified against a published checksum.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The files match the checksum published by %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>They were not verified against a signing key: its keyring is not installed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../install/imagesource.cpp" line="-100"/>
+        <source>uncompressed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Disk images (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+73"/>
+        <source>%1 is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>%1 does not decompress as %2 data: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1 holds only %2 bytes, too few for a disk image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 is a web page or other markup, not a disk image. A download may have brought the server&apos;s page instead of the image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is a text file, not a disk image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The image holds %1 (%2 bytes), but %3 holds only %4 (%5 bytes).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../install/ostrakin_stickcheck.cpp" line="+25"/>
+        <source>Checking the stick, please wait...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;Checked:&lt;/b&gt; 0 of %1 files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&lt;b&gt;Reading back:&lt;/b&gt; %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&lt;b&gt;Checked:&lt;/b&gt; %1 of %2 files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+10"/>
+        <source>Checking the stick: passed. %n file(s) read back from the stick hold what was written.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../install/persistence.cpp" line="+209"/>
+        <source>The stick keeps the changes made in the live system: the file %1 it already held is kept as it is, with %2 MiB for changes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The stick keeps the changes made in the live system: %1 MiB are kept for them in the file %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../install/persistencefile.cpp" line="+46"/>
+        <source>Making the file system for the live system&apos;s changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+4"/>
+        <source>The folder %1 could not be created.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>mkfs.ext4 failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Telling %1 to keep the changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../install/rawdisk.cpp" line="+65"/>
+        <location line="+25"/>
+        <source>%1 is not a block device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-9"/>
+        <source>%1 is in use: a partition of it is still mounted, or another program holds it open (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+114"/>
+        <source>the device ended before the image did</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../install/stickcheck.cpp" line="-362"/>
+        <source>Checking the stick</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+130"/>
+        <source>Reading the disk image %1 again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>7z gave back other files than the disk image listed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>%1 could not be read back from the stick: %2. The stick may be faulty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+199"/>
+        <source>The stick gave back different data for %1 than was written. The stick may be faulty, or smaller than it claims.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../system/diskidentity.cpp" line="+114"/>
+        <source>%1 is no longer there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 was %2, now %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+1"/>
+        <location line="+140"/>
+        <location line="+1"/>
+        <source>none</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-139"/>
+        <source>The disk&apos;s node</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Its device number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Its sequence number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Its serial number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Its model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Its size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Its partition table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Its partition table&apos;s identifier</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>%1 has appeared.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is gone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The file system of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The UUID of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The PARTUUID of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The label of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <location line="+21"/>
+        <location line="+26"/>
+        <source>%1 could not be opened: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-36"/>
+        <source>%1 is locked by another program that is changing it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 or one of its partitions is in use: it is mounted somewhere, used as swap, carries another device, or another program holds it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>%1 is not claimed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>%1 is no block device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 now names another device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 now names another device (%2, shown was %3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 now holds another disk (sequence number %2, shown was %3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../system/diskuse.cpp" line="+143"/>
+        <source>%1 is mounted at %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 is mounted at %2 in another mount namespace (by another program or container).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 is in use as swap.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 carries the device %2 (device-mapper, LVM or RAID).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 is held open exclusively by another program.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../unpack/fatlimit.cpp" line="+20"/>
+        <source>Checking the image&apos;s files against the stick</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is %2; a FAT32 stick holds files up to 4 GB.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../window/keyboard.cpp" line="+184"/>
+        <source>Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Disk image type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Disk image file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Welcome</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Progress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../window/wholestick.cpp" line="-114"/>
+        <source>Checking %1: reading it back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 of %2 read back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Finishing %1: flushing the writes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Writing %1 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 of %2 written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 written (%2% of the file read)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1/s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>%1 is incomplete: it now holds part of an image and will not start. Write the image again, or choose the stick in the drive list and prepare it as an ordinary FAT stick.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1 failed:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Checked: the stick holds the image exactly.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The check failed: what %1 holds differs from the image from byte %2 on. The stick may be failing; write the image again or use another stick.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The image matches the SHA-256 sum published beside it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The image does NOT match the SHA-256 sum published beside it (%1, the image has %2): it may be damaged or not the one published.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>A stick written this way needs no uninstall. To make it an ordinary FAT stick again, choose it in the drive list and prepare it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>After rebooting, select the USB boot option in the BIOS boot menu.
+Reboot now?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>%1 is not a disk image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+39"/>
+        <source>Nothing was written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-33"/>
+        <source>%1 is not there</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The image does not fit on %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>%1 is in use by a program.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 has changed or is in use</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+65"/>
+        <source>The write to %1 was stopped before anything was written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The write to %1 was stopped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The image was written whole to %1, but its check was stopped: the stick was not read back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Writing stopped</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WriteImageDialog</name>
+    <message>
+        <location filename="../window/writeimagedialog.cpp" line="+24"/>
+        <source>Write the image over %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Erase and write</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>no model name</source>
+        <translation type="unfinished">kein Modellname</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>size known once decompressed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The image %1 (%2, %3) is to be written as it is over the whole of %4 (%5, %6).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>It has no partitions.</source>
+        <translation type="unfinished">Es hat keine Partitionen.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>It holds:</source>
+        <translation type="unfinished">Es enthält:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>unknown file system</source>
+        <translation type="unfinished">unbekanntes Dateisystem</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1: %2, no label</source>
+        <translation type="unfinished">%1: %2, keine Bezeichnung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1: %2, label &quot;%3&quot;</source>
+        <translation type="unfinished">%1: %2, Bezeichnung „%3“</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>, mounted at %1</source>
+        <translation type="unfinished">, eingehängt unter %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Everything on %1 will be erased.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ostrakin</name>
     <message>
-        <location filename="../catalogue/catalogue.cpp" line="+33"/>
+        <location filename="../catalogue/catalogue.cpp" line="+35"/>
         <source>Arch Linux is a lightweight distribution optimized for speed and flexibility.</source>
         <translation>Arch Linux ist eine schlanke Distribution, die auf Geschwindigkeit und Flexibilität ausgelegt ist.</translation>
     </message>
@@ -1774,7 +2820,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>Willkommen bei &lt;a href=&quot;%1&quot;&gt;Ostrakin&lt;/a&gt;, einem Werkzeug, das Linux- und BSD-Distributionen ohne CD von einem USB-Stick oder der Festplatte startet. So geht es:&lt;ol&gt;&lt;li&gt;Wählen Sie oben eine Distribution und eine Version zum Herunterladen, oder geben Sie unten selbst Dateien zum Laden an.&lt;/li&gt;&lt;li&gt;Wählen Sie eine Installationsart und drücken Sie OK, um die Installation zu beginnen.&lt;/li&gt;&lt;/ol&gt;</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+59"/>
         <source>Homepage:</source>
         <translation>Webseite:</translation>
     </message>
@@ -1788,6 +2834,11 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <source>Install Notes:</source>
         <translation>Installationshinweise:</translation>
     </message>
+    <message>
+        <location filename="../window/wholestick.cpp" line="-34"/>
+        <source>3. Checking the Stick</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ostrakinui</name>
@@ -1800,12 +2851,12 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <location line="+27"/>
         <location line="+85"/>
         <location line="+51"/>
-        <location line="+256"/>
+        <location line="+261"/>
         <source>...</source>
         <translation>...</translation>
     </message>
     <message>
-        <location line="-389"/>
+        <location line="-394"/>
         <source>Select disk image file</source>
         <translation>Abbilddatei auswählen</translation>
     </message>
@@ -1961,12 +3012,12 @@ p, li { white-space: pre-wrap; }
     </message>
     <message>
         <location line="+23"/>
-        <location line="+291"/>
+        <location line="+296"/>
         <source>background: transparent;</source>
         <translation>background: transparent;</translation>
     </message>
     <message>
-        <location line="-278"/>
+        <location line="-283"/>
         <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
 &lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
 p, li { white-space: pre-wrap; }
@@ -1987,6 +3038,11 @@ p, li { white-space: pre-wrap; }
         <location line="+5"/>
         <source>Floppy</source>
         <translation>Diskette</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Whole stick</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+20"/>
