@@ -7,37 +7,37 @@
         <location filename="../window/persistdialog.cpp" line="+21"/>
         <location line="+31"/>
         <source>Keep changes</source>
-        <translation type="unfinished"></translation>
+        <translation>Änderungen behalten</translation>
     </message>
     <message>
         <location line="-28"/>
         <source>Keep changes made in the live system on this stick?</source>
-        <translation type="unfinished"></translation>
+        <translation>Im Live-System vorgenommene Änderungen auf diesem USB-Stick behalten?</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The stick already holds a file with the changes of an earlier live session (%1 MiB). It is kept as it is and used again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der USB-Stick enthält bereits eine Datei mit den Änderungen einer früheren Live-Sitzung (%1 MiB). Sie bleibt, wie sie ist, und wird wieder verwendet.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Files, settings and installed programs are then kept for the next start, in a file on the stick of the size chosen here.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateien, Einstellungen und installierte Programme bleiben dann für den nächsten Start erhalten, in einer Datei auf dem USB-Stick mit der hier gewählten Größe.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source> MiB</source>
-        <translation type="unfinished"></translation>
+        <translation> MiB</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Space for changes:</source>
-        <translation type="unfinished"></translation>
+        <translation>Platz für Änderungen:</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>No</source>
-        <translation type="unfinished"></translation>
+        <translation>Nein</translation>
     </message>
 </context>
 <context>
@@ -252,17 +252,17 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
     <message>
         <location line="+11"/>
         <source>Choose a USB drive</source>
-        <translation type="unfinished"></translation>
+        <translation>USB-Laufwerk wählen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>An image is written whole only to a USB drive. Choose &quot;USB Drive&quot; as the type, then the stick.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Abbild wird nur auf ein USB-Laufwerk als Ganzes geschrieben. Wählen Sie als Typ „USB-Laufwerk“ und dann den USB-Stick.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>No USB flash drives were found. Insert the stick the image is to be written to.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es wurde kein USB-Stick gefunden. Stecken Sie den USB-Stick ein, auf den das Abbild geschrieben werden soll.</translation>
     </message>
     <message>
         <location line="+18"/>
@@ -323,7 +323,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
     <message>
         <location line="+4"/>
         <source>An earlier install of Ostrakin did not finish: it was stopped before it was complete, and some of its files may still be on this computer. Remove them?</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine frühere Installation von Ostrakin wurde nicht abgeschlossen: Sie wurde abgebrochen, bevor sie vollständig war, und einige ihrer Dateien könnten noch auf diesem Computer sein. Diese Dateien entfernen?</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -380,17 +380,17 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
     <message>
         <location filename="../install/persiststeps.cpp" line="+81"/>
         <source>Writing the file for the live system&apos;s changes</source>
-        <translation type="unfinished"></translation>
+        <translation>Schreiben der Datei für die Änderungen des Live-Systems</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>mkfs.ext4 was not found.</source>
-        <translation type="unfinished"></translation>
+        <translation>mkfs.ext4 wurde nicht gefunden.</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Writing the file for the live system&apos;s changes (%1 MiB), please wait...</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei für die Änderungen des Live-Systems wird geschrieben (%1 MiB), bitte warten...</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -447,17 +447,17 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
     <message numerus="yes">
         <location line="+80"/>
         <source>%n file(s) of the image were left out because they have the names of Ostrakin&apos;s own files on the target: %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Datei des Abbilds wurde ausgelassen, weil sie den Namen einer eigenen Datei von Ostrakin auf dem Ziel trägt: %1</numerusform>
+            <numerusform>%n Dateien des Abbilds wurden ausgelassen, weil sie die Namen eigener Dateien von Ostrakin auf dem Ziel tragen: %1</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+7"/>
         <source>%n file(s) of the image were left out because their names differ from another of its files only in letter case, which the target does not tell apart: %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Datei des Abbilds wurde ausgelassen, weil sich ihr Name von dem einer anderen Datei des Abbilds nur in der Groß- und Kleinschreibung unterscheidet, die das Ziel nicht auseinanderhält: %1</numerusform>
+            <numerusform>%n Dateien des Abbilds wurden ausgelassen, weil sich ihre Namen von denen anderer Dateien des Abbilds nur in der Groß- und Kleinschreibung unterscheiden, die das Ziel nicht auseinanderhält: %1</numerusform>
         </translation>
     </message>
     <message>
@@ -557,7 +557,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
     <message>
         <location line="+5"/>
         <source>7z %1 before it had unpacked every file.</source>
-        <translation type="unfinished"></translation>
+        <translation>7z %1, bevor es alle Dateien entpackt hatte.</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -567,40 +567,40 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
     <message>
         <location line="+4"/>
         <source>A file of the image is larger than the target %1 takes in one file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Datei des Abbilds ist größer, als das Ziel %1 in einer Datei aufnehmen kann.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>%1 is larger than the target %2 takes in one file.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist größer, als das Ziel %2 in einer Datei aufnehmen kann.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Writing to the target %1 failed (%2); the target may be full.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Schreiben auf das Ziel %1 ist fehlgeschlagen (%2); das Ziel ist möglicherweise voll.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>7z could not unpack the disk image %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>7z konnte das Abbild %1 nicht entpacken: %2</translation>
     </message>
     <message numerus="yes">
         <location line="+7"/>
         <source>%n file(s) of the image were not written, and 7z told no reason: %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Datei des Abbilds wurde nicht geschrieben, und 7z nannte keinen Grund: %1</numerusform>
+            <numerusform>%n Dateien des Abbilds wurden nicht geschrieben, und 7z nannte keinen Grund: %1</numerusform>
         </translation>
     </message>
     <message>
         <location line="+7"/>
         <source>%1 on the target is no file, but the disk image lists one of %2 bytes.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 auf dem Ziel ist keine Datei, aber das Abbild führt dort eine Datei mit %2 Bytes auf.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>%1 on the target holds %2 bytes, but the disk image lists %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 auf dem Ziel enthält %2 Bytes, aber das Abbild führt %3 auf.</translation>
     </message>
     <message>
         <location line="+15"/>
@@ -982,19 +982,21 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
     <message>
         <location line="-9"/>
         <source>%1 lies on a disk that holds the running system&apos;s / or /boot, a file system or the swap of the running system. Ostrakin writes its boot code only to a separate USB drive.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 liegt auf einer Festplatte mit / oder /boot, einem Dateisystem oder dem Swap-Bereich des laufenden Systems. Ostrakin schreibt seinen Startcode nur auf ein eigenes USB-Laufwerk.</translation>
     </message>
     <message>
         <location line="+28"/>
         <source>%1 lies on a read-only disk.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 liegt auf einem schreibgeschützten Laufwerk.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>The disk of %1 is in use:
 %2
 Ostrakin writes boot code to the disk only while nothing else uses it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Laufwerk von %1 wird verwendet:
+%2
+Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es verwendet.</translation>
     </message>
     <message>
         <source>%1 lies on a disk that holds the running system&apos;s / or /boot. Ostrakin writes its boot code only to a separate USB drive.</source>
@@ -1261,7 +1263,7 @@ Ostrakin writes boot code to the disk only while nothing else uses it.</source>
     <message>
         <location line="+96"/>
         <source>UEFI start was not set up: the stick starts only when the computer starts in BIOS (legacy or CSM) mode. Debian&apos;s signed boot loaders are missing; install the packages shim-signed and grub-efi-amd64-signed (missing: %1), then install again to start the stick in UEFI mode too.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Start über UEFI wurde nicht eingerichtet: Der USB-Stick startet nur, wenn der Computer im BIOS-Modus (Legacy oder CSM) startet. Die signierten Bootloader von Debian fehlen; installieren Sie die Pakete shim-signed und grub-efi-amd64-signed (es fehlt: %1) und installieren Sie danach erneut, damit der USB-Stick auch im UEFI-Modus startet.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -1441,12 +1443,12 @@ Ostrakin writes boot code to the disk only while nothing else uses it.</source>
     <message>
         <location line="+67"/>
         <source>the list could not be written to a temporary folder</source>
-        <translation type="unfinished"></translation>
+        <translation>die Liste konnte nicht in einen temporären Ordner geschrieben werden</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>the signature could not be written to a temporary folder</source>
-        <translation type="unfinished"></translation>
+        <translation>die Signatur konnte nicht in einen temporären Ordner geschrieben werden</translation>
     </message>
     <message>
         <location filename="../install/bootoptions.cpp" line="+71"/>
@@ -1561,35 +1563,37 @@ Ostrakin writes boot code to the disk only while nothing else uses it.</source>
     <message>
         <location filename="../install/preparerun.cpp" line="+30"/>
         <source>What %1 is could not be read before.</source>
-        <translation type="unfinished"></translation>
+        <translation>Welches Laufwerk %1 ist, konnte vorher nicht ermittelt werden.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>%1 is no longer the disk that was shown:
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist nicht mehr das angezeigte Laufwerk:
+%2</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 is a fixed internal disk. Ostrakin prepares only a removable or USB drive, or a disk image.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist eine fest eingebaute Festplatte. Ostrakin bereitet nur ein Wechsel- oder USB-Laufwerk oder ein Abbild vor.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>%1 is read-only.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist schreibgeschützt.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 holds a file system or the swap of the running system.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 enthält ein Dateisystem oder den Swap-Bereich des laufenden Systems.</translation>
     </message>
     <message>
         <location line="+19"/>
         <location line="+119"/>
         <source>%1 is in use:
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wird verwendet:
+%2</translation>
     </message>
     <message>
         <location line="-110"/>
@@ -1609,22 +1613,22 @@ Ostrakin writes boot code to the disk only while nothing else uses it.</source>
     <message>
         <location line="+10"/>
         <source>Mounting %1 back at %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiedereinhängen von %1 unter %2</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>%1 was mounted back at %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wurde wieder unter %2 eingehängt.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 could not be mounted back at %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht wieder unter %2 eingehängt werden: %3</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Checking %1 before erasing it</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfen von %1 vor dem Löschen</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1634,23 +1638,24 @@ Ostrakin writes boot code to the disk only while nothing else uses it.</source>
     <message>
         <location line="+9"/>
         <source>Nothing was changed on %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Auf %1 wurde nichts verändert.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Nothing was erased: the partition table of %1 is unchanged.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es wurde nichts gelöscht: Die Partitionstabelle von %1 ist unverändert.</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>%1
 %2 is in use and would not unmount.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1
+%2 wird verwendet und ließ sich nicht aushängen.</translation>
     </message>
     <message>
         <location line="+27"/>
         <source>%1 may be half-prepared: sfdisk changed its partition table or file systems before it stopped, so nothing was mounted back.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist möglicherweise nur halb vorbereitet: sfdisk hat seine Partitionstabelle oder Dateisysteme verändert, bevor es anhielt, daher wurde nichts wieder eingehängt.</translation>
     </message>
     <message>
         <source>%1
@@ -1676,22 +1681,22 @@ Ostrakin writes boot code to the disk only while nothing else uses it.</source>
     <message>
         <location filename="../install/imagewrite.cpp" line="+70"/>
         <source>Reading the image %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Lesen des Abbilds %1</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Opening %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Öffnen von %1</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>%1 is no longer the disk that was shown: it was replaced. Nothing was written.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist nicht mehr das angezeigte Laufwerk: Es wurde ausgetauscht. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>%1 now holds %2, not the %3 that was shown. Nothing was written.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 fasst jetzt %2, nicht die angezeigten %3. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -1703,77 +1708,77 @@ Ostrakin writes boot code to the disk only while nothing else uses it.</source>
         <location line="+2"/>
         <location line="+4"/>
         <source>Nothing was written to %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Auf %1 wurde nichts geschrieben.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 changed while its partitions were unmounted. Nothing was written.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat sich verändert, während seine Partitionen ausgehängt waren. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
         <location line="+22"/>
         <source>Not enough memory for the write buffers.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht genug Arbeitsspeicher für die Schreibpuffer.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Writing the image to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Schreiben des Abbilds auf %1</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>The image is larger than %1 (%2): it goes on past the disk&apos;s end. %1 now holds only the first %3 of it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Abbild ist größer als %1 (%2): Es reicht über das Ende des Laufwerks hinaus. %1 enthält jetzt nur die ersten %3 davon.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Writing at byte %1 of %2 failed: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Schreiben auf %2 bei Byte %1 ist fehlgeschlagen: %3</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>The write was stopped after %1 of the image.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Schreiben wurde nach %1 des Abbilds abgebrochen.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>%1 (%2 data): %3, at byte %4 of the image (byte %5 of the file).</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (Daten: %2): %3, bei Byte %4 des Abbilds (Byte %5 der Datei).</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>The image is empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Abbild ist leer.</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Flushing the writes to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Endgültiges Schreiben der Daten auf %1</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Reading %1 back</source>
-        <translation type="unfinished"></translation>
+        <translation>Zurücklesen von %1</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Reading at byte %1 failed: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Lesen bei Byte %1 ist fehlgeschlagen: %2</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Not enough memory for the read buffers.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht genug Arbeitsspeicher für die Lesepuffer.</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>The check was stopped; the image was written whole but not read back.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Prüfung wurde abgebrochen; das Abbild wurde vollständig geschrieben, aber nicht zurückgelesen.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>The system has not read the new partition table of %1 (%2): unplug the stick and plug it in again before using it here.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das System hat die neue Partitionstabelle von %1 nicht gelesen (%2): Ziehen Sie den USB-Stick ab und stecken Sie ihn wieder ein, bevor Sie ihn hier verwenden.</translation>
     </message>
     <message>
         <location filename="../install/rollback.cpp" line="-6"/>
@@ -1822,9 +1827,9 @@ Ostrakin writes boot code to the disk only while nothing else uses it.</source>
     <message numerus="yes">
         <location line="+6"/>
         <source>%n file(s) of the image were left out because their names at the top of the disk start with a dot, as hidden files that can change how this computer starts do.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Datei des Abbilds wurde ausgelassen, weil ihr Name auf der obersten Ebene des Datenträgers mit einem Punkt beginnt, wie bei versteckten Dateien, die verändern können, wie dieser Computer startet.</numerusform>
+            <numerusform>%n Dateien des Abbilds wurden ausgelassen, weil ihre Namen auf der obersten Ebene des Datenträgers mit einem Punkt beginnen, wie bei versteckten Dateien, die verändern können, wie dieser Computer startet.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -2008,305 +2013,305 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
     <message>
         <location filename="../app/session.cpp" line="+67"/>
         <source>the account that asked for root is unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>das Konto, das Root-Rechte angefordert hat, ist unbekannt</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 is not an absolute path</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist kein absoluter Pfad</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>%1 does not exist</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 existiert nicht</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 is not a socket</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist kein Socket</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 belongs to user %2, not to user %3 who asked</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 gehört dem Benutzer %2, nicht dem anfragenden Benutzer %3</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>%1 is not a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist kein Ordner</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>%1 can be changed by other users</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann von anderen Benutzern geändert werden</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>DISPLAY is not set</source>
-        <translation type="unfinished"></translation>
+        <translation>DISPLAY ist nicht gesetzt</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>the X display %1 refused the connection (no server there, or no authorization for it)</source>
-        <translation type="unfinished"></translation>
+        <translation>die X-Anzeige %1 hat die Verbindung abgelehnt (dort läuft kein Server, oder es fehlt die Berechtigung dafür)</translation>
     </message>
     <message>
         <location line="+32"/>
         <source>no Wayland socket was passed</source>
-        <translation type="unfinished"></translation>
+        <translation>es wurde kein Wayland-Socket übergeben</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>the Wayland socket was refused: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>der Wayland-Socket wurde abgelehnt: %1</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ostrakin cannot open its window: %1, and %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ostrakin kann sein Fenster nicht öffnen: %1, und %2.</translation>
     </message>
     <message>
         <location filename="../catalogue/releaseindex.cpp" line="-171"/>
         <source>Checking the signature of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfen der Signatur von %1</translation>
     </message>
     <message>
         <location line="+33"/>
         <location line="+277"/>
         <source>bad signature: %1 is not what %2 signed</source>
-        <translation type="unfinished"></translation>
+        <translation>ungültige Signatur: %1 ist nicht das, was %2 signiert hat</translation>
     </message>
     <message>
         <location line="-274"/>
         <location line="+282"/>
         <source>unknown key: %1 is signed with key %2, which is not %3&apos;s signing key</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekannter Schlüssel: %1 ist mit dem Schlüssel %2 signiert, der nicht der Signaturschlüssel von %3 ist</translation>
     </message>
     <message>
         <location line="-277"/>
         <source>unknown key: %1 is signed with key %2, not with %3&apos;s signing key %4</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekannter Schlüssel: %1 ist mit dem Schlüssel %2 signiert, nicht mit dem Signaturschlüssel %4 von %3</translation>
     </message>
     <message>
         <location line="+7"/>
         <location line="+277"/>
         <source>the signature could not be checked: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>die Signatur konnte nicht geprüft werden: %1</translation>
     </message>
     <message>
         <location line="-266"/>
         <source>the signature %1 is missing</source>
-        <translation type="unfinished"></translation>
+        <translation>die Signatur %1 fehlt</translation>
     </message>
     <message>
         <location line="+99"/>
         <source>the signed list %1 does not name %2</source>
-        <translation type="unfinished"></translation>
+        <translation>die signierte Liste %1 nennt %2 nicht</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>changed file: %1 does not match the signed list %2 (SHA-256 %3 expected, it has %4)</source>
-        <translation type="unfinished"></translation>
+        <translation>veränderte Datei: %1 stimmt nicht mit der signierten Liste %2 überein (SHA-256 %3 erwartet, die Datei hat %4)</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>Finding the file in %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Suchen der Datei in %1</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>not in the list: %1 names no file %2</source>
-        <translation type="unfinished"></translation>
+        <translation>nicht in der Liste: %1 nennt keine Datei %2</translation>
     </message>
     <message>
         <location line="+82"/>
         <source>Finding %1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Suchen von %1 %2</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>neither %1 nor the archive %2 has this release</source>
-        <translation type="unfinished"></translation>
+        <translation>weder %1 noch das Archiv %2 hat diese Version</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 does not have this release</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat diese Version nicht</translation>
     </message>
     <message>
         <location line="+54"/>
         <source>The files were verified against %1&apos;s signing key.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Dateien wurden mit dem Signaturschlüssel von %1 geprüft.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>The files were not verified against a published checksum.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Dateien wurden nicht anhand einer veröffentlichten Prüfsumme geprüft.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The files match the checksum published by %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Dateien stimmen mit der von %1 veröffentlichten Prüfsumme überein.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>They were not verified against a signing key: its keyring is not installed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie wurden nicht mit einem Signaturschlüssel geprüft: Sein Schlüsselbund ist nicht installiert.</translation>
     </message>
     <message>
         <location filename="../install/imagesource.cpp" line="-100"/>
         <source>uncompressed</source>
-        <translation type="unfinished"></translation>
+        <translation>unkomprimiert</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Disk images (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbilder (%1)</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Dateien (*)</translation>
     </message>
     <message>
         <location line="+73"/>
         <source>%1 is empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist leer.</translation>
     </message>
     <message>
         <location line="+25"/>
         <source>%1 does not decompress as %2 data: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 lässt sich nicht als %2-Daten entpacken: %3</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>%1 holds only %2 bytes, too few for a disk image.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 enthält nur %2 Bytes, zu wenig für ein Abbild.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>%1 is a web page or other markup, not a disk image. A download may have brought the server&apos;s page instead of the image.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist eine Webseite oder anderes Markup, kein Abbild. Möglicherweise hat ein Download die Seite des Servers statt des Abbilds geliefert.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>%1 is a text file, not a disk image.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist eine Textdatei, kein Abbild.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>The image holds %1 (%2 bytes), but %3 holds only %4 (%5 bytes).</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Abbild umfasst %1 (%2 Bytes), %3 fasst aber nur %4 (%5 Bytes).</translation>
     </message>
     <message>
         <location filename="../install/ostrakin_stickcheck.cpp" line="+25"/>
         <source>Checking the stick, please wait...</source>
-        <translation type="unfinished"></translation>
+        <translation>Der USB-Stick wird geprüft, bitte warten...</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&lt;b&gt;Checked:&lt;/b&gt; 0 of %1 files</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Geprüft:&lt;/b&gt; 0 von %1 Dateien</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>&lt;b&gt;Reading back:&lt;/b&gt; %1</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Zurücklesen:&lt;/b&gt; %1</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>&lt;b&gt;Checked:&lt;/b&gt; %1 of %2 files</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Geprüft:&lt;/b&gt; %1 von %2 Dateien</translation>
     </message>
     <message numerus="yes">
         <location line="+10"/>
         <source>Checking the stick: passed. %n file(s) read back from the stick hold what was written.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Prüfung des USB-Sticks bestanden: %n vom USB-Stick zurückgelesene Datei enthält, was geschrieben wurde.</numerusform>
+            <numerusform>Prüfung des USB-Sticks bestanden: %n vom USB-Stick zurückgelesene Dateien enthalten, was geschrieben wurde.</numerusform>
         </translation>
     </message>
     <message>
         <location filename="../install/persistence.cpp" line="+209"/>
         <source>The stick keeps the changes made in the live system: the file %1 it already held is kept as it is, with %2 MiB for changes.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der USB-Stick behält die im Live-System vorgenommenen Änderungen: Die bereits vorhandene Datei %1 bleibt, wie sie ist, mit %2 MiB für Änderungen.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The stick keeps the changes made in the live system: %1 MiB are kept for them in the file %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der USB-Stick behält die im Live-System vorgenommenen Änderungen: Dafür sind %1 MiB in der Datei %2 vorgesehen.</translation>
     </message>
     <message>
         <location filename="../install/persistencefile.cpp" line="+46"/>
         <source>Making the file system for the live system&apos;s changes</source>
-        <translation type="unfinished"></translation>
+        <translation>Anlegen des Dateisystems für die Änderungen des Live-Systems</translation>
     </message>
     <message>
         <location line="+3"/>
         <location line="+4"/>
         <source>The folder %1 could not be created.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>mkfs.ext4 failed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>mkfs.ext4 ist fehlgeschlagen: %1</translation>
     </message>
     <message>
         <location line="+21"/>
         <source>Telling %1 to keep the changes</source>
-        <translation type="unfinished"></translation>
+        <translation>Anpassen von %1, damit die Änderungen behalten werden</translation>
     </message>
     <message>
         <location filename="../install/rawdisk.cpp" line="+65"/>
         <location line="+25"/>
         <source>%1 is not a block device.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist kein Blockgerät.</translation>
     </message>
     <message>
         <location line="-9"/>
         <source>%1 is in use: a partition of it is still mounted, or another program holds it open (%2).</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wird verwendet: Eine seiner Partitionen ist noch eingehängt, oder ein anderes Programm hält es geöffnet (%2).</translation>
     </message>
     <message>
         <location line="+114"/>
         <source>the device ended before the image did</source>
-        <translation type="unfinished"></translation>
+        <translation>das Gerät endete vor dem Abbild</translation>
     </message>
     <message>
         <location filename="../install/stickcheck.cpp" line="-362"/>
         <source>Checking the stick</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfen des USB-Sticks</translation>
     </message>
     <message>
         <location line="+130"/>
         <source>Reading the disk image %1 again</source>
-        <translation type="unfinished"></translation>
+        <translation>Erneutes Lesen des Abbilds %1</translation>
     </message>
     <message>
         <location line="+35"/>
         <source>7z gave back other files than the disk image listed.</source>
-        <translation type="unfinished"></translation>
+        <translation>7z lieferte andere Dateien, als das Abbild aufführte.</translation>
     </message>
     <message>
         <location line="+35"/>
         <source>%1 could not be read back from the stick: %2. The stick may be faulty.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht vom USB-Stick zurückgelesen werden: %2. Der USB-Stick ist möglicherweise defekt.</translation>
     </message>
     <message>
         <location line="+199"/>
         <source>The stick gave back different data for %1 than was written. The stick may be faulty, or smaller than it claims.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der USB-Stick lieferte für %1 andere Daten zurück, als geschrieben wurden. Der USB-Stick ist möglicherweise defekt oder kleiner, als er angibt.</translation>
     </message>
     <message>
         <location filename="../system/diskidentity.cpp" line="+114"/>
         <source>%1 is no longer there.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist nicht mehr vorhanden.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>%1 was %2, now %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 war %2, jetzt %3.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -2314,311 +2319,312 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <location line="+140"/>
         <location line="+1"/>
         <source>none</source>
-        <translation type="unfinished"></translation>
+        <translation>nicht vorhanden</translation>
     </message>
     <message>
         <location line="-139"/>
         <source>The disk&apos;s node</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Geräteknoten des Laufwerks</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Its device number</source>
-        <translation type="unfinished"></translation>
+        <translation>Seine Gerätenummer</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Its sequence number</source>
-        <translation type="unfinished"></translation>
+        <translation>Seine Sequenznummer</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Its serial number</source>
-        <translation type="unfinished"></translation>
+        <translation>Seine Seriennummer</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Its model</source>
-        <translation type="unfinished"></translation>
+        <translation>Sein Modell</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Its size</source>
-        <translation type="unfinished"></translation>
+        <translation>Seine Größe</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Its partition table</source>
-        <translation type="unfinished"></translation>
+        <translation>Seine Partitionstabelle</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Its partition table&apos;s identifier</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Kennung seiner Partitionstabelle</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>%1 has appeared.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist hinzugekommen.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>%1 is gone.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist verschwunden.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The file system of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Dateisystem von %1</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The UUID of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die UUID von %1</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The PARTUUID of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die PARTUUID von %1</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The label of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Bezeichnung von %1</translation>
     </message>
     <message>
         <location line="+37"/>
         <location line="+21"/>
         <location line="+26"/>
         <source>%1 could not be opened: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht geöffnet werden: %2</translation>
     </message>
     <message>
         <location line="-36"/>
         <source>%1 is locked by another program that is changing it.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist von einem anderen Programm gesperrt, das es gerade verändert.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>%1 or one of its partitions is in use: it is mounted somewhere, used as swap, carries another device, or another program holds it.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 oder eine seiner Partitionen wird verwendet: Es ist irgendwo eingehängt, dient als Swap-Bereich, trägt ein anderes Gerät, oder ein anderes Programm belegt es.</translation>
     </message>
     <message>
         <location line="+22"/>
         <source>%1 is not claimed.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist nicht exklusiv geöffnet.</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>%1 is no block device.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist kein Blockgerät.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 now names another device.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 bezeichnet jetzt ein anderes Gerät.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>%1 now names another device (%2, shown was %3).</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 bezeichnet jetzt ein anderes Gerät (%2, angezeigt war %3).</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>%1 now holds another disk (sequence number %2, shown was %3).</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 steht jetzt für ein anderes Laufwerk (Sequenznummer %2, angezeigt war %3).</translation>
     </message>
     <message>
         <location filename="../system/diskuse.cpp" line="+143"/>
         <source>%1 is mounted at %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist unter %2 eingehängt.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 is mounted at %2 in another mount namespace (by another program or container).</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist in einem anderen Mount-Namensraum unter %2 eingehängt (von einem anderen Programm oder Container).</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>%1 is in use as swap.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wird als Swap-Bereich verwendet.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 carries the device %2 (device-mapper, LVM or RAID).</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 trägt das Gerät %2 (device-mapper, LVM oder RAID).</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>%1 is held open exclusively by another program.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wird von einem anderen Programm exklusiv geöffnet gehalten.</translation>
     </message>
     <message>
         <location filename="../unpack/fatlimit.cpp" line="+20"/>
         <source>Checking the image&apos;s files against the stick</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgleichen der Dateien des Abbilds mit dem USB-Stick</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>%1 is %2; a FAT32 stick holds files up to 4 GB.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist %2 groß; ein FAT32-USB-Stick nimmt nur Dateien bis 4 GB auf.</translation>
     </message>
     <message>
         <location filename="../window/keyboard.cpp" line="+184"/>
         <source>Version</source>
-        <translation type="unfinished"></translation>
+        <translation>Version</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Disk image type</source>
-        <translation type="unfinished"></translation>
+        <translation>Art des Abbilds</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Disk image file</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbilddatei</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Welcome</source>
-        <translation type="unfinished"></translation>
+        <translation>Willkommen</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Progress</source>
-        <translation type="unfinished"></translation>
+        <translation>Fortschritt</translation>
     </message>
     <message>
         <location filename="../window/wholestick.cpp" line="-114"/>
         <source>Checking %1: reading it back</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfen von %1: Zurücklesen</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 of %2 read back</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 von %2 zurückgelesen</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Finishing %1: flushing the writes</source>
-        <translation type="unfinished"></translation>
+        <translation>Abschließen von %1: endgültiges Schreiben der Daten</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Writing %1 to %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Schreiben von %1 auf %2</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>%1 of %2 written</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 von %2 geschrieben</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 written (%2% of the file read)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 geschrieben (%2 % der Datei gelesen)</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>%1/s</source>
-        <translation type="unfinished"></translation>
+        <translation>%1/s</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>%1 left</source>
-        <translation type="unfinished"></translation>
+        <translation>noch %1</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>%1 is incomplete: it now holds part of an image and will not start. Write the image again, or choose the stick in the drive list and prepare it as an ordinary FAT stick.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist unvollständig: Es enthält jetzt nur einen Teil eines Abbilds und startet nicht. Schreiben Sie das Abbild erneut, oder wählen Sie den USB-Stick in der Laufwerksliste und bereiten Sie ihn als gewöhnlichen FAT-USB-Stick vor.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>%1 failed:</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 fehlgeschlagen:</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Checked: the stick holds the image exactly.</source>
-        <translation type="unfinished"></translation>
+        <translation>Geprüft: Der USB-Stick enthält das Abbild genau.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The check failed: what %1 holds differs from the image from byte %2 on. The stick may be failing; write the image again or use another stick.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Prüfung ist fehlgeschlagen: Der Inhalt von %1 weicht ab Byte %2 vom Abbild ab. Der USB-Stick ist möglicherweise defekt; schreiben Sie das Abbild erneut oder verwenden Sie einen anderen USB-Stick.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>The image matches the SHA-256 sum published beside it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Abbild stimmt mit der daneben veröffentlichten SHA-256-Summe überein.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The image does NOT match the SHA-256 sum published beside it (%1, the image has %2): it may be damaged or not the one published.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Abbild stimmt NICHT mit der daneben veröffentlichten SHA-256-Summe überein (%1, das Abbild hat %2): Es ist möglicherweise beschädigt oder nicht das veröffentlichte.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>A stick written this way needs no uninstall. To make it an ordinary FAT stick again, choose it in the drive list and prepare it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein so beschriebener USB-Stick muss nicht deinstalliert werden. Um ihn wieder zu einem gewöhnlichen FAT-USB-Stick zu machen, wählen Sie ihn in der Laufwerksliste und bereiten Sie ihn vor.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>After rebooting, select the USB boot option in the BIOS boot menu.
 Reboot now?</source>
-        <translation type="unfinished"></translation>
+        <translation>Wählen Sie nach dem Neustart im Startmenü des BIOS das Starten von USB.
+Jetzt neu starten?</translation>
     </message>
     <message>
         <location line="+20"/>
         <source>%1 is not a disk image</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist kein Abbild</translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+39"/>
         <source>Nothing was written.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es wurde nichts geschrieben.</translation>
     </message>
     <message>
         <location line="-33"/>
         <source>%1 is not there</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist nicht vorhanden</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>The image does not fit on %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Abbild passt nicht auf %1</translation>
     </message>
     <message>
         <location line="+25"/>
         <source>%1 is in use by a program.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wird von einem Programm verwendet.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 has changed or is in use</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat sich verändert oder wird verwendet</translation>
     </message>
     <message>
         <location line="+65"/>
         <source>The write to %1 was stopped before anything was written.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Schreiben auf %1 wurde abgebrochen, bevor etwas geschrieben wurde.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The write to %1 was stopped.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Schreiben auf %1 wurde abgebrochen.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The image was written whole to %1, but its check was stopped: the stick was not read back.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Abbild wurde vollständig auf %1 geschrieben, aber seine Prüfung wurde abgebrochen: Der USB-Stick wurde nicht zurückgelesen.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Writing stopped</source>
-        <translation type="unfinished"></translation>
+        <translation>Schreiben abgebrochen</translation>
     </message>
 </context>
 <context>
@@ -2626,62 +2632,62 @@ Reboot now?</source>
     <message>
         <location filename="../window/writeimagedialog.cpp" line="+24"/>
         <source>Write the image over %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 mit dem Abbild überschreiben?</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Erase and write</source>
-        <translation type="unfinished"></translation>
+        <translation>Löschen und schreiben</translation>
     </message>
     <message>
         <location line="+18"/>
         <source>no model name</source>
-        <translation type="unfinished">kein Modellname</translation>
+        <translation>kein Modellname</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>size known once decompressed</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe erst nach dem Entpacken bekannt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The image %1 (%2, %3) is to be written as it is over the whole of %4 (%5, %6).</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Abbild %1 (%2, %3) soll unverändert über das ganze Laufwerk %4 (%5, %6) geschrieben werden.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>It has no partitions.</source>
-        <translation type="unfinished">Es hat keine Partitionen.</translation>
+        <translation>Es hat keine Partitionen.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>It holds:</source>
-        <translation type="unfinished">Es enthält:</translation>
+        <translation>Es enthält:</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>unknown file system</source>
-        <translation type="unfinished">unbekanntes Dateisystem</translation>
+        <translation>unbekanntes Dateisystem</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>%1: %2, no label</source>
-        <translation type="unfinished">%1: %2, keine Bezeichnung</translation>
+        <translation>%1: %2, keine Bezeichnung</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>%1: %2, label &quot;%3&quot;</source>
-        <translation type="unfinished">%1: %2, Bezeichnung „%3“</translation>
+        <translation>%1: %2, Bezeichnung „%3“</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>, mounted at %1</source>
-        <translation type="unfinished">, eingehängt unter %1</translation>
+        <translation>, eingehängt unter %1</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Everything on %1 will be erased.</source>
-        <translation type="unfinished"></translation>
+        <translation>Alles auf %1 wird gelöscht.</translation>
     </message>
 </context>
 <context>
@@ -2837,7 +2843,7 @@ Reboot now?</source>
     <message>
         <location filename="../window/wholestick.cpp" line="-34"/>
         <source>3. Checking the Stick</source>
-        <translation type="unfinished"></translation>
+        <translation>3. Prüfen des USB-Sticks</translation>
     </message>
 </context>
 <context>
@@ -3042,7 +3048,7 @@ p, li { white-space: pre-wrap; }
     <message>
         <location line="+5"/>
         <source>Whole stick</source>
-        <translation type="unfinished"></translation>
+        <translation>Ganzer Stick</translation>
     </message>
     <message>
         <location line="+20"/>
