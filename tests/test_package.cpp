@@ -400,8 +400,14 @@ class PackageTest : public QObject
                 qPrintable(d + QStringLiteral(" is in Depends, but Ostrakin does not use it")));
         QCOMPARE(QSet<QString>(depends.begin(), depends.end()).size(), depends.size());
         QCOMPARE(QSet<QString>(recommends.begin(), recommends.end()), recommended);
-        QCOMPARE(recommended, (QSet<QString>{QStringLiteral("shim-signed"),
-                                             QStringLiteral("grub-efi-amd64-signed")}));
+        // Debian's signed UEFI loaders, and the keyrings of Debian's CD
+        // images and of Arch: without them a stick starts through the BIOS
+        // alone, and those downloads are checked against their published
+        // sums only.
+        QCOMPARE(
+            recommended,
+            (QSet<QString>{QStringLiteral("shim-signed"), QStringLiteral("grub-efi-amd64-signed"),
+                           QStringLiteral("debian-keyring"), QStringLiteral("archlinux-keyring")}));
     }
 
     // No errors; every warning left is one the README explains.
