@@ -66,7 +66,7 @@ constexpr Signature ofFile = Signature::OfFile;
             "Fedora-Workstation-Live-(x86_64-" number "-[0-9.]+|" number                           \
             "-[0-9.]+\\.x86_64)\\.iso",                                                            \
             nullptr, nullptr, "{Fedora-Workstation-" number "-[0-9.]+-x86_64-CHECKSUM}", sums,     \
-            clearsigned, nullptr, "fedora", "fedora-archive",                                      \
+            clearsigned, nullptr, "fedora-" number, "fedora-archive",                              \
             "/pub/archive/fedora/linux/releases/" number "/Workstation/x86_64/iso/", nullptr       \
     }
 // openSUSE: the installation repository's loader pair and its signed
@@ -130,10 +130,9 @@ const QList<Release> rows = {
     UBUNTU_LIVE("26.04 Server_Live_x64", "26.04", "live-server"),
 };
 
-// The keys come from Debian's packages where Debian ships them; Ubuntu's CD
-// image key is shipped with Ostrakin, pinned to the fingerprint Ubuntu
-// publishes. Fedora's, openSUSE's and Linux Mint's are not at hand: their
-// lists are used as the distribution's server sends them over https.
+// The keys come from Debian's packages where Debian ships them; Ubuntu's,
+// Fedora's (one key per release), openSUSE's and Linux Mint's are shipped
+// with Ostrakin, each pinned to the fingerprint its distribution publishes.
 const QList<Keyring> rings = {
     {"debian-archive", "Debian", "/usr/share/keyrings/debian-archive-keyring.gpg",
      "debian-archive-keyring", nullptr},
@@ -142,9 +141,14 @@ const QList<Keyring> rings = {
     {"arch", "Arch Linux", "/usr/share/keyrings/archlinux.gpg", "archlinux-keyring", nullptr},
     {"ubuntu", "Ubuntu", nullptr, nullptr, "843938DF228D22F7B3742BC0D94AA3F0EFE21092",
      shippedkeys::ubuntuCdImage2012},
-    {"fedora", "Fedora", nullptr, nullptr, nullptr},
-    {"opensuse", "openSUSE", nullptr, nullptr, nullptr},
-    {"mint", "Linux Mint", nullptr, nullptr, nullptr},
+    {"fedora-44", "Fedora", nullptr, nullptr, "36F612DCF27F7D1A48A835E4DBFCF71C6D9F90A6",
+     shippedkeys::fedora44},
+    {"fedora-45", "Fedora", nullptr, nullptr, "4F50A6114CD5C6976A7F1179655A4B02F577861E",
+     shippedkeys::fedora45},
+    {"opensuse", "openSUSE", nullptr, nullptr, "AD485664E901B867051AB15F35A2F86E29B700A4",
+     shippedkeys::opensuse2022},
+    {"mint", "Linux Mint", nullptr, nullptr, "27DEB15644C6B3CF3BD7D291300F846BA25BAE09",
+     shippedkeys::linuxMintIso},
 };
 // clang-format on
 

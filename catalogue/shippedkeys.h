@@ -8,5 +8,9 @@ namespace shippedkeys
 {
 
 extern const char *const ubuntuCdImage2012;
+extern const char *const fedora44;
+extern const char *const fedora45;
+extern const char *const opensuse2022;
+extern const char *const linuxMintIso;
 
 } // namespace shippedkeys

@@ -103,8 +103,8 @@ private slots:
                 fingerprint_ = QString::fromLatin1(line.split(':').value(9));
         QVERIFY(!fingerprint_.isEmpty());
         // The test key stands for Debian's archive and CD keys (the CD key
-        // pinned to it), Arch's and Ubuntu's; Linux Mint's is not installed.
-        for (const char *k : {"debian-archive", "debian-cd", "arch", "ubuntu"})
+        // pinned to it), Arch's, Ubuntu's and Linux Mint's.
+        for (const char *k : {"debian-archive", "debian-cd", "arch", "ubuntu", "mint"})
             QVERIFY(QFile::copy(key_->keyring(),
                                 rings_.filePath(QLatin1String(k) + QStringLiteral(".gpg"))));
         testfiles::write(rings_.filePath(QStringLiteral("debian-cd.fpr")), fingerprint_.toUtf8());
@@ -227,9 +227,8 @@ private slots:
         QCOMPARE(r.keyOwner, QStringLiteral("Debian"));
     }
 
-    // Linux Mint: the newest 22.x folder. Its key is not installed: the list
-    // is used as the server sent it, and the finish page says so.
-    void newestFolderWithoutKeyring()
+    // Linux Mint: the newest 22.x folder, its list signed beside it.
+    void newestFolder()
     {
         for (const char *point : {"22.1", "22.2", "21.3"}) {
             const QString folder = at(QStringLiteral("mint-current"),
@@ -238,7 +237,7 @@ private slots:
                 QStringLiteral("linuxmint-%1-mate-64bit.iso").arg(QLatin1String(point));
             testfiles::write(folder + QStringLiteral("sha256sum.txt"),
                              sumsOf({{QLatin1Char('*') + iso, point}}));
-            signDetached(folder + QStringLiteral("sha256sum.txt"), QStringLiteral(".gpg"), *other_);
+            signDetached(folder + QStringLiteral("sha256sum.txt"), QStringLiteral(".gpg"), *key_);
         }
         auto srv = serve();
         QVERIFY2(srv->started(), qPrintable(srv->error()));
@@ -246,12 +245,9 @@ private slots:
         QVERIFY2(r.outcome, qPrintable(r.outcome.reason));
         QCOMPARE(r.fetches.value(0).path,
                  QStringLiteral("/stable/22.2/linuxmint-22.2-mate-64bit.iso"));
-        QCOMPARE(r.check, releaseindex::Check::Checksum);
-        QVERIFY(r.keyMissing);
+        QCOMPARE(r.sums, QStringList{QString::fromLatin1(sha("22.2"))});
         QCOMPARE(releaseindex::finishText(r),
-                 QStringLiteral("The files match the checksum published by 127.0.0.1. They were "
-                                "not verified against a signing key: its keyring is not "
-                                "installed."));
+                 QStringLiteral("The files were verified against Linux Mint's signing key."));
     }
 
     // Netboot pairs installed from the mirror: Fedora's tree (.treeinfo, not

@@ -21,7 +21,7 @@ struct Row {
     const char *archive; // the list in the archive tree; "" none
     const char
         *signature;    // the signature's suffix, "clearsigned", "InRelease", "none"; "file .sig"
-    const char *owner; // whose key verifies it, where Debian ships the key; "" none
+    const char *owner; // whose key verifies it, where Debian or Ostrakin ships it; "" none
     const char *file, *notFile; // a name the list gives that is the file, one that is not
     const char *initrd;         // netboot: the initrd's name; "" for an image
     const char *options;        // with the tree at "T"; "" from the image
@@ -59,14 +59,14 @@ const QList<Row> rows = {
     {"Debian", "13 KDE_Live_x64", debLive, debLiveArch13, ".sign", "Debian", "debian-live-13.10.0-amd64-kde.iso", "debian-live-13.2.0-amd64-lxqt.iso", "", ""},
     {"Debian", "13 Xfce_Live_x64", debLive, debLiveArch13, ".sign", "Debian", "debian-live-13.2.0-amd64-xfce.iso", "debian-live-13.2.0-amd64-xfce.iso.log", "", ""},
     {"Fedora", "44_NetInstall_x64", "https://dl.fedoraproject.org/pub/fedora/linux/releases/44/Everything/x86_64/os/.treeinfo", "https://archives.fedoraproject.org/pub/archive/fedora/linux/releases/44/Everything/x86_64/os/.treeinfo", "none", "", "images/pxeboot/vmlinuz", "images/install.img", "images/pxeboot/initrd.img", "inst.repo=T"},
-    {"Fedora", "44_Live_x64", "https://dl.fedoraproject.org/pub/fedora/linux/releases/44/Workstation/x86_64/iso/{Fedora-Workstation-44-[0-9.]+-x86_64-CHECKSUM}", "https://archives.fedoraproject.org/pub/archive/fedora/linux/releases/44/Workstation/x86_64/iso/{Fedora-Workstation-44-[0-9.]+-x86_64-CHECKSUM}", "clearsigned", "", "Fedora-Workstation-Live-44-1.6.x86_64.iso", "Fedora-Workstation-Live-43-1.6.x86_64.iso", "", ""},
+    {"Fedora", "44_Live_x64", "https://dl.fedoraproject.org/pub/fedora/linux/releases/44/Workstation/x86_64/iso/{Fedora-Workstation-44-[0-9.]+-x86_64-CHECKSUM}", "https://archives.fedoraproject.org/pub/archive/fedora/linux/releases/44/Workstation/x86_64/iso/{Fedora-Workstation-44-[0-9.]+-x86_64-CHECKSUM}", "clearsigned", "Fedora", "Fedora-Workstation-Live-44-1.6.x86_64.iso", "Fedora-Workstation-Live-43-1.6.x86_64.iso", "", ""},
     {"Fedora", "45_NetInstall_x64", "https://dl.fedoraproject.org/pub/fedora/linux/releases/45/Everything/x86_64/os/.treeinfo", "https://archives.fedoraproject.org/pub/archive/fedora/linux/releases/45/Everything/x86_64/os/.treeinfo", "none", "", "images/pxeboot/vmlinuz", "images/pxeboot/initrd.img", "images/pxeboot/initrd.img", "inst.repo=T"},
-    {"Fedora", "45_Live_x64", "https://dl.fedoraproject.org/pub/fedora/linux/releases/45/Workstation/x86_64/iso/{Fedora-Workstation-45-[0-9.]+-x86_64-CHECKSUM}", "https://archives.fedoraproject.org/pub/archive/fedora/linux/releases/45/Workstation/x86_64/iso/{Fedora-Workstation-45-[0-9.]+-x86_64-CHECKSUM}", "clearsigned", "", "Fedora-Workstation-Live-x86_64-45-1.2.iso", "Fedora-Workstation-Live-45-1.2.aarch64.iso", "", ""},
-    {"Linux Mint", "22 Cinnamon_Live_x64", "https://mirrors.edge.kernel.org/linuxmint/stable/{22\\.\\d+}/sha256sum.txt", "", ".gpg", "", "linuxmint-22.2-cinnamon-64bit.iso", "linuxmint-22.2-cinnamon-64bit-edge.iso", "", ""},
-    {"Linux Mint", "22 MATE_Live_x64", "https://mirrors.edge.kernel.org/linuxmint/stable/{22\\.\\d+}/sha256sum.txt", "", ".gpg", "", "linuxmint-22.1-mate-64bit.iso", "linuxmint-22.1-xfce-64bit.iso", "", ""},
-    {"Linux Mint", "22 Xfce_Live_x64", "https://mirrors.edge.kernel.org/linuxmint/stable/{22\\.\\d+}/sha256sum.txt", "", ".gpg", "", "linuxmint-22.2-xfce-64bit.iso", "linuxmint-21.3-xfce-64bit.iso", "", ""},
-    {"openSUSE", "16.0_NetInstall_x64", "https://download.opensuse.org/distribution/leap/16.0/repo/oss/CHECKSUMS", "https://ftp5.gwdg.de/pub/opensuse/discontinued/distribution/leap/16.0/repo/oss/CHECKSUMS", ".asc", "", "boot/x86_64/loader/linux", "boot/aarch64/linux", "boot/x86_64/loader/initrd", "install=T"},
-    {"openSUSE", "Tumbleweed_NetInstall_x64", "https://download.opensuse.org/tumbleweed/repo/oss/CHECKSUMS", "", ".asc", "", "boot/x86_64/loader/linux", "boot/i386/loader/linux", "boot/x86_64/loader/initrd", "install=T"},
+    {"Fedora", "45_Live_x64", "https://dl.fedoraproject.org/pub/fedora/linux/releases/45/Workstation/x86_64/iso/{Fedora-Workstation-45-[0-9.]+-x86_64-CHECKSUM}", "https://archives.fedoraproject.org/pub/archive/fedora/linux/releases/45/Workstation/x86_64/iso/{Fedora-Workstation-45-[0-9.]+-x86_64-CHECKSUM}", "clearsigned", "Fedora", "Fedora-Workstation-Live-x86_64-45-1.2.iso", "Fedora-Workstation-Live-45-1.2.aarch64.iso", "", ""},
+    {"Linux Mint", "22 Cinnamon_Live_x64", "https://mirrors.edge.kernel.org/linuxmint/stable/{22\\.\\d+}/sha256sum.txt", "", ".gpg", "Linux Mint", "linuxmint-22.2-cinnamon-64bit.iso", "linuxmint-22.2-cinnamon-64bit-edge.iso", "", ""},
+    {"Linux Mint", "22 MATE_Live_x64", "https://mirrors.edge.kernel.org/linuxmint/stable/{22\\.\\d+}/sha256sum.txt", "", ".gpg", "Linux Mint", "linuxmint-22.1-mate-64bit.iso", "linuxmint-22.1-xfce-64bit.iso", "", ""},
+    {"Linux Mint", "22 Xfce_Live_x64", "https://mirrors.edge.kernel.org/linuxmint/stable/{22\\.\\d+}/sha256sum.txt", "", ".gpg", "Linux Mint", "linuxmint-22.2-xfce-64bit.iso", "linuxmint-21.3-xfce-64bit.iso", "", ""},
+    {"openSUSE", "16.0_NetInstall_x64", "https://download.opensuse.org/distribution/leap/16.0/repo/oss/CHECKSUMS", "https://ftp5.gwdg.de/pub/opensuse/discontinued/distribution/leap/16.0/repo/oss/CHECKSUMS", ".asc", "openSUSE", "boot/x86_64/loader/linux", "boot/aarch64/linux", "boot/x86_64/loader/initrd", "install=T"},
+    {"openSUSE", "Tumbleweed_NetInstall_x64", "https://download.opensuse.org/tumbleweed/repo/oss/CHECKSUMS", "", ".asc", "openSUSE", "boot/x86_64/loader/linux", "boot/i386/loader/linux", "boot/x86_64/loader/initrd", "install=T"},
     {"Ubuntu", "24.04_Live_x64", "https://releases.ubuntu.com/24.04/SHA256SUMS", "https://old-releases.ubuntu.com/releases/24.04/SHA256SUMS", ".gpg", "Ubuntu", "ubuntu-24.04.3-desktop-amd64.iso", "ubuntu-24.04.3-live-server-amd64.iso", "", ""},
     {"Ubuntu", "24.04 Server_Live_x64", "https://releases.ubuntu.com/24.04/SHA256SUMS", "https://old-releases.ubuntu.com/releases/24.04/SHA256SUMS", ".gpg", "Ubuntu", "ubuntu-24.04.3-live-server-amd64.iso", "ubuntu-24.04.3-live-server-arm64.iso", "", ""},
     {"Ubuntu", "26.04_Live_x64", "https://releases.ubuntu.com/26.04/SHA256SUMS", "https://old-releases.ubuntu.com/releases/26.04/SHA256SUMS", ".gpg", "Ubuntu", "ubuntu-26.04-desktop-amd64.iso", "ubuntu-26.04-desktop-amd64.iso.zsync", "", ""},
@@ -190,6 +190,15 @@ private slots:
             // Ubuntu CD Image Automatic Signing Key (2012), on ubuntu.com's
             // "how to verify" tutorial.
             {"ubuntu", "843938DF228D22F7B3742BC0D94AA3F0EFE21092"},
+            // Fedora (44) and Fedora (45), on fedoraproject.org's security page.
+            {"fedora-44", "36F612DCF27F7D1A48A835E4DBFCF71C6D9F90A6"},
+            {"fedora-45", "4F50A6114CD5C6976A7F1179655A4B02F577861E"},
+            // openSUSE Project Signing Key, in openSUSE's announcement of its
+            // 4096-bit key.
+            {"opensuse", "AD485664E901B867051AB15F35A2F86E29B700A4"},
+            // Linux Mint ISO Signing Key, in Linux Mint's installation guide
+            // (verifying the ISO image).
+            {"mint", "27DEB15644C6B3CF3BD7D291300F846BA25BAE09"},
         };
         QStringList pinned;
         for (const releases::Keyring &k : releases::keyrings()) {
@@ -214,6 +223,7 @@ private slots:
             QVERIFY2(r.out.contains("fpr:::::::::" + QByteArray(k.fingerprint) + ":"),
                      k.fingerprint);
         }
+        pinned.sort();
         QCOMPARE(pinned, published.keys());
         QVERIFY(releaseindex::dearmor("no key").isEmpty());
     }
