@@ -236,6 +236,38 @@ private slots:
         QCOMPARE(listing.first.first.size(), listing.first.second.size());
     }
 
+    // casper checks .disk/casper-uuid* against its initrd's: where the hard
+    // disk keeps that file off "/", the entry tells casper not to check.
+    void casperUuidLeftOut_data()
+    {
+        QTest::addColumn<QStringList>("hidden");
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("expected");
+        const QString casper = QStringLiteral("boot=casper quiet splash ---");
+        QTest::newRow("uuid file left out")
+            << QStringList{".disk/info", ".disk/casper-uuid-generic"} << casper
+            << casper + QStringLiteral(" ignore_uuid");
+        QTest::newRow("already told")
+            << QStringList{".disk/casper-uuid-generic"} << "boot=casper ignore_uuid"
+            << "boot=casper ignore_uuid";
+        QTest::newRow("no options") << QStringList{".disk/casper-uuid"} << ""
+                                    << "ignore_uuid";
+        QTest::newRow("only Debian's .disk/info") << QStringList{".disk/info"} << "boot=live"
+                                                  << "boot=live";
+        QTest::newRow("a word that only looks alike")
+            << QStringList{".disk/casper-uuid-generic"} << "ignore_uuid=0x"
+            << "ignore_uuid=0x ignore_uuid";
+    }
+    void casperUuidLeftOut()
+    {
+        QFETCH(QStringList, hidden);
+        QFETCH(QString, options);
+        QFETCH(QString, expected);
+        unpack::LeftOut out;
+        out.hiddenFiles = hidden;
+        QCOMPARE(unpack::withoutCasperUuidCheck(options, out), expected);
+    }
+
     // What real 7z runs printed: on fusefat (a name it refuses, a full
     // stick), on a file size limit, on damaged data, and an older 7z's words.
     void unpackErrors_data()

@@ -372,16 +372,17 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
     // The kernel, initrd and configuration are read from the whole image;
     // what is written to the target may be less.
     const QStringList files = listing.first.first;
+    unpack::LeftOut leftOut;
     if (confineToNewTopLevels) {
-        const unpack::LeftOut out =
-            unpack::keepNewTopLevels(&listing, topLevelsBefore, ownTopLevels);
-        if (const QString note = unpack::leftOutNote(out); !note.isEmpty())
+        leftOut = unpack::keepNewTopLevels(&listing, topLevelsBefore, ownTopLevels);
+        if (const QString note = unpack::leftOutNote(leftOut); !note.isEmpty())
             installNotes << note;
-        if (!out.isEmpty())
+        if (!leftOut.isEmpty())
             CommandLog::instance().note(
                 QStringLiteral("Left out of %1, outside the image's own new folders: %2")
                     .arg(isoFile,
-                         (out.systemFiles + out.hiddenFiles + out.existingFiles).join(u", ")));
+                         (leftOut.systemFiles + leftOut.hiddenFiles + leftOut.existingFiles)
+                             .join(u", ")));
     }
     const QStringList &toWrite = listing.first.first;
     imageBringsEfiLoader = efiboot::bringsOwnLoader(files);
@@ -471,9 +472,10 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
     QStringList existed, unwritable;
     // The folders made just now that take all the image holds below them go
     // to 7z by name.
-    const QStringList written = extractallfiles(
-        isoFile, targetRoot, listing.first, &unpacked, &existed, &unwritable,
-        unpack::wholeFolders(parsed, toWrite, folders, rules), unpack::listedSizes(parsed, toWrite));
+    const QStringList written =
+        extractallfiles(isoFile, targetRoot, listing.first, &unpacked, &existed, &unwritable,
+                        unpack::wholeFolders(parsed, toWrite, folders, rules),
+                        unpack::listedSizes(parsed, toWrite));
     journal.createdFiles(targetRoot, written);
     stickLedger.unpacked(isoFile, parsed, targetRoot, written);
     if (!existed.isEmpty())
@@ -529,6 +531,9 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
             return finish(o, folders, written);
         if (Outcome o = persistencefile::addOptionToCopies(targetRoot, written, persist); !o)
             return finish(o, folders, written);
+    } else {
+        // On the hard disk, the image's hidden top-level files stay off "/".
+        bootArgs = unpack::withoutCasperUuidCheck(bootArgs, leftOut);
     }
 
     const QString kernelFile = destinationDir + QStringLiteral("ozkkern");

@@ -1,5 +1,7 @@
 #include "unpack/toplevel.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -119,6 +121,19 @@ QString leftOutNote(const LeftOut &leftOut)
             "a folder or file that was already on this computer.",
             nullptr, int(leftOut.existingFiles.size()));
     return parts.join(u'\n');
+}
+
+QString withoutCasperUuidCheck(const QString &options, const LeftOut &leftOut)
+{
+    const bool uuidLeftOut =
+        std::any_of(leftOut.hiddenFiles.cbegin(), leftOut.hiddenFiles.cend(), [](const QString &f) {
+            return f.startsWith(QLatin1String(".disk/casper-uuid"));
+        });
+    if (!uuidLeftOut ||
+        options.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QLatin1String("ignore_uuid")))
+        return options;
+    return options.isEmpty() ? QStringLiteral("ignore_uuid")
+                             : options + QStringLiteral(" ignore_uuid");
 }
 
 } // namespace unpack

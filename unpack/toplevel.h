@@ -45,4 +45,10 @@ LeftOut keepNewTopLevels(ArchiveListing *listing, const QSet<QString> &existingT
 // The finish page's words for what was left out; empty when nothing was.
 QString leftOutNote(const LeftOut &leftOut);
 
+// Ubuntu's casper takes a medium only where .disk/casper-uuid* matches its
+// initrd's, unless told ignore_uuid. With that file left out of the hard
+// disk, options gains ignore_uuid (once), so the live system still finds
+// its files there.
+QString withoutCasperUuidCheck(const QString &options, const LeftOut &leftOut);
+
 } // namespace unpack
