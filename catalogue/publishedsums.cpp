@@ -1,10 +1,10 @@
 #include "catalogue/publishedsums.h"
 
+#include "catalogue/pages.h"
 #include "catalogue/servers.h"
 #include "download/checksums.h"
 #include "download/signedrelease.h"
 #include "download/transfer.h"
-#include "system/commandlog.h"
 
 #include <QCoreApplication>
 
@@ -13,26 +13,6 @@ namespace publishedsums
 
 namespace
 {
-
-download::Result getPage(const QString &url, const std::atomic<bool> *cancel)
-{
-    download::Request request;
-    request.url = url;
-    request.cancel = cancel;
-    const download::Result r = download::transfer(request);
-    CommandLog::instance().note(
-        QStringLiteral("page %1: %2")
-            .arg(download::displayUrl(url),
-                 r.ok() ? QStringLiteral("%1 bytes").arg(r.received)
-                        : QStringLiteral("failed: ") + download::failureReason(r)));
-    return r;
-}
-
-Outcome pageFailure(const QString &url, const download::Result &r)
-{
-    return Outcome::failure(QObject::tr("Reading the page %1").arg(download::displayUrl(url)),
-                            download::failureReason(r));
-}
 
 // Debian: the signed Release file's SHA-256 for `entry`. Empty with
 // *missing set when the mirror has neither InRelease nor Release.
@@ -46,7 +26,7 @@ QString signedSum(const recipes::Plan &plan, const std::atomic<bool> *cancel, bo
         servers::url(plan.releaseServer, plan.releaseFolder + QStringLiteral("InRelease"));
     QByteArray text;
     QString error;
-    download::Result r = getPage(inReleaseUrl, cancel);
+    download::Result r = pages::get(inReleaseUrl, cancel);
     if (r.ok()) {
         text = signedrelease::verifyInline(r.body, &error);
         if (text.isEmpty()) {
@@ -56,22 +36,22 @@ QString signedSum(const recipes::Plan &plan, const std::atomic<bool> *cancel, bo
     } else if (r.notFound()) {
         const QString releaseUrl =
             servers::url(plan.releaseServer, plan.releaseFolder + QStringLiteral("Release"));
-        r = getPage(releaseUrl, cancel);
+        r = pages::get(releaseUrl, cancel);
         if (r.notFound()) {
             *missing = true;
             return {};
         }
         if (!r.ok()) {
-            *outcome = pageFailure(releaseUrl, r);
+            *outcome = pages::failure(releaseUrl, r);
             return {};
         }
         const QString signatureUrl = releaseUrl + QStringLiteral(".gpg");
-        const download::Result sig = getPage(signatureUrl, cancel);
+        const download::Result sig = pages::get(signatureUrl, cancel);
         if (!sig.ok()) {
             *outcome = sig.notFound()
                            ? Outcome::failure(step, QObject::tr("the Release file has no signature "
                                                                 "(Release.gpg is missing)"))
-                           : pageFailure(signatureUrl, sig);
+                           : pages::failure(signatureUrl, sig);
             return {};
         }
         if (!signedrelease::verifyDetached(r.body, sig.body, &error)) {
@@ -80,7 +60,7 @@ QString signedSum(const recipes::Plan &plan, const std::atomic<bool> *cancel, bo
         }
         text = r.body;
     } else {
-        *outcome = pageFailure(inReleaseUrl, r);
+        *outcome = pages::failure(inReleaseUrl, r);
         return {};
     }
 
@@ -116,11 +96,11 @@ Found fetch(const recipes::Plan &plan, const std::atomic<bool> *cancel)
     for (qsizetype i = 0; i < plan.sums.size(); ++i) {
         const recipes::SumList &list = plan.sums[i];
         const QString url = servers::url(list.server, list.path);
-        const download::Result r = getPage(url, cancel);
+        const download::Result r = pages::get(url, cancel);
         if (!chainSum.isEmpty() && i == 0) {
             // The Release file names this list: it must be there and match.
             if (!r.ok()) {
-                found.outcome = pageFailure(url, r);
+                found.outcome = pages::failure(url, r);
                 return found;
             }
             const QString actual = download::hashOf(download::HashAlgorithm::Sha256, r.body);
@@ -135,7 +115,7 @@ Found fetch(const recipes::Plan &plan, const std::atomic<bool> *cancel)
         } else if (r.notFound()) {
             continue;
         } else if (!r.ok()) {
-            found.outcome = pageFailure(url, r);
+            found.outcome = pages::failure(url, r);
             return found;
         }
         found.haveList = true;

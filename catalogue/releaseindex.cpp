@@ -1,10 +1,10 @@
 #include "catalogue/releaseindex.h"
 
+#include "catalogue/pages.h"
 #include "catalogue/servers.h"
 #include "download/digest.h"
 #include "download/signedrelease.h"
 #include "download/transfer.h"
-#include "system/commandlog.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,20 +18,6 @@ namespace releaseindex
 
 namespace
 {
-
-download::Result getPage(const QString &url, const std::atomic<bool> *cancel)
-{
-    download::Request request;
-    request.url = url;
-    request.cancel = cancel;
-    const download::Result r = download::transfer(request);
-    CommandLog::instance().note(
-        QStringLiteral("page %1: %2")
-            .arg(download::displayUrl(url),
-                 r.ok() ? QStringLiteral("%1 bytes").arg(r.received)
-                        : QStringLiteral("failed: ") + download::failureReason(r)));
-    return r;
-}
 
 QString shown(const QString &url)
 {
@@ -65,14 +51,13 @@ QString resolveFolder(const QString &server, const QString &folder, const std::a
             continue;
         }
         const QString url = servers::url(server, done + QLatin1Char('/'));
-        const download::Result r = getPage(url, cancel);
+        const download::Result r = pages::get(url, cancel);
         if (r.notFound()) {
             place->missing = true;
             return {};
         }
         if (!r.ok()) {
-            place->resolved.outcome = Outcome::failure(
-                QObject::tr("Reading the page %1").arg(shown(url)), download::failureReason(r));
+            place->resolved.outcome = pages::failure(url, r);
             return {};
         }
         QStringList folders;
@@ -145,14 +130,13 @@ Outcome verify(const releases::Release &row, const QString &url, const QByteArra
 // Fetches a signature file; its absence is a failure once the row has a key.
 QByteArray fetchSignature(const QString &url, const std::atomic<bool> *cancel, Outcome *outcome)
 {
-    const download::Result r = getPage(url, cancel);
+    const download::Result r = pages::get(url, cancel);
     if (r.ok())
         return r.body;
     *outcome = r.notFound()
                    ? Outcome::failure(signingStep(url),
                                       QObject::tr("the signature %1 is missing").arg(shown(url)))
-                   : Outcome::failure(QObject::tr("Reading the page %1").arg(shown(url)),
-                                      download::failureReason(r));
+                   : pages::failure(url, r);
     return {};
 }
 
@@ -174,14 +158,13 @@ Place tryPlace(const releases::Release &row, const QString &server, const QStrin
     const QString listRe = braced(listName);
     if (!listRe.isEmpty()) {
         const QString url = servers::url(server, folder);
-        const download::Result r = getPage(url, cancel);
+        const download::Result r = pages::get(url, cancel);
         if (r.notFound()) {
             place.missing = true;
             return place;
         }
         if (!r.ok()) {
-            res.outcome = Outcome::failure(QObject::tr("Reading the page %1").arg(shown(url)),
-                                           download::failureReason(r));
+            res.outcome = pages::failure(url, r);
             return place;
         }
         listName = newest(listedNames(QString::fromUtf8(r.body)), listRe);
@@ -193,12 +176,12 @@ Place tryPlace(const releases::Release &row, const QString &server, const QStrin
 
     QString listUrl = servers::url(server, folder + listName);
     QByteArray listText;
-    download::Result r = getPage(listUrl, cancel);
+    download::Result r = pages::get(listUrl, cancel);
     QByteArray signature;
     if (row.format == releases::Index::Release && r.notFound()) {
         // Without InRelease: Release and its detached Release.gpg.
         listUrl = servers::url(server, folder + QStringLiteral("Release"));
-        r = getPage(listUrl, cancel);
+        r = pages::get(listUrl, cancel);
         if (r.ok()) {
             signature = fetchSignature(listUrl + QStringLiteral(".gpg"), cancel, &res.outcome);
             if (!res.outcome)
@@ -210,8 +193,7 @@ Place tryPlace(const releases::Release &row, const QString &server, const QStrin
         return place;
     }
     if (!r.ok()) {
-        res.outcome = Outcome::failure(QObject::tr("Reading the page %1").arg(shown(listUrl)),
-                                       download::failureReason(r));
+        res.outcome = pages::failure(listUrl, r);
         return place;
     }
     if (row.signature == releases::Signature::Detached) {
@@ -253,10 +235,9 @@ Place tryPlace(const releases::Release &row, const QString &server, const QStrin
             return place;
         }
         const QString sumsUrl = servers::url(server, folder + entry);
-        const download::Result s = getPage(sumsUrl, cancel);
+        const download::Result s = pages::get(sumsUrl, cancel);
         if (!s.ok()) {
-            res.outcome = Outcome::failure(QObject::tr("Reading the page %1").arg(shown(sumsUrl)),
-                                           download::failureReason(s));
+            res.outcome = pages::failure(sumsUrl, s);
             return place;
         }
         const QString got = download::hashOf(download::HashAlgorithm::Sha256, s.body);

@@ -83,27 +83,15 @@ Outcome addOptionToCopies(const QString &root, const QStringList &written,
 {
     if (!plan.chosen())
         return Outcome::success();
-    for (const QString &member : unpack::bootConfigCopies(root, written)) {
-        const QString path = root + member;
-        QFile f(path);
-        // Configuration files are small; Latin-1 keeps every byte as it was.
-        if (!f.open(QIODevice::ReadOnly) || f.size() > (1 << 20))
-            continue;
-        const QString text = QString::fromLatin1(f.readAll());
-        f.close();
-        const QString edited = persistence::withOption(text, plan.system, plan.option);
-        if (edited == text)
-            continue;
-        // Removed first: fusefat cannot truncate a file that is there.
-        const QString step = QObject::tr("Telling %1 to keep the changes").arg(member);
-        if (Outcome o = fileops::removeIfPresent(path, step); !o)
-            return o;
-        if (Outcome o = fileops::writeFile(path, edited.toLatin1(), step); !o)
-            return o;
-        if (changed)
-            *changed << member;
-    }
-    return Outcome::success();
+    return unpack::rewriteCopies(
+        root, written,
+        [&](const QString &, const QString &text) {
+            return persistence::withOption(text, plan.system, plan.option);
+        },
+        [](const QString &member) {
+            return QObject::tr("Telling %1 to keep the changes").arg(member);
+        },
+        changed);
 }
 
 } // namespace persistencefile

@@ -108,11 +108,7 @@ bool mayOffer(const QString &disk, const QString &mountTable)
 
 QString entryText(const sticks::Disk &disk)
 {
-    QString model = disk.model;
-    if (model.isEmpty())
-        model = sticks::attachment(disk.node) == sticks::Attachment::Loop
-                    ? QObject::tr("disk image")
-                    : QObject::tr("unknown model");
+    const QString model = sticks::modelText(disk);
     return QObject::tr("Prepare %1 (%2, %3)...")
         .arg(disk.node, model, sticks::sizeText(disk.bytes));
 }

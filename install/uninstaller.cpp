@@ -3,6 +3,7 @@
 #include "install/fileops.h"
 #include "install/grub2entry.h"
 #include "install/hddmenu.h"
+#include "unpack/manifest.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,18 +33,10 @@ QString errorText(int err)
 // The manifest's lines, without line ends and empty lines.
 QStringList manifestLines(const QString &path, QStringList *problems)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *problems << QObject::tr("%1: %2").arg(path, f.errorString());
-        return {};
-    }
-    QStringList lines;
-    for (QByteArray line : f.readAll().split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (!line.isEmpty())
-            lines << QFile::decodeName(line);
-    }
+    QString error;
+    const QStringList lines = unpack::readManifest(path, &error);
+    if (!error.isEmpty())
+        *problems << QObject::tr("%1: %2").arg(path, error);
     return lines;
 }
 

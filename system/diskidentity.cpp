@@ -26,14 +26,6 @@ namespace diskidentity
 namespace
 {
 
-QString readLine(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).trimmed();
-}
-
 // blkid's "KEY=value" lines for node, read from the device itself.
 QHash<QString, QString> probe(const QString &blkid, const QString &node)
 {
@@ -54,13 +46,14 @@ QHash<QString, QString> probe(const QString &blkid, const QString &node)
 QString serialOf(const QString &folder)
 {
     for (const char *file : {"device/serial", "device/wwid", "serial"}) {
-        const QString s = readLine(folder + QLatin1Char('/') + QLatin1String(file)).simplified();
+        const QString s =
+            sticks::readLine(folder + QLatin1Char('/') + QLatin1String(file)).simplified();
         if (!s.isEmpty())
             return s;
     }
     QString dir = QFileInfo(folder + QStringLiteral("/device")).canonicalFilePath();
     for (int depth = 0; !dir.isEmpty() && depth < 12; ++depth) {
-        const QString s = readLine(dir + QStringLiteral("/serial")).simplified();
+        const QString s = sticks::readLine(dir + QStringLiteral("/serial")).simplified();
         if (!s.isEmpty())
             return s;
         const QString up = QFileInfo(dir).path();
@@ -85,8 +78,8 @@ Identity read(const QString &diskNode, const QString &sysfsBlock, const QString 
     id.node = disk.node;
     id.model = disk.model;
     id.bytes = disk.bytes;
-    id.devno = readLine(folder + QStringLiteral("/dev"));
-    id.diskseq = readLine(folder + QStringLiteral("/diskseq"));
+    id.devno = sticks::readLine(folder + QStringLiteral("/dev"));
+    id.diskseq = sticks::readLine(folder + QStringLiteral("/diskseq"));
     id.serial = serialOf(folder);
 
     const QHash<QString, QString> whole = probe(blkid, disk.node);

@@ -15,14 +15,6 @@ namespace sticks
 namespace
 {
 
-QString readLine(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).trimmed();
-}
-
 // The sysfs folder of the whole disk that node lies on; empty when unknown.
 QString diskFolder(const QString &node, const QString &sysfsBlock, QString *diskName = nullptr)
 {
@@ -177,6 +169,22 @@ QString sizeText(qint64 bytes)
     if (gb >= 1)
         return QObject::tr("%1 GB").arg(gb, 0, 'f', 1);
     return QObject::tr("%1 MB").arg(qRound64(double(bytes) / 1e6));
+}
+
+QString readLine(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+QString modelText(const Disk &disk)
+{
+    if (!disk.model.isEmpty())
+        return disk.model;
+    return attachment(disk.node) == Attachment::Loop ? QObject::tr("disk image")
+                                                     : QObject::tr("unknown model");
 }
 
 } // namespace sticks

@@ -63,4 +63,11 @@ QStringList openPaths(const QString &procRoot = QStringLiteral("/proc"));
 // A size as a stick's box gives it: "64 GB", "8.0 GB", "512 MB" (powers of ten).
 QString sizeText(qint64 bytes);
 
+// The disk's model, or what it is when it names none ("disk image" for a
+// loop device, else "unknown model").
+QString modelText(const Disk &disk);
+
+// A small file's text (a sysfs attribute), trimmed; empty when unreadable.
+QString readLine(const QString &path);
+
 } // namespace sticks

@@ -74,10 +74,7 @@ class CatalogueBootTest : public QObject
             ostrakin w;
             waitUntilReady(w);
             Ui::ostrakinui &ui = w.ui();
-            ui.typeselect->setCurrentText(QStringLiteral("USB Drive"));
-            // Loop devices are not USB drives; the list is set by hand.
-            ui.driveselect->clear();
-            ui.driveselect->addItem(node);
+            chooseStick(w, node);
             ui.distroselect->setCurrentText(distro);
             ui.dverselect->setCurrentText(version);
             QCOMPARE(ui.dverselect->currentText(), version);

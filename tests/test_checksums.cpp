@@ -11,6 +11,7 @@
 #include "download/transfer.h"
 #include "support/loopback_servers.h"
 #include "support/testfiles.h"
+#include "support/windowharness.h"
 #include "window/ostrakin.h"
 
 #include <QCryptographicHash>
@@ -149,11 +150,7 @@ private slots:
 
         QTemporaryDir dir;
         ostrakin w;
-        w.targetKind = QStringLiteral("Hard Disk");
-        w.scratchDir = dir.filePath(QStringLiteral("scratch")) + QLatin1Char('/');
-        w.installDir = dir.filePath(QStringLiteral("target")) + QLatin1Char('/');
-        QDir().mkpath(w.scratchDir);
-        QDir().mkpath(w.installDir);
+        useScratchTarget(w, dir.path());
         w.chosenDistro = QStringLiteral("Ubuntu");
         w.chosenRelease = QStringLiteral("7.10_NetInstall_x64");
         const Outcome o = w.instCatalogue();

@@ -6,6 +6,7 @@
 #include "support/debianmirror.h"
 #include "support/loopback_servers.h"
 #include "support/testfiles.h"
+#include "support/windowharness.h"
 #include "window/ostrakin.h"
 
 #include "download/signedrelease.h"
@@ -142,11 +143,7 @@ private slots:
 
         QTemporaryDir dir;
         ostrakin w;
-        w.targetKind = QStringLiteral("Hard Disk");
-        w.scratchDir = dir.filePath(QStringLiteral("scratch")) + QLatin1Char('/');
-        w.installDir = dir.filePath(QStringLiteral("target")) + QLatin1Char('/');
-        QDir().mkpath(w.scratchDir);
-        QDir().mkpath(w.installDir);
+        useScratchTarget(w, dir.path());
         w.chosenDistro = QStringLiteral("Debian");
         w.chosenRelease = QStringLiteral("Stable_x64");
         const Outcome o = w.instCatalogue();

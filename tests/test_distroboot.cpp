@@ -47,15 +47,6 @@ QString commandLine(QemuBoot &qemu, int timeoutMs)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-const distroimages::Distro *distroNamed(const QString &name)
-{
-    for (const distroimages::Distro &d : distroimages::all()) {
-        if (name == QLatin1String(d.name))
-            return &d;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class DistroBootTest : public QObject
@@ -123,7 +114,7 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(QStringList, rewritten);
         QFETCH(bool, runsInit);
-        const distroimages::Distro *d = distroNamed(distro);
+        const distroimages::Distro *d = distroimages::named(distro);
         QVERIFY(d);
 
         FatLoopDisk disk(160, QStringLiteral("label: dos\n,,c,*\n"), {1});
@@ -137,12 +128,8 @@ private slots:
             ostrakin w;
             waitUntilReady(w);
             Ui::ostrakinui &ui = w.ui();
-            ui.typeselect->setCurrentText(QStringLiteral("USB Drive"));
-            ui.driveselect->clear();
-            ui.driveselect->addItem(node);
-            ui.radioFloppy->setChecked(true);
-            ui.diskimagetypeselect->setCurrentText(QStringLiteral("ISO"));
-            ui.FloppyPath->setText(m_iso.value(distro));
+            chooseStick(w, node);
+            chooseIso(w, m_iso.value(distro));
             w.runinst();
             QVERIFY2(h.shown.isEmpty(), qPrintable(h.shown.value(0).text));
             QVERIFY(ui.frebootbutton->isEnabled());

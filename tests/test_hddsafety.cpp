@@ -89,10 +89,7 @@ QString differences(const QMap<QString, QByteArray> &a, const QMap<QString, QByt
     return out.join(u'\n');
 }
 
-struct Run {
-    QString failure; // the message shown, empty after a good install
-    QString page;    // the finish page's text
-};
+using Run = InstallRun;
 
 Run installIso(const QString &iso, const QString &sevenZip = {})
 {
@@ -101,19 +98,10 @@ Run installIso(const QString &iso, const QString &sevenZip = {})
     waitUntilReady(w);
     if (!sevenZip.isEmpty())
         w.sevenzipCommand = sevenZip;
-    Ui::ostrakinui &ui = w.ui();
-    ui.typeselect->setCurrentText(QStringLiteral("Hard Disk"));
-    ui.radioFloppy->setChecked(true);
-    ui.diskimagetypeselect->setCurrentText(QStringLiteral("ISO"));
-    ui.FloppyPath->setText(iso);
+    w.ui().typeselect->setCurrentText(QStringLiteral("Hard Disk"));
+    chooseIso(w, iso);
     w.runinst();
-    Run r;
-    r.page = ui.rebootmsgtext->toPlainText();
-    if (!h.shown.isEmpty())
-        r.failure = h.shown.first().text;
-    else if (!ui.frebootbutton->isEnabled())
-        r.failure = QStringLiteral("no message, yet no reboot offered");
-    return r;
+    return installOutcome(h, w);
 }
 
 bool run(const QString &program, const QStringList &args)

@@ -76,12 +76,8 @@ private slots:
             ostrakin w;
             waitUntilReady(w);
             Ui::ostrakinui &ui = w.ui();
-            ui.typeselect->setCurrentText(QStringLiteral("USB Drive"));
-            ui.driveselect->clear();
-            ui.driveselect->addItem(node);
-            ui.radioFloppy->setChecked(true);
-            ui.diskimagetypeselect->setCurrentText(QStringLiteral("ISO"));
-            ui.FloppyPath->setText(iso);
+            chooseStick(w, node);
+            chooseIso(w, iso);
             w.runinst();
             QVERIFY2(h.shown.isEmpty(), qPrintable(h.shown.value(0).text));
             QVERIFY(ui.frebootbutton->isEnabled());

@@ -34,15 +34,6 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-const distroimages::Distro *distroNamed(const QString &name)
-{
-    for (const distroimages::Distro &d : distroimages::all()) {
-        if (name == QLatin1String(d.name))
-            return &d;
-    }
-    return nullptr;
-}
-
 // debugfs -R <request> on an ext4 image file: its standard output.
 QString debugfs(const QString &image, const QString &request)
 {
@@ -293,7 +284,7 @@ private slots:
             return; // the installs below skip
         for (const char *name : {"Debian 13 live", "Ubuntu 24.04 desktop",
                                  "Fedora 41 Workstation Live", "Arch 2021.12"}) {
-            const distroimages::Distro *d = distroNamed(QLatin1String(name));
+            const distroimages::Distro *d = distroimages::named(QLatin1String(name));
             QVERIFY(d);
             const QString iso = m_images.filePath(QLatin1String(d->tree) + ".iso");
             QString err;
@@ -389,12 +380,8 @@ private slots:
         ostrakin w;
         waitUntilReady(w);
         Ui::ostrakinui &ui = w.ui();
-        ui.typeselect->setCurrentText(QStringLiteral("USB Drive"));
-        ui.driveselect->clear();
-        ui.driveselect->addItem(node);
-        ui.radioFloppy->setChecked(true);
-        ui.diskimagetypeselect->setCurrentText(QStringLiteral("ISO"));
-        ui.FloppyPath->setText(m_iso.value(distro));
+        chooseStick(w, node);
+        chooseIso(w, m_iso.value(distro));
         w.runinst();
         QVERIFY2(h.shown.isEmpty(), qPrintable(h.shown.value(0).text));
         QVERIFY(ui.frebootbutton->isEnabled());
@@ -473,13 +460,8 @@ private slots:
         });
         ostrakin w;
         waitUntilReady(w);
-        Ui::ostrakinui &ui = w.ui();
-        ui.typeselect->setCurrentText(QStringLiteral("USB Drive"));
-        ui.driveselect->clear();
-        ui.driveselect->addItem(node);
-        ui.radioFloppy->setChecked(true);
-        ui.diskimagetypeselect->setCurrentText(QStringLiteral("ISO"));
-        ui.FloppyPath->setText(m_iso.value(distro));
+        chooseStick(w, node);
+        chooseIso(w, m_iso.value(distro));
         w.runinst();
         QVERIFY2(h.shown.isEmpty(), qPrintable(h.shown.value(0).text));
         QCOMPARE(asked, 0);

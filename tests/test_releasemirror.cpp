@@ -8,6 +8,7 @@
 #include "support/debianmirror.h"
 #include "support/loopback_servers.h"
 #include "support/testfiles.h"
+#include "support/windowharness.h"
 #include "window/ostrakin.h"
 
 #include "catalogue/releaseindex.h"
@@ -334,11 +335,7 @@ private slots:
 
         QTemporaryDir dir;
         ostrakin w;
-        w.targetKind = QStringLiteral("Hard Disk");
-        w.scratchDir = dir.filePath(QStringLiteral("scratch")) + QLatin1Char('/');
-        w.installDir = dir.filePath(QStringLiteral("target")) + QLatin1Char('/');
-        QDir().mkpath(w.scratchDir);
-        QDir().mkpath(w.installDir);
+        useScratchTarget(w, dir.path());
         w.chosenDistro = distro;
         w.chosenRelease = version;
         const Outcome o = w.instCatalogue();

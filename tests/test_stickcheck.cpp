@@ -12,7 +12,6 @@
 #include "support/installsupport.h"
 #include "support/unpackimages.h"
 #include "support/windowharness.h"
-#include "window/combotext.h"
 #include "window/ostrakin.h"
 
 #include <QDir>
@@ -61,10 +60,7 @@ bool spoilMarker(const QString &image)
     return false;
 }
 
-struct Run {
-    QString failure; // the message shown, empty after a good install
-    QString page;
-};
+using Run = InstallRun;
 
 // Installs onto node from the window: a kernel and initrd, or (kernel
 // empty) the ISO image given as initrd.
@@ -73,43 +69,11 @@ Run install(const QString &node, const QString &kernel, const QString &initrd)
     WindowHarness h;
     ostrakin w;
     waitUntilReady(w);
-    Ui::ostrakinui &ui = w.ui();
-    selectText(ui.typeselect, QStringLiteral("Hard Disk"));
-    selectText(ui.typeselect, QStringLiteral("USB Drive"));
-    waitUntilReady(w);
-    const int i = indexOfText(ui.driveselect, node);
-    if (i < 0)
+    if (!chooseListedStick(w, node))
         return {node + QStringLiteral(" is not in the drive list"), {}};
-    ui.driveselect->setCurrentIndex(i);
-    if (kernel.isEmpty()) {
-        ui.radioFloppy->setChecked(true);
-        ui.diskimagetypeselect->setCurrentText(QStringLiteral("ISO"));
-        ui.FloppyPath->setText(initrd);
-    } else {
-        ui.radioManual->setChecked(true);
-        ui.KernelPath->setText(kernel);
-        ui.InitrdPath->setText(initrd);
-        ui.OptionEnter->setText(QStringLiteral("console=ttyS0"));
-    }
+    chooseBootFiles(w, kernel, initrd);
     w.runinst();
-    Run r;
-    r.page = ui.rebootmsgtext->toPlainText();
-    if (!h.shown.isEmpty())
-        r.failure = h.shown.first().text;
-    else if (!ui.frebootbutton->isEnabled())
-        r.failure = QStringLiteral("no message, yet no reboot offered");
-    return r;
-}
-
-// The stick's files through a fresh mount.
-QMap<QString, QByteArray> stickFiles(FatLoopDisk &disk, const QString &node)
-{
-    const QString mounted = disk.mount(node);
-    if (mounted.isEmpty())
-        return {{QStringLiteral("<mount failed>"), disk.error.toUtf8()}};
-    QMap<QString, QByteArray> tree = installtest::snapshotTree(mounted);
-    disk.unmount(mounted);
-    return tree;
+    return installOutcome(h, w);
 }
 
 } // namespace
@@ -157,20 +121,19 @@ private slots:
         FatLoopDisk disk(192, QStringLiteral("label: dos\n2048,,c\n"), {1});
         QVERIFY2(disk.ok(), qPrintable(disk.error));
         const QString node = disk.partition(1);
-        Run done;
-        {
-            const QString mounted = disk.mount(node);
-            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
-            done = fromImage ? install(node, QString(), iso_)
+        Run done = installtest::whileMounted(disk, node, [&] {
+            return fromImage ? install(node, QString(), iso_)
                              : install(node, diDir + QStringLiteral("linux"),
                                        diDir + QStringLiteral("initrd.gz"));
-            QVERIFY(disk.unmount(mounted));
-        }
+        });
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(done.failure.isEmpty(), qPrintable(done.failure));
         QVERIFY2(done.page.contains(QLatin1String("Checking the stick: passed")),
                  qPrintable(done.page));
         if (fromImage)
-            QVERIFY(stickFiles(disk, node).contains(QStringLiteral("live/filesystem.squashfs")));
+            QVERIFY(installtest::stickFiles(disk, node)
+                        .contains(QStringLiteral("live/filesystem.squashfs")));
     }
 
     // The stick's blocks of one file change after the last write: the check
@@ -196,24 +159,22 @@ private slots:
             QVERIFY(unpacktest::writeFile(mounted + QStringLiteral("/notes.txt"), "mine\n"));
             QVERIFY(disk.unmount(mounted));
         }
-        const QMap<QString, QByteArray> before = stickFiles(disk, node);
+        const QMap<QString, QByteArray> before = installtest::stickFiles(disk, node);
         const QString initrd = work_.filePath(QStringLiteral("initrd.marked"));
         QVERIFY(unpacktest::writeFile(initrd, markedContent(qint64(2) << 20)));
 
         bool spoiled = false;
         stickcheck::setBeforeCheck([&] { spoiled = spoilMarker(disk.imagePath()); });
-        Run failed;
-        {
-            const QString mounted = disk.mount(node);
-            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
-            failed = fromImage ? install(node, QString(), iso_)
-                               : install(node, diDir + QStringLiteral("linux"), initrd);
-            QVERIFY(disk.unmount(mounted));
-        }
+        Run failed = installtest::whileMounted(disk, node, [&] {
+            return fromImage ? install(node, QString(), iso_)
+                             : install(node, diDir + QStringLiteral("linux"), initrd);
+        });
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(spoiled);
         QVERIFY2(failed.failure.contains(stickcheck::differentText(named)),
                  qPrintable(failed.failure));
-        QCOMPARE(stickFiles(disk, node), before);
+        QCOMPARE(installtest::stickFiles(disk, node), before);
     }
 };
 

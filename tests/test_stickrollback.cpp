@@ -15,7 +15,6 @@
 #include "support/standin_tools.h"
 #include "support/unpackimages.h"
 #include "support/windowharness.h"
-#include "window/combotext.h"
 #include "window/ostrakin.h"
 
 #include <QDir>
@@ -32,10 +31,7 @@ namespace
 const QString diDir =
     QStringLiteral("/usr/lib/debian-installer/images/12/amd64/text/debian-installer/amd64/");
 
-struct Run {
-    QString failure; // the message shown, empty after a good install
-    QString page;
-};
+using Run = InstallRun;
 
 // Stand-ins for the install's tools, as shell lines: empty for the real one.
 struct StandIns {
@@ -76,46 +72,14 @@ Run install(const QString &node, const QString &kernel, const QString &initrd,
     });
     if (closeMidway)
         watch.start();
-    Ui::ostrakinui &ui = w.ui();
-    selectText(ui.typeselect, QStringLiteral("Hard Disk"));
-    selectText(ui.typeselect, QStringLiteral("USB Drive"));
-    waitUntilReady(w); // the list is built anew on the worker
-    const int i = indexOfText(ui.driveselect, node);
-    if (i < 0)
+    if (!chooseListedStick(w, node))
         return {node + QStringLiteral(" is not in the drive list"), {}};
-    ui.driveselect->setCurrentIndex(i);
-    if (kernel.isEmpty()) {
-        ui.radioFloppy->setChecked(true);
-        ui.diskimagetypeselect->setCurrentText(QStringLiteral("ISO"));
-        ui.FloppyPath->setText(initrd);
-    } else {
-        ui.radioManual->setChecked(true);
-        ui.KernelPath->setText(kernel);
-        ui.InitrdPath->setText(initrd);
-        ui.OptionEnter->setText(QStringLiteral("console=ttyS0"));
-    }
+    chooseBootFiles(w, kernel, initrd);
     w.runinst();
-    Run r;
-    r.page = ui.rebootmsgtext->toPlainText();
-    if (!h.shown.isEmpty())
-        r.failure = h.shown.first().text;
-    else if (w.cancelRequested)
+    Run r = installOutcome(h, w);
+    if (h.shown.isEmpty() && w.cancelRequested)
         r.failure = QStringLiteral("closed: ") + r.page;
-    else if (!ui.frebootbutton->isEnabled())
-        r.failure = QStringLiteral("no message, yet no reboot offered");
     return r;
-}
-
-// The stick's files, read through a fresh mount (syslinux writes beneath
-// the mount, so each install gets a mount of its own).
-QMap<QString, QByteArray> stickFiles(FatLoopDisk &disk, const QString &node)
-{
-    const QString mounted = disk.mount(node);
-    if (mounted.isEmpty())
-        return {{QStringLiteral("<mount failed>"), disk.error.toUtf8()}};
-    QMap<QString, QByteArray> tree = installtest::snapshotTree(mounted);
-    disk.unmount(mounted);
-    return tree;
 }
 
 // The user's files that an image in other letter case would name.
@@ -181,15 +145,12 @@ private slots:
         QVERIFY(installtest::makeFile(small, qint64(8) << 20, 's'));
         QVERIFY(installtest::makeFile(big, qint64(60) << 20, 'b'));
 
-        Run first;
-        {
-            const QString mounted = disk.mount(node);
-            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
-            first = install(node, kernel, small);
-            QVERIFY(disk.unmount(mounted));
-        }
+        Run first =
+            installtest::whileMounted(disk, node, [&] { return install(node, kernel, small); });
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(first.failure.isEmpty(), qPrintable(first.failure));
-        const QMap<QString, QByteArray> earlier = stickFiles(disk, node);
+        const QMap<QString, QByteArray> earlier = installtest::stickFiles(disk, node);
         QVERIFY(earlier.contains(QStringLiteral("ozkkern")));
         QVERIFY(earlier.contains(QStringLiteral("syslinux.cfg")));
 
@@ -197,44 +158,36 @@ private slots:
         // and the earlier install's come back.
         const QString other = work_.filePath(QStringLiteral("initrd.other"));
         QVERIFY(installtest::makeFile(other, qint64(8) << 20, 'o'));
-        Run noSyslinux;
-        {
-            const QString mounted = disk.mount(node);
-            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
-            noSyslinux = install(node, kernel, other, false,
-                                 {{}, QStringLiteral("echo 'no boot sector' >&2\nexit 1\n")});
-            QVERIFY(disk.unmount(mounted));
-        }
+        Run noSyslinux = installtest::whileMounted(disk, node, [&] {
+            return install(node, kernel, other, false,
+                           {{}, QStringLiteral("echo 'no boot sector' >&2\nexit 1\n")});
+        });
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(noSyslinux.failure.contains(QLatin1String("Installing syslinux")),
                  qPrintable(noSyslinux.failure));
         QVERIFY2(noSyslinux.failure.contains(QLatin1String("put back")),
                  qPrintable(noSyslinux.failure));
-        const QString afterSyslinux = differences(earlier, stickFiles(disk, node));
+        const QString afterSyslinux = differences(earlier, installtest::stickFiles(disk, node));
         QVERIFY2(afterSyslinux.isEmpty(), qPrintable(afterSyslinux));
 
-        Run failed;
-        {
-            const QString mounted = disk.mount(node);
-            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
-            failed = install(node, kernel, big);
-            QVERIFY(disk.unmount(mounted));
-        }
+        Run failed =
+            installtest::whileMounted(disk, node, [&] { return install(node, kernel, big); });
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(failed.failure.contains(QLatin1String("Copying the initrd")),
                  qPrintable(failed.failure));
         QVERIFY2(failed.failure.contains(QLatin1String("put back")), qPrintable(failed.failure));
-        const QString diff = differences(earlier, stickFiles(disk, node));
+        const QString diff = differences(earlier, installtest::stickFiles(disk, node));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
 
-        Run retry;
-        {
-            const QString mounted = disk.mount(node);
-            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
-            retry = install(node, kernel, small);
-            QVERIFY(disk.unmount(mounted));
-        }
+        Run retry =
+            installtest::whileMounted(disk, node, [&] { return install(node, kernel, small); });
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(retry.failure.isEmpty(), qPrintable(retry.failure));
         // syslinux writes the sector map of its own loader into it anew.
-        QMap<QString, QByteArray> again = stickFiles(disk, node);
+        QMap<QString, QByteArray> again = installtest::stickFiles(disk, node);
         const QString loader = QStringLiteral("ozkboot/LDLINUX.SYS");
         QVERIFY(earlier.contains(loader));
         again.insert(loader, earlier.value(loader));
@@ -268,20 +221,17 @@ private slots:
             QVERIFY(installtest::makeFile(filler, qint64(40) << 20));
             QVERIFY(disk.unmount(mounted));
         }
-        const QMap<QString, QByteArray> before = stickFiles(disk, node);
+        const QMap<QString, QByteArray> before = installtest::stickFiles(disk, node);
 
-        Run refused;
-        {
-            const QString mounted = disk.mount(node);
-            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
-            refused = install(node, QString(), iso);
-            QVERIFY(disk.unmount(mounted));
-        }
+        Run refused =
+            installtest::whileMounted(disk, node, [&] { return install(node, QString(), iso); });
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(refused.failure.contains(QRegularExpression(QStringLiteral("needs \\d+ MiB"))),
                  qPrintable(refused.failure));
         QVERIFY2(refused.failure.contains(QLatin1String("MiB are free")),
                  qPrintable(refused.failure));
-        const QString diff = differences(before, stickFiles(disk, node));
+        const QString diff = differences(before, installtest::stickFiles(disk, node));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
 
         Run retry;
@@ -293,7 +243,7 @@ private slots:
             QVERIFY(disk.unmount(mounted));
         }
         QVERIFY2(retry.failure.isEmpty(), qPrintable(retry.failure));
-        const QMap<QString, QByteArray> after = stickFiles(disk, node);
+        const QMap<QString, QByteArray> after = installtest::stickFiles(disk, node);
         for (const char *f : {"live/data.img", "ozkkern", "ozkinit", "ozkfilel.txt"})
             QVERIFY2(after.contains(QLatin1String(f)), f);
     }
@@ -318,19 +268,16 @@ private slots:
         FatLoopDisk disk(64, QStringLiteral("label: dos\n2048,,c\n"), {1});
         QVERIFY2(disk.ok(), qPrintable(disk.error));
         const QString node = disk.partition(1);
-        Run done;
-        {
-            const QString mounted = disk.mount(node);
-            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
-            done = install(node, QString(), iso);
-            QVERIFY(disk.unmount(mounted));
-        }
+        Run done =
+            installtest::whileMounted(disk, node, [&] { return install(node, QString(), iso); });
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(done.failure.isEmpty(), qPrintable(done.failure));
         QVERIFY2(done.page.contains(QStringLiteral("2 file(s) of the image have names the target "
                                                    "cannot hold")),
                  qPrintable(done.page));
         QVERIFY2(done.page.contains(QStringLiteral("docs/café.txt")), qPrintable(done.page));
-        const QMap<QString, QByteArray> after = stickFiles(disk, node);
+        const QMap<QString, QByteArray> after = installtest::stickFiles(disk, node);
         QVERIFY(after.contains(QStringLiteral("docs/readme.txt")));
         QVERIFY(after.contains(QStringLiteral("ozkkern")));
         QCOMPARE(after.keys().filter(QStringLiteral("docs/")),
@@ -392,7 +339,7 @@ private slots:
             QVERIFY(unpacktest::writeFile(mounted + QStringLiteral("/mine.txt"), "mine\n"));
             QVERIFY(disk.unmount(mounted));
         }
-        const QMap<QString, QByteArray> before = stickFiles(disk, node);
+        const QMap<QString, QByteArray> before = installtest::stickFiles(disk, node);
         Run stopped;
         {
             const QString mounted = disk.mount(node);
@@ -410,7 +357,7 @@ private slots:
                  qPrintable(stopped.failure));
         QVERIFY2(!stopped.page.contains(QLatin1String("cannot hold")), qPrintable(stopped.page));
         // The stick as it was, but for the stand-in's filler.
-        QMap<QString, QByteArray> after = stickFiles(disk, node);
+        QMap<QString, QByteArray> after = installtest::stickFiles(disk, node);
         after.remove(QStringLiteral("filler.bin"));
         const QString diff = differences(before, after);
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
@@ -445,19 +392,16 @@ private slots:
             QVERIFY(disk.unmount(mounted));
         }
         QVERIFY(putUsersFiles(disk, node));
-        const QMap<QString, QByteArray> before = stickFiles(disk, node);
-        Run closed;
-        {
-            const QString mounted = disk.mount(node);
-            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
-            closed = install(node, QString(), iso, true);
-            QVERIFY(disk.unmount(mounted));
-        }
+        const QMap<QString, QByteArray> before = installtest::stickFiles(disk, node);
+        Run closed = installtest::whileMounted(disk, node,
+                                               [&] { return install(node, QString(), iso, true); });
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(closed.failure.startsWith(QLatin1String("closed: ")), qPrintable(closed.failure));
         QVERIFY2(closed.failure.contains(QLatin1String("Unpacking the disk image")),
                  qPrintable(closed.failure));
         QVERIFY2(closed.failure.contains(QLatin1String("Taken back")), qPrintable(closed.failure));
-        const QString diff = differences(before, stickFiles(disk, node));
+        const QString diff = differences(before, installtest::stickFiles(disk, node));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 
@@ -480,19 +424,16 @@ private slots:
         QVERIFY2(disk.ok(), qPrintable(disk.error));
         const QString node = disk.partition(1);
         QVERIFY(putUsersFiles(disk, node));
-        const QMap<QString, QByteArray> before = stickFiles(disk, node);
-        Run failed;
-        {
-            const QString mounted = disk.mount(node);
-            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
-            failed = install(node, QString(), iso);
-            QVERIFY(disk.unmount(mounted));
-        }
+        const QMap<QString, QByteArray> before = installtest::stickFiles(disk, node);
+        Run failed =
+            installtest::whileMounted(disk, node, [&] { return install(node, QString(), iso); });
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(failed.failure.contains(QLatin1String("holds no Linux kernel")),
                  qPrintable(failed.failure));
         // The image's own files were written, and taken back.
         QVERIFY2(failed.failure.contains(QLatin1String("Taken back")), qPrintable(failed.failure));
-        const QString diff = differences(before, stickFiles(disk, node));
+        const QString diff = differences(before, installtest::stickFiles(disk, node));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 
@@ -532,13 +473,10 @@ private slots:
                 unpacktest::writeFile(mounted + QStringLiteral("/Boot/Grub/grub.cfg"), usersGrub));
             QVERIFY(disk.unmount(mounted));
         }
-        Run done;
-        {
-            const QString mounted = disk.mount(node);
-            QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
-            done = install(node, QString(), iso);
-            QVERIFY(disk.unmount(mounted));
-        }
+        Run done =
+            installtest::whileMounted(disk, node, [&] { return install(node, QString(), iso); });
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(done.failure.isEmpty(), qPrintable(done.failure));
         for (const char *named : {"boot/grub/GRUB.CFG", "OZKKERN"})
             QVERIFY2(done.page.contains(QLatin1String(named)), qPrintable(done.page));

@@ -136,9 +136,7 @@ class UefiBootTest : public QObject
         ostrakin w;
         waitUntilReady(w);
         Ui::ostrakinui &ui = w.ui();
-        ui.typeselect->setCurrentText(QStringLiteral("USB Drive"));
-        ui.driveselect->clear();
-        ui.driveselect->addItem(disk.partition(1));
+        chooseStick(w, disk.partition(1));
         const QString kind = source.section(u':', 0, 0);
         const QString path = source.section(u':', 1);
         if (kind == "custom") {

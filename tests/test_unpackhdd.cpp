@@ -127,9 +127,7 @@ private slots:
             Ui::ostrakinui &ui = w.ui();
             ui.typeselect->setCurrentText(QStringLiteral("Hard Disk"));
             QCOMPARE(ui.driveselect->currentText(), QStringLiteral("/"));
-            ui.radioFloppy->setChecked(true);
-            ui.diskimagetypeselect->setCurrentText(QStringLiteral("ISO"));
-            ui.FloppyPath->setText(iso);
+            chooseIso(w, iso);
             w.runinst();
             QVERIFY2(h.shown.isEmpty(), qPrintable(h.shown.value(0).text));
             QVERIFY(ui.frebootbutton->isEnabled());

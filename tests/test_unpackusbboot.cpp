@@ -44,13 +44,8 @@ private slots:
             ostrakin w;
             waitUntilReady(w);
             Ui::ostrakinui &ui = w.ui();
-            ui.typeselect->setCurrentText(QStringLiteral("USB Drive"));
-            // Loop devices are not USB drives; the list is set by hand.
-            ui.driveselect->clear();
-            ui.driveselect->addItem(node);
-            ui.radioFloppy->setChecked(true);
-            ui.diskimagetypeselect->setCurrentText(QStringLiteral("ISO"));
-            ui.FloppyPath->setText(iso);
+            chooseStick(w, node);
+            chooseIso(w, iso);
             w.runinst();
 
             QVERIFY2(h.shown.isEmpty(),

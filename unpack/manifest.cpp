@@ -84,11 +84,14 @@ Outcome writeManifest(const QString &path, const QStringList &paths)
     return Outcome::failure(step, QStringLiteral("%1: %2").arg(path, direct.errorString()));
 }
 
-QStringList readManifest(const QString &path)
+QStringList readManifest(const QString &path, QString *error)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
         return {};
+    }
     QStringList lines;
     for (QByteArray line : f.readAll().split('\n')) {
         if (line.endsWith('\r'))

@@ -24,8 +24,8 @@ QByteArray manifestText(const QStringList &paths);
 Outcome writeManifest(const QString &path, const QStringList &paths);
 
 // The paths the manifest at path lists (no empty lines); none when it is
-// missing.
-QStringList readManifest(const QString &path);
+// missing or unreadable, and then *error (when given) says why.
+QStringList readManifest(const QString &path, QString *error = nullptr);
 
 // An earlier install's manifest with this one's: every path once. Folders
 // come deepest first, so that each is removed after what it holds.

@@ -62,31 +62,43 @@ QStringList bootConfigCopies(const QString &root, const QStringList &written)
     return out;
 }
 
-Outcome pointCopiesAtStick(const QString &root, const QStringList &written, const QString &uuid,
-                           QStringList *changed)
+Outcome rewriteCopies(const QString &root, const QStringList &written, const EditCopy &edit,
+                      const StepText &step, QStringList *changed)
 {
-    if (!medium::isSafeUuid(uuid))
-        return Outcome::success();
     for (const QString &member : bootConfigCopies(root, written)) {
         const QString path = root + member;
         const std::optional<QString> text = readSmall(path);
         if (!text)
             continue;
-        const QString edited = medium::kindOf(member) == medium::ConfigKind::Grub
-                                   ? medium::grubConfigForStick(*text, uuid)
-                                   : medium::kernelOptionsForStick(*text, uuid);
+        const QString edited = edit(member, *text);
         if (edited == *text)
             continue;
         // Removed first: fusefat cannot truncate a file that is there.
-        const QString step = QObject::tr("Pointing %1 at the stick").arg(member);
-        if (Outcome o = fileops::removeIfPresent(path, step); !o)
+        const QString stepText = step(member);
+        if (Outcome o = fileops::removeIfPresent(path, stepText); !o)
             return o;
-        if (Outcome o = fileops::writeFile(path, edited.toLatin1(), step); !o)
+        if (Outcome o = fileops::writeFile(path, edited.toLatin1(), stepText); !o)
             return o;
         if (changed)
             *changed << member;
     }
     return Outcome::success();
+}
+
+Outcome pointCopiesAtStick(const QString &root, const QStringList &written, const QString &uuid,
+                           QStringList *changed)
+{
+    if (!medium::isSafeUuid(uuid))
+        return Outcome::success();
+    return rewriteCopies(
+        root, written,
+        [&](const QString &member, const QString &text) {
+            return medium::kindOf(member) == medium::ConfigKind::Grub
+                       ? medium::grubConfigForStick(text, uuid)
+                       : medium::kernelOptionsForStick(text, uuid);
+        },
+        [](const QString &member) { return QObject::tr("Pointing %1 at the stick").arg(member); },
+        changed);
 }
 
 } // namespace unpack

@@ -41,25 +41,34 @@ QString PrepareDialog::text() const
     return label_->text();
 }
 
+QString PrepareDialog::modelText(const prepare::Facts &facts)
+{
+    return facts.disk.model.isEmpty() ? tr("no model name") : facts.disk.model;
+}
+
+QString PrepareDialog::partitionLines(const prepare::Facts &facts)
+{
+    if (facts.partitions.isEmpty())
+        return tr("It has no partitions.");
+    QString text = tr("It holds:");
+    for (const prepare::Partition &p : facts.partitions) {
+        const QString fs = p.fsType.isEmpty() ? tr("unknown file system") : p.fsType;
+        QString line = p.label.isEmpty() ? tr("%1: %2, no label").arg(p.node, fs)
+                                         : tr("%1: %2, label \"%3\"").arg(p.node, fs, p.label);
+        if (!p.mountPoint.isEmpty())
+            line += tr(", mounted at %1").arg(p.mountPoint);
+        text += QLatin1String("\n  ") + line;
+    }
+    return text;
+}
+
 QString PrepareDialog::describe(const prepare::Facts &facts)
 {
-    const QString model = facts.disk.model.isEmpty() ? tr("no model name") : facts.disk.model;
+    const QString model = modelText(facts);
     QString text = tr("%1 (%2, %3) holds no FAT file system that Ostrakin can use.")
                        .arg(facts.disk.node, model, sticks::sizeText(facts.disk.bytes));
     text += QLatin1String("\n\n");
-    if (facts.partitions.isEmpty()) {
-        text += tr("It has no partitions.");
-    } else {
-        text += tr("It holds:");
-        for (const prepare::Partition &p : facts.partitions) {
-            const QString fs = p.fsType.isEmpty() ? tr("unknown file system") : p.fsType;
-            QString line = p.label.isEmpty() ? tr("%1: %2, no label").arg(p.node, fs)
-                                             : tr("%1: %2, label \"%3\"").arg(p.node, fs, p.label);
-            if (!p.mountPoint.isEmpty())
-                line += tr(", mounted at %1").arg(p.mountPoint);
-            text += QLatin1String("\n  ") + line;
-        }
-    }
+    text += partitionLines(facts);
     text += QLatin1String("\n\n");
     text += tr("Preparing erases everything on this disk: every partition and every file on "
                "it will be lost. It then gets one FAT32 partition that fills the whole disk.");

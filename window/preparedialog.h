@@ -25,6 +25,14 @@ public:
     // The dialog's text for facts.
     static QString describe(const prepare::Facts &facts);
 
+    // The disk's model name, or a note that it has none.
+    static QString modelText(const prepare::Facts &facts);
+
+    // "It holds:" and one line per partition (node, file system, label,
+    // mount point), or a note that the disk has no partitions. Every dialog
+    // that asks before erasing a disk lists its partitions this way.
+    static QString partitionLines(const prepare::Facts &facts);
+
     // Shows the dialog modally (or hands it to the answerer a test set) and
     // returns true when the user chose to erase.
     static bool ask(const prepare::Facts &facts, QWidget *parent);

@@ -29,11 +29,7 @@ QList<Entry> entries(const QList<drivelist::Candidate> &candidates, const drivel
 
 QString entryText(const sticks::Disk &disk)
 {
-    QString model = disk.model;
-    if (model.isEmpty())
-        model = sticks::attachment(disk.node) == sticks::Attachment::Loop
-                    ? QObject::tr("disk image")
-                    : QObject::tr("unknown model");
+    const QString model = sticks::modelText(disk);
     return QStringLiteral("%1 (%2, %3)").arg(disk.node, model, sticks::sizeText(disk.bytes));
 }
 

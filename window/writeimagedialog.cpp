@@ -1,6 +1,7 @@
 #include "window/writeimagedialog.h"
 
 #include "system/sticks.h"
+#include "window/preparedialog.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -47,7 +48,7 @@ QString WriteImageDialog::text() const
 QString WriteImageDialog::describe(const prepare::Facts &stick, const QString &image,
                                    const imagesource::Facts &facts)
 {
-    const QString model = stick.disk.model.isEmpty() ? tr("no model name") : stick.disk.model;
+    const QString model = PrepareDialog::modelText(stick);
     const QString size = facts.imageBytes >= 0 ? sticks::sizeText(facts.imageBytes)
                                                : tr("size known once decompressed");
     QString text = tr("The image %1 (%2, %3) is to be written as it is over the whole of %4 "
@@ -55,19 +56,7 @@ QString WriteImageDialog::describe(const prepare::Facts &stick, const QString &i
                        .arg(QFileInfo(image).fileName(), imagesource::formatName(facts.format),
                             size, stick.disk.node, model, sticks::sizeText(stick.disk.bytes));
     text += QLatin1String("\n\n");
-    if (stick.partitions.isEmpty()) {
-        text += tr("It has no partitions.");
-    } else {
-        text += tr("It holds:");
-        for (const prepare::Partition &p : stick.partitions) {
-            const QString fs = p.fsType.isEmpty() ? tr("unknown file system") : p.fsType;
-            QString line = p.label.isEmpty() ? tr("%1: %2, no label").arg(p.node, fs)
-                                             : tr("%1: %2, label \"%3\"").arg(p.node, fs, p.label);
-            if (!p.mountPoint.isEmpty())
-                line += tr(", mounted at %1").arg(p.mountPoint);
-            text += QLatin1String("\n  ") + line;
-        }
-    }
+    text += PrepareDialog::partitionLines(stick);
     text += QLatin1String("\n\n");
     text += tr("Everything on %1 will be erased.").arg(stick.disk.node);
     return text;

@@ -145,6 +145,15 @@ const QList<Distro> &all()
     return list;
 }
 
+const Distro *named(const QString &name)
+{
+    for (const Distro &d : all()) {
+        if (name == QLatin1String(d.name))
+            return &d;
+    }
+    return nullptr;
+}
+
 QString missingTools()
 {
     QStringList missing;

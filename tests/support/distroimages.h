@@ -25,6 +25,9 @@ struct Distro {
 // openSUSE Tumbleweed live, Debian 13 live.
 const QList<Distro> &all();
 
+// The image of all() with that name, or null.
+const Distro *named(const QString &name);
+
 // Builds the image of d at iso; false with a reason in *error.
 bool build(const Distro &d, const QString &iso, QString *error);
 

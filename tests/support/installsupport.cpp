@@ -1,5 +1,8 @@
 #include "support/installsupport.h"
+
+#include "support/fatloopdisk.h"
 #include "support/qemuboot.h"
+#include "support/windowharness.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -8,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTest>
 #include <QThread>
 
 #include <sys/stat.h>
@@ -223,6 +227,33 @@ bool makeFile(const QString &path, qint64 size, char fill)
         if (f.write(block.constData(), qMin<qint64>(left, block.size())) < 0)
             return false;
     return true;
+}
+
+QMap<QString, QByteArray> stickFiles(FatLoopDisk &disk, const QString &node)
+{
+    const QString mounted = disk.mount(node);
+    if (mounted.isEmpty())
+        return {{QStringLiteral("<mount failed>"), disk.error.toUtf8()}};
+    QMap<QString, QByteArray> tree = snapshotTree(mounted);
+    disk.unmount(mounted);
+    return tree;
+}
+
+InstallRun whileMounted(FatLoopDisk &disk, const QString &node,
+                        const std::function<InstallRun()> &install)
+{
+    const QString mounted = disk.mount(node);
+    if (mounted.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("mounting %1: %2").arg(node, disk.error)), __FILE__,
+                     __LINE__);
+        return {};
+    }
+    InstallRun run = install();
+    QString failure;
+    if (!disk.unmount(mounted, &failure))
+        QTest::qFail(qPrintable(QStringLiteral("unmounting %1: %2").arg(mounted, failure)),
+                     __FILE__, __LINE__);
+    return run;
 }
 
 } // namespace installtest

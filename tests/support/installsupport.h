@@ -11,6 +11,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
+class FatLoopDisk;
+struct InstallRun;
+
 namespace installtest
 {
 
@@ -66,6 +71,17 @@ int runInHddSandbox(const QString &image, const QStringList &command, const QStr
 // Every file, folder and link below root, as relative path -> a line that
 // shows its type, mode and content (links: their target).
 QMap<QString, QByteArray> snapshotTree(const QString &root);
+
+// The snapshotTree() of a stick's partition node, read through a fresh mount
+// (syslinux writes beneath the mount, so each install gets a mount of its
+// own); a single "<mount failed>" entry when it cannot be mounted.
+QMap<QString, QByteArray> stickFiles(FatLoopDisk &disk, const QString &node);
+
+// Runs install while the stick's partition node is mounted, as a desktop
+// that mounted the stick would have it. A failure to mount or to unmount
+// fails the test (see QTest::currentTestFailed()).
+InstallRun whileMounted(FatLoopDisk &disk, const QString &node,
+                        const std::function<InstallRun()> &install);
 
 // A file of size bytes that the test makes (its content a byte pattern).
 bool makeFile(const QString &path, qint64 size, char fill = 'x');

@@ -1,9 +1,11 @@
 #include "support/windowharness.h"
 
 #include "system/mounttable.h"
+#include "window/combotext.h"
 #include "window/ostrakin.h"
 #include "window/persistdialog.h"
 
+#include <QDir>
 #include <QTest>
 
 WindowHarness::WindowHarness()
@@ -44,4 +46,66 @@ QStringList WindowHarness::titles() const
 bool waitUntilReady(ostrakin &window)
 {
     return QTest::qWaitFor([&] { return window.isReady(); }, 60000);
+}
+
+void chooseStick(ostrakin &window, const QString &node)
+{
+    Ui::ostrakinui &ui = window.ui();
+    ui.typeselect->setCurrentText(QStringLiteral("USB Drive"));
+    ui.driveselect->clear();
+    ui.driveselect->addItem(node);
+}
+
+bool chooseListedStick(ostrakin &window, const QString &node)
+{
+    Ui::ostrakinui &ui = window.ui();
+    selectText(ui.typeselect, QStringLiteral("Hard Disk"));
+    selectText(ui.typeselect, QStringLiteral("USB Drive"));
+    waitUntilReady(window); // the list is built anew on the worker
+    const int i = indexOfText(ui.driveselect, node);
+    if (i < 0)
+        return false;
+    ui.driveselect->setCurrentIndex(i);
+    return true;
+}
+
+void chooseIso(ostrakin &window, const QString &iso)
+{
+    Ui::ostrakinui &ui = window.ui();
+    ui.radioFloppy->setChecked(true);
+    ui.diskimagetypeselect->setCurrentText(QStringLiteral("ISO"));
+    ui.FloppyPath->setText(iso);
+}
+
+void chooseBootFiles(ostrakin &window, const QString &kernel, const QString &initrd)
+{
+    if (kernel.isEmpty()) {
+        chooseIso(window, initrd);
+        return;
+    }
+    Ui::ostrakinui &ui = window.ui();
+    ui.radioManual->setChecked(true);
+    ui.KernelPath->setText(kernel);
+    ui.InitrdPath->setText(initrd);
+    ui.OptionEnter->setText(QStringLiteral("console=ttyS0"));
+}
+
+void useScratchTarget(ostrakin &window, const QString &dir)
+{
+    window.targetKind = QStringLiteral("Hard Disk");
+    window.scratchDir = dir + QStringLiteral("/scratch/");
+    window.installDir = dir + QStringLiteral("/target/");
+    QDir().mkpath(window.scratchDir);
+    QDir().mkpath(window.installDir);
+}
+
+InstallRun installOutcome(const WindowHarness &harness, ostrakin &window)
+{
+    InstallRun r;
+    r.page = window.ui().rebootmsgtext->toPlainText();
+    if (!harness.shown.isEmpty())
+        r.failure = harness.shown.first().text;
+    else if (!window.ui().frebootbutton->isEnabled())
+        r.failure = QStringLiteral("no message, yet no reboot offered");
+    return r;
 }

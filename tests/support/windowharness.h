@@ -35,3 +35,33 @@ public:
 // Runs the event loop until the window's tool look-ups and drive list have
 // arrived (true), or gives up after a minute (false).
 bool waitUntilReady(ostrakin &window);
+
+// Chooses node as the USB drive to install onto. Loop devices are not USB
+// drives, so the drive list is set by hand.
+void chooseStick(ostrakin &window, const QString &node);
+
+// Chooses node in the USB drive list as the window builds it: the type is
+// switched away and back, so the list is read anew. False when node is not
+// listed.
+bool chooseListedStick(ostrakin &window, const QString &node);
+
+// Chooses the ISO image iso as what is installed.
+void chooseIso(ostrakin &window, const QString &iso);
+
+// Chooses a kernel and initrd, with console=ttyS0 as the options, or (kernel
+// empty) the ISO image given as initrd.
+void chooseBootFiles(ostrakin &window, const QString &kernel, const QString &initrd);
+
+// Makes window a hard-disk install whose download folder ("scratch") and
+// target ("target") are made below dir.
+void useScratchTarget(ostrakin &window, const QString &dir);
+
+// How an install from the window ended.
+struct InstallRun {
+    QString failure; // the first message shown, empty after a good install
+    QString page;    // the finish page's text
+};
+
+// Reads how the install just run in window ended: the first message shown,
+// else a failure when no reboot is offered.
+InstallRun installOutcome(const WindowHarness &harness, ostrakin &window);
