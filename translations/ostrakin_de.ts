@@ -58,17 +58,17 @@
         <translation>kein Modellname</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+22"/>
         <source>%1 (%2, %3) holds no FAT file system that Ostrakin can use.</source>
         <translation>%1 (%2, %3) enthält kein FAT-Dateisystem, das Ostrakin nutzen kann.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="-16"/>
         <source>It has no partitions.</source>
         <translation>Es hat keine Partitionen.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>It holds:</source>
         <translation>Es enthält:</translation>
     </message>
@@ -93,7 +93,7 @@
         <translation>, eingehängt unter %1</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+14"/>
         <source>Preparing erases everything on this disk: every partition and every file on it will be lost. It then gets one FAT32 partition that fills the whole disk.</source>
         <translation>Das Vorbereiten löscht alles auf diesem Laufwerk: Jede Partition und jede Datei darauf geht verloren. Danach erhält es eine einzige FAT32-Partition, die das ganze Laufwerk füllt.</translation>
     </message>
@@ -294,7 +294,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
     <message>
         <location filename="../app/uninstall.cpp" line="+14"/>
         <location filename="../download/failure.cpp" line="+20"/>
-        <location filename="../install/uninstaller.cpp" line="+160"/>
+        <location filename="../install/uninstaller.cpp" line="+153"/>
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
     </message>
@@ -405,13 +405,13 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
     </message>
     <message>
         <location line="+33"/>
-        <location line="+205"/>
-        <location line="+120"/>
+        <location line="+206"/>
+        <location line="+121"/>
         <source>Finding the kernel</source>
         <translation>Suchen des Kernels</translation>
     </message>
     <message>
-        <location line="-324"/>
+        <location line="-326"/>
         <source>The disk image holds no Linux kernel.</source>
         <translation>Das Abbild enthält keinen Linux-Kernel.</translation>
     </message>
@@ -461,13 +461,13 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         </translation>
     </message>
     <message>
-        <location filename="../unpack/ostrakin_unpack.cpp" line="+90"/>
-        <location line="+120"/>
+        <location filename="../unpack/ostrakin_unpack.cpp" line="+91"/>
+        <location line="+121"/>
         <source>The disk image %1 holds no Linux kernel.</source>
         <translation>Das Abbild %1 enthält keinen Linux-Kernel.</translation>
     </message>
     <message>
-        <location line="-89"/>
+        <location line="-90"/>
         <source>kernel options of the image&apos;s boot configuration</source>
         <translation>Kerneloptionen der Startkonfiguration des Abbilds</translation>
     </message>
@@ -477,7 +477,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Lesen der Startkonfiguration des Abbilds</translation>
     </message>
     <message numerus="yes">
-        <location line="+49"/>
+        <location line="+50"/>
         <source>%n file(s) of the image were already on the target and were left as they are: %1</source>
         <translation>
             <numerusform>%n Datei des Abbilds war bereits auf dem Ziel und wurde belassen, wie sie ist: %1</numerusform>
@@ -493,7 +493,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         </translation>
     </message>
     <message>
-        <location line="+91"/>
+        <location line="+94"/>
         <source>Joining the initrds into %1</source>
         <translation>Zusammenfügen der Initrds zu %1</translation>
     </message>
@@ -618,7 +618,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>%1 KB</translation>
     </message>
     <message>
-        <location filename="../system/sticks.cpp" line="+176"/>
+        <location filename="../system/sticks.cpp" line="+168"/>
         <location line="+2"/>
         <source>%1 GB</source>
         <translation>%1 GB</translation>
@@ -687,8 +687,8 @@ Der Computer ist nicht zum Starten eingerichtet; ein Neustart hat keinen Zweck.<
         <location line="+7"/>
         <location filename="../install/rollback.cpp" line="+26"/>
         <location line="+93"/>
-        <location filename="../install/uninstaller.cpp" line="-123"/>
-        <location line="+80"/>
+        <location filename="../install/uninstaller.cpp" line="-114"/>
+        <location line="+71"/>
         <location line="+14"/>
         <location line="+38"/>
         <source>%1: %2</source>
@@ -1508,19 +1508,17 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>Der dafür nötige Befehl fehlt.</translation>
     </message>
     <message>
-        <location line="+71"/>
-        <location filename="../window/wholesticklist.cpp" line="+35"/>
+        <location filename="../system/sticks.cpp" line="+15"/>
         <source>disk image</source>
         <translation>Abbild</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location filename="../window/wholesticklist.cpp" line="+1"/>
         <source>unknown model</source>
         <translation>unbekanntes Modell</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../install/prepare.cpp" line="+69"/>
         <source>Prepare %1 (%2, %3)...</source>
         <translation>%1 (%2, %3) vorbereiten...</translation>
     </message>
@@ -1812,12 +1810,12 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>Konnte nicht rückgängig gemacht werden: %1</translation>
     </message>
     <message>
-        <location filename="../unpack/stickcopies.cpp" line="+81"/>
+        <location filename="../unpack/stickcopies.cpp" line="+100"/>
         <source>Pointing %1 at the stick</source>
         <translation>Anpassen von %1 an den USB-Stick</translation>
     </message>
     <message numerus="yes">
-        <location filename="../unpack/toplevel.cpp" line="+104"/>
+        <location filename="../unpack/toplevel.cpp" line="+106"/>
         <source>%n file(s) of the image were left out because they would have gone into the system&apos;s own folders (such as /etc, /usr or /boot).</source>
         <translation>
             <numerusform>%n Datei des Abbilds wurde ausgelassen, weil sie in die eigenen Ordner des Systems (etwa /etc, /usr oder /boot) gelangt wäre.</numerusform>
@@ -1884,12 +1882,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
     </message>
     <message>
         <location line="+21"/>
-        <location filename="../catalogue/publishedsums.cpp" line="+33"/>
-        <location filename="../catalogue/releaseindex.cpp" line="+75"/>
-        <location line="+79"/>
-        <location line="+29"/>
-        <location line="+30"/>
-        <location line="+45"/>
+        <location filename="../catalogue/pages.cpp" line="+26"/>
         <location filename="../download/ostrakin_download.cpp" line="+132"/>
         <source>Reading the page %1</source>
         <translation>Lesen der Seite %1</translation>
@@ -1934,7 +1927,7 @@ The files were not verified against Debian&apos;s signing key: the mirror has no
 Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spiegelserver hat keine signierte Release-Datei.</translation>
     </message>
     <message>
-        <location filename="../catalogue/publishedsums.cpp" line="+10"/>
+        <location filename="../catalogue/publishedsums.cpp" line="+23"/>
         <source>Checking Debian&apos;s signature on %1</source>
         <translation>Prüfen der Debian-Signatur von %1</translation>
     </message>
@@ -1955,7 +1948,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
     </message>
     <message>
         <location line="+28"/>
-        <location filename="../catalogue/releaseindex.cpp" line="+7"/>
+        <location filename="../catalogue/releaseindex.cpp" line="+246"/>
         <source>Checking %1</source>
         <translation>Prüfen von %1</translation>
     </message>
@@ -2071,45 +2064,45 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>Ostrakin kann sein Fenster nicht öffnen: %1, und %2.</translation>
     </message>
     <message>
-        <location filename="../catalogue/releaseindex.cpp" line="-171"/>
+        <location filename="../catalogue/releaseindex.cpp" line="-167"/>
         <source>Checking the signature of %1</source>
         <translation>Prüfen der Signatur von %1</translation>
     </message>
     <message>
         <location line="+33"/>
-        <location line="+277"/>
+        <location line="+273"/>
         <source>bad signature: %1 is not what %2 signed</source>
         <translation>ungültige Signatur: %1 ist nicht das, was %2 signiert hat</translation>
     </message>
     <message>
-        <location line="-274"/>
-        <location line="+282"/>
+        <location line="-270"/>
+        <location line="+278"/>
         <source>unknown key: %1 is signed with key %2, which is not %3&apos;s signing key</source>
         <translation>unbekannter Schlüssel: %1 ist mit dem Schlüssel %2 signiert, der nicht der Signaturschlüssel von %3 ist</translation>
     </message>
     <message>
-        <location line="-277"/>
+        <location line="-273"/>
         <source>unknown key: %1 is signed with key %2, not with %3&apos;s signing key %4</source>
         <translation>unbekannter Schlüssel: %1 ist mit dem Schlüssel %2 signiert, nicht mit dem Signaturschlüssel %4 von %3</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+277"/>
+        <location line="+273"/>
         <source>the signature could not be checked: %1</source>
         <translation>die Signatur konnte nicht geprüft werden: %1</translation>
     </message>
     <message>
-        <location line="-266"/>
+        <location line="-262"/>
         <source>the signature %1 is missing</source>
         <translation>die Signatur %1 fehlt</translation>
     </message>
     <message>
-        <location line="+99"/>
+        <location line="+96"/>
         <source>the signed list %1 does not name %2</source>
         <translation>die signierte Liste %1 nennt %2 nicht</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+13"/>
         <source>changed file: %1 does not match the signed list %2 (SHA-256 %3 expected, it has %4)</source>
         <translation>veränderte Datei: %1 stimmt nicht mit der signierten Liste %2 überein (SHA-256 %3 erwartet, die Datei hat %4)</translation>
     </message>
@@ -2258,7 +2251,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>mkfs.ext4 ist fehlgeschlagen: %1</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+15"/>
         <source>Telling %1 to keep the changes</source>
         <translation>Anpassen von %1, damit die Änderungen behalten werden</translation>
     </message>
@@ -2304,7 +2297,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>Der USB-Stick lieferte für %1 andere Daten zurück, als geschrieben wurden. Der USB-Stick ist möglicherweise defekt oder kleiner, als er angibt.</translation>
     </message>
     <message>
-        <location filename="../system/diskidentity.cpp" line="+114"/>
+        <location filename="../system/diskidentity.cpp" line="+107"/>
         <source>%1 is no longer there.</source>
         <translation>%1 ist nicht mehr vorhanden.</translation>
     </message>
@@ -2630,7 +2623,7 @@ Jetzt neu starten?</translation>
 <context>
     <name>WriteImageDialog</name>
     <message>
-        <location filename="../window/writeimagedialog.cpp" line="+24"/>
+        <location filename="../window/writeimagedialog.cpp" line="+25"/>
         <source>Write the image over %1?</source>
         <translation>%1 mit dem Abbild überschreiben?</translation>
     </message>
@@ -2640,12 +2633,11 @@ Jetzt neu starten?</translation>
         <translation>Löschen und schreiben</translation>
     </message>
     <message>
-        <location line="+18"/>
         <source>no model name</source>
-        <translation>kein Modellname</translation>
+        <translation type="vanished">kein Modellname</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+20"/>
         <source>size known once decompressed</source>
         <translation>Größe erst nach dem Entpacken bekannt</translation>
     </message>
@@ -2655,37 +2647,31 @@ Jetzt neu starten?</translation>
         <translation>Das Abbild %1 (%2, %3) soll unverändert über das ganze Laufwerk %4 (%5, %6) geschrieben werden.</translation>
     </message>
     <message>
-        <location line="+6"/>
         <source>It has no partitions.</source>
-        <translation>Es hat keine Partitionen.</translation>
+        <translation type="vanished">Es hat keine Partitionen.</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>It holds:</source>
-        <translation>Es enthält:</translation>
+        <translation type="vanished">Es enthält:</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>unknown file system</source>
-        <translation>unbekanntes Dateisystem</translation>
+        <translation type="vanished">unbekanntes Dateisystem</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>%1: %2, no label</source>
-        <translation>%1: %2, keine Bezeichnung</translation>
+        <translation type="vanished">%1: %2, keine Bezeichnung</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>%1: %2, label &quot;%3&quot;</source>
-        <translation>%1: %2, Bezeichnung „%3“</translation>
+        <translation type="vanished">%1: %2, Bezeichnung „%3“</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>, mounted at %1</source>
-        <translation>, eingehängt unter %1</translation>
+        <translation type="vanished">, eingehängt unter %1</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+7"/>
         <source>Everything on %1 will be erased.</source>
         <translation>Alles auf %1 wird gelöscht.</translation>
     </message>
