@@ -97,10 +97,7 @@ private slots:
             ostrakin w;
             waitUntilReady(w);
             Ui::ostrakinui &ui = w.ui();
-            ui.typeselect->setCurrentText(QStringLiteral("USB Drive"));
-            // Loop devices are not USB drives; the list is set by hand.
-            ui.driveselect->clear();
-            ui.driveselect->addItem(node);
+            chooseStick(w, node);
             ui.distroselect->setCurrentText(QStringLiteral("Debian"));
             ui.dverselect->setCurrentText(QStringLiteral("13 Text_NetInstall_x64"));
             QCOMPARE(ui.dverselect->currentText(), QStringLiteral("13 Text_NetInstall_x64"));
