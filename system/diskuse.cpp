@@ -196,13 +196,21 @@ Mounts readMounts(const Roots &roots)
 
 bool heldExclusively(const QString &node)
 {
-    const int fd =
-        ::open(QFile::encodeName(node).constData(), O_RDONLY | O_EXCL | O_CLOEXEC | O_NONBLOCK);
-    if (fd >= 0) {
-        ::close(fd);
-        return false;
+    // Another program that only probes (as this one does) holds the node for
+    // a moment; what keeps it for longer than a few tries is in use.
+    for (int attempt = 0;; ++attempt) {
+        const int fd = ::open(QFile::encodeName(node).constData(),
+                              O_RDONLY | O_EXCL | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0) {
+            ::close(fd);
+            return false;
+        }
+        if (errno != EBUSY)
+            return false;
+        if (attempt == 4)
+            return true;
+        ::usleep(20000);
     }
-    return errno == EBUSY;
 }
 
 QList<Use> usesOf(const QStringList &nodes, const Roots &roots)

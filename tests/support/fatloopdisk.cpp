@@ -1,5 +1,7 @@
 #include "support/fatloopdisk.h"
 
+#include "system/mounttable.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,29 @@
 
 #include <algorithm>
 #include <unistd.h>
+
+namespace
+{
+
+// Where the kernel's mount table has device, or one of its partitions, as a
+// source.
+QStringList mountsNaming(const QString &device)
+{
+    QFile file(QStringLiteral("/proc/mounts"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList points;
+    for (const mounttable::Entry &e : mounttable::parse(QString::fromLocal8Bit(file.readAll()))) {
+        const QString rest = e.device.mid(device.size() + 1);
+        if (e.device == device ||
+            (e.device.startsWith(device + QLatin1Char('p')) && !rest.isEmpty() &&
+             std::all_of(rest.begin(), rest.end(), [](QChar c) { return c.isDigit(); })))
+            points.append(e.mountPoint);
+    }
+    return points;
+}
+
+} // namespace
 
 QString FatLoopDisk::run(const QString &program, const QStringList &args, QString *failure,
                          const QByteArray &input)
@@ -97,6 +122,16 @@ void FatLoopDisk::attach(bool partitioned)
         device.clear();
         return;
     }
+    // The device was free, so a mount that names it is a FUSE mount whose
+    // daemon died without unmounting, left by an earlier run: nothing holds
+    // it, but mkfs refuses a node the mount table names, and drive lists take
+    // the node as mounted. Take it away.
+    for (const QString &stale : mountsNaming(device)) {
+        QString ignored;
+        run(QStringLiteral("umount"), {QStringLiteral("-l"), stale}, &ignored);
+        qWarning("FatLoopDisk: took away a dead mount of %s on %s", qPrintable(device),
+                 qPrintable(stale));
+    }
     if (!partitioned)
         return;
     // A loop device just freed by another run may still carry that run's
@@ -125,7 +160,15 @@ bool FatLoopDisk::format(int n, const QString &fsType, const QStringList &option
         args << QStringLiteral("-F") << QStringLiteral("32");
     args << node;
     QString failure;
-    run(QStringLiteral("mkfs.") + fsType, args, &failure);
+    // Another test's drive list may be probing the node at this instant (an
+    // exclusive open, for a moment): try again a few times.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        failure.clear();
+        run(QStringLiteral("mkfs.") + fsType, args, &failure);
+        if (!failure.contains(QLatin1String("busy"), Qt::CaseInsensitive))
+            break;
+        QThread::msleep(200);
+    }
     if (!failure.isEmpty() && error.isEmpty())
         error = failure;
     return failure.isEmpty();

@@ -6,7 +6,14 @@ NamespaceMount::NamespaceMount(const QString &node)
     holder_.start(QStringLiteral("unshare"),
                   {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
                    QStringLiteral("sh"), QStringLiteral("-c"),
-                   QStringLiteral("mount -o ro \"$1\" \"$2\" && echo mounted && exec sleep 3600"),
+                   // The namespace starts as a copy of this one. Its copies of
+                   // loop devices' and FUSE mounts are dropped first: they would
+                   // keep other tests' disks busy, and their fusefat running,
+                   // after those tests unmount them.
+                   QStringLiteral("awk '$1 ~ /^\\/dev\\/loop/ || $3 ~ /^fuse/ { print $2 }' "
+                                  "/proc/self/mounts | while read -r m; do umount -l \"$m\" "
+                                  "2>/dev/null; done\n"
+                                  "mount -o ro \"$1\" \"$2\" && echo mounted && exec sleep 3600"),
                    QStringLiteral("sh"), node, dir_.path()});
     QByteArray said;
     while (holder_.waitForReadyRead(10000)) {
