@@ -118,8 +118,8 @@ QString differences(const Identity &shown, const Identity &now)
     differ(QObject::tr("Its serial number"), shown.serial, now.serial);
     differ(QObject::tr("Its model"), shown.model, now.model);
     if (shown.bytes != now.bytes)
-        differ(QObject::tr("Its size"), QStringLiteral("%1 bytes").arg(shown.bytes),
-               QStringLiteral("%1 bytes").arg(now.bytes));
+        differ(QObject::tr("Its size"), QObject::tr("%1 bytes").arg(shown.bytes),
+               QObject::tr("%1 bytes").arg(now.bytes));
     differ(QObject::tr("Its partition table"), shown.ptType, now.ptType);
     differ(QObject::tr("Its partition table's identifier"), shown.ptUuid, now.ptUuid);
     QStringList nodes;
