@@ -17,7 +17,6 @@
 #include "window/ostrakin.h"
 #include "window/writeimagedialog.h"
 
-#include "catalogue/servers.h"
 #include "download/transfer.h"
 
 #include <QCryptographicHash>
@@ -45,22 +44,6 @@ class CatalogueImageTest : public QObject
     QTemporaryDir work_, conf_, root_;
     QByteArray image_; // the memstick image as FreeBSD builds it (raw)
     QByteArray xz_;    // and as it is published
-
-    // Serves root_ on https with every server below a folder of its key's name.
-    std::unique_ptr<LoopbackServer> serve()
-    {
-        auto srv = std::make_unique<LoopbackServer>(LoopbackServer::Kind::Https, root_.path());
-        if (!srv->started())
-            return srv;
-        download::limits().caBundle = srv->certificate();
-        QByteArray conf = "[servers]\n";
-        for (const QString &k : servers::keys())
-            conf += k.toUtf8() + "=" + srv->base().toUtf8() + "/" + k.toUtf8() + "\n";
-        const QString path = conf_.filePath(QStringLiteral("servers.conf"));
-        testfiles::write(path, conf);
-        qputenv("OSTRAKIN_SERVERS", QFile::encodeName(path));
-        return srv;
-    }
 
     // A release's folder: the compressed memstick image and the checksum
     // list naming it (with the sum given) among the release's other images.
@@ -158,7 +141,7 @@ private slots:
         QFETCH(bool, listMatches);
         const QString number = version.section(QLatin1Char('_'), 0, 0);
         publish(folder, number, listMatches ? sha(xz_) : sha("another image"));
-        auto srv = serve();
+        auto srv = serveCatalogueMirror(root_.path(), conf_.path());
         QVERIFY2(srv->started(), qPrintable(srv->error()));
 
         FatLoopDisk disk(16);
