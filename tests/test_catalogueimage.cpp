@@ -122,15 +122,15 @@ private slots:
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("folder");
-        QTest::addColumn<bool>("listMatches");
-        QTest::newRow("current release") << "15.1_x64"
-                                         << "/freebsd-current/releases/ISO-IMAGES/15.1/" << true;
+        QTest::addColumn<QString>("ends"); // written, cancelled (in the dialog), mismatch
+        const QString current = QStringLiteral("/freebsd-current/releases/ISO-IMAGES/15.1/");
+        QTest::newRow("current release") << "15.1_x64" << current << "written";
         QTest::newRow("retired release, on the archive server")
             << "14.5_x64"
-            << "/freebsd-archive/pub/FreeBSD-Archive/old-releases/ISO-IMAGES/14.5/" << true;
-        QTest::newRow("image does not match the list")
-            << "15.1_x64"
-            << "/freebsd-current/releases/ISO-IMAGES/15.1/" << false;
+            << "/freebsd-archive/pub/FreeBSD-Archive/old-releases/ISO-IMAGES/14.5/"
+            << "written";
+        QTest::newRow("dialog cancelled") << "15.1_x64" << current << "cancelled";
+        QTest::newRow("image does not match the list") << "15.1_x64" << current << "mismatch";
     }
     void writtenWhole()
     {
@@ -138,9 +138,10 @@ private slots:
             QSKIP("needs root and loop devices");
         QFETCH(QString, version);
         QFETCH(QString, folder);
-        QFETCH(bool, listMatches);
+        QFETCH(QString, ends);
         const QString number = version.section(QLatin1Char('_'), 0, 0);
-        publish(folder, number, listMatches ? sha(xz_) : sha("another image"));
+        publish(folder, number,
+                ends == QLatin1String("mismatch") ? sha("another image") : sha(xz_));
         auto srv = serveCatalogueMirror(root_.path(), conf_.path());
         QVERIFY2(srv->started(), qPrintable(srv->error()));
 
@@ -150,7 +151,7 @@ private slots:
         int asked = 0;
         WriteImageDialog::setAnswerer([&](WriteImageDialog &d) {
             ++asked;
-            d.writeButton()->click();
+            (ends == QLatin1String("cancelled") ? d.cancelButton() : d.writeButton())->click();
             return d.result();
         });
         systest::MessageRecorder shown;
@@ -162,7 +163,12 @@ private slots:
         QTest::mouseClick(w.ui().okbutton, Qt::LeftButton);
 
         QVERIFY2(shown.shown.isEmpty(), qPrintable(shown.titles().join(',')));
-        QVERIFY(w.ui().thirdlayer->isVisibleTo(&w));
+        QCOMPARE(asked, ends == QLatin1String("mismatch") ? 0 : 1);
+        // Cancelled: back to the choices, as before OK.
+        QCOMPARE(w.ui().firstlayer->isVisibleTo(&w), ends == QLatin1String("cancelled"));
+        QCOMPARE(w.ui().thirdlayer->isVisibleTo(&w), ends != QLatin1String("cancelled"));
+        if (ends == QLatin1String("cancelled"))
+            QCOMPARE(w.ui().sdesc1->text(), QStringLiteral("1. Downloading Files"));
         const QString page = w.ui().rebootmsgtext->toPlainText();
         const QString image =
             QStringLiteral("FreeBSD-%1-RELEASE-amd64-memstick.img.xz").arg(number);
@@ -172,16 +178,16 @@ private slots:
                  qPrintable(srv->requestedPaths().join(' ')));
         QVERIFY(!w.scratchDir.isEmpty() && !QFileInfo::exists(w.scratchDir));
         disk.detach();
-        if (!listMatches) {
-            QCOMPARE(asked, 0);
-            QVERIFY2(page.contains("does not match its published checksum") &&
-                         page.contains(image) && page.contains("Nothing was written."),
-                     qPrintable(page));
-            QVERIFY(!w.ui().frebootbutton->isVisibleTo(&w));
+        if (ends != QLatin1String("written")) {
+            if (ends == QLatin1String("mismatch")) {
+                QVERIFY2(page.contains("does not match its published checksum") &&
+                             page.contains(image) && page.contains("Nothing was written."),
+                         qPrintable(page));
+                QVERIFY(!w.ui().frebootbutton->isVisibleTo(&w));
+            }
             QCOMPARE(sha(testfiles::read(disk.imagePath())), before);
             return;
         }
-        QCOMPARE(asked, 1);
         QVERIFY2(page.contains("Checked: the stick holds the image exactly.") &&
                      page.contains("The image matches the checksum published by 127.0.0.1. It "
                                    "was not verified against a signing key."),
