@@ -229,8 +229,9 @@ void ostrakin::writeWholeStick(const QString &disk)
         showFinish(*this, false,
                    finishText(failed, disk, {}, {}) + QLatin1Char('\n') +
                        QObject::tr("Nothing was written."));
-    } else if (!writeImageWhole(disk, image, {}, checkedLine)) {
-        // Refused or cancelled before the write: back to the choices.
+    } else if (cancelRequested || !writeImageWhole(disk, image, {}, checkedLine)) {
+        // Refused or cancelled before the write (or the window closed after
+        // the download): back to the choices.
         sdesc1->setText(steps[0]);
         sdesc2->setText(steps[1]);
         sdesc3->setText(steps[2]);
