@@ -243,6 +243,7 @@ QList<Entry> withReleases(QList<Entry> list)
         {"CentOS", "Stream 10_NetInstall_x64"},
         {"Debian", "13 Graphical_NetInstall_x64"},
         {"Fedora", "45_Live_x64"},
+        {"FreeBSD", "15.1_x64"},
         {"Linux Mint", "22 Cinnamon_Live_x64"},
         {"openSUSE", "16.0_NetInstall_x64"},
         {"Ubuntu", "26.04_Live_x64"},

@@ -11,11 +11,6 @@
 #include <QCoreApplication>
 #include <QFile>
 
-namespace
-{
-
-} // namespace
-
 Outcome ostrakin::instCatalogue()
 {
     const recipes::Markers markers = recipes::readMarkers(chosenRelease);
@@ -29,6 +24,12 @@ Outcome ostrakin::instCatalogue()
         return Outcome::failure(
             QObject::tr("Choosing the files to download"),
             QObject::tr("there is no download for %1 version %2").arg(chosenDistro, versionText));
+
+    // The distribution's own image goes whole over a stick (window/wholestick.cpp).
+    if (plan.kind == recipes::Kind::WholeImage)
+        return Outcome::failure(QObject::tr("Choosing the files to download"),
+                                QObject::tr("An image is written whole only to a USB drive. Choose "
+                                            "\"USB Drive\" as the type, then the stick."));
 
     // Today's releases: the distribution's index names the files and their sums.
     releaseindex::Resolved found;
@@ -136,5 +137,40 @@ Outcome ostrakin::instCatalogue()
                         "mirror has no signed Release file.");
     if (plan.setsBootArgs)
         bootArgs = plan.bootArgs;
+    return Outcome::success();
+}
+
+Outcome ostrakin::instCatalogueImage(QString *image, QString *checkedLine)
+{
+    const recipes::Plan plan = recipes::plan(chosenDistro, recipes::readMarkers(chosenRelease));
+    if (!plan.found || plan.kind != recipes::Kind::WholeImage || !plan.release)
+        return Outcome::failure(
+            QObject::tr("Choosing the files to download"),
+            QObject::tr("there is no download for %1 version %2").arg(chosenDistro, chosenRelease));
+    if (scratchDir.isEmpty())
+        return Outcome::failure(QObject::tr("Downloading the image"),
+                                QObject::tr("there is no scratch folder for the image"));
+    // The list names today's image and gives the sum it is checked against
+    // as it streams in; a mismatch removes it before the stick is touched.
+    releaseindex::Resolved found = releaseindex::resolve(*plan.release, &cancelRequested);
+    if (!found.outcome)
+        return found.outcome;
+    const recipes::Fetch &fetch = found.fetches.first();
+    const QString destination = scratchDir + fetch.path.section(QLatin1Char('/'), -1);
+    download::Expectation expect;
+    expect.role = fetch.role;
+    expect.algorithm = download::HashAlgorithm::Sha256;
+    expect.sum = found.sums.value(0);
+    if (Outcome got = downloadfile(servers::url(fetch.server, fetch.path), destination, expect);
+        !got)
+        return got;
+    if (Outcome signature =
+            releaseindex::checkFileSignature(*plan.release, found, destination, &cancelRequested);
+        !signature) {
+        QFile::remove(destination);
+        return signature;
+    }
+    *image = destination;
+    *checkedLine = releaseindex::imageFinishText(found);
     return Outcome::success();
 }

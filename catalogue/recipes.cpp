@@ -299,6 +299,9 @@ Plan plan(const QString &distro, const Markers &m)
         case Kind::KernelOnly:
             p.fetches = {{server, fill(row.path, subs), Target::Kernel, Role::BsdKernel}};
             break;
+        case Kind::WholeImage:
+            p.fetches = {{server, fill(row.path, subs), Target::Image, Role::DiskImage}};
+            break;
         case Kind::ListedPair:
             p.listingServer = server;
             p.listingPath = fill(row.path, subs);

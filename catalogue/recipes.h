@@ -42,9 +42,10 @@ enum class Kind {
     MemdiskImage, // MEMDISK as the kernel, a floppy or disk image as the initrd
     KernelOnly,   // NetBSD: the kernel alone, typed for the boot loader
     ListedPair,   // Frugalware: a netboot pair named by a folder's listing
+    WholeImage,   // the distribution's own disk image, written whole over a stick
 };
 
-enum class Target { Kernel, Initrd, Iso };
+enum class Target { Kernel, Initrd, Iso, Image };
 
 struct Fetch {
     QString server; // key of the server table

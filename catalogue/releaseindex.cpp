@@ -279,6 +279,8 @@ Place tryPlace(const releases::Release &row, const QString &server, const QStrin
         using recipes::Target;
         if (row.kind == recipes::Kind::LiveIso)
             res.fetches.append({server, filesFolder + name, Target::Iso, Role::Iso});
+        else if (row.kind == recipes::Kind::WholeImage)
+            res.fetches.append({server, filesFolder + name, Target::Image, Role::DiskImage});
         else if (which == 0)
             res.fetches.append({server, filesFolder + name, Target::Kernel, Role::LinuxKernel});
         else
@@ -414,6 +416,16 @@ QString finishText(const Resolved &resolved)
                 QObject::tr("They were not verified against a signing key: its keyring is not "
                             "installed.");
     return text;
+}
+
+QString imageFinishText(const Resolved &resolved)
+{
+    if (resolved.check == Check::SigningKey)
+        return QObject::tr("The image was verified against %1's signing key.")
+            .arg(resolved.keyOwner);
+    return QObject::tr("The image matches the checksum published by %1. It was not verified "
+                       "against a signing key.")
+        .arg(QUrl(resolved.listUrl).host());
 }
 
 } // namespace releaseindex

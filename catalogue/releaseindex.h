@@ -28,7 +28,7 @@ enum class Check {
 
 struct Resolved {
     Outcome outcome = Outcome::success(); // a failure ends the install
-    QList<recipes::Fetch> fetches;        // in order: ISO, or kernel then initrd
+    QList<recipes::Fetch> fetches;        // in order: the image, or kernel then initrd
     QStringList sums;                     // per fetch, SHA-256, lower-case hex
     QString treeUrl;                      // the folder the files are in, without a trailing "/"
     QString server;                       // key of the server used (main or archive)
@@ -48,6 +48,8 @@ Outcome checkFileSignature(const releases::Release &row, Resolved &resolved, con
 
 // The line for the finish page: "verified against Debian's signing key", ...
 QString finishText(const Resolved &resolved);
+// The same for an image written whole over a stick, once it matched its list.
+QString imageFinishText(const Resolved &resolved);
 
 // The keyring file of a key: the Debian package's, or for tests one in the
 // folder OSTRAKIN_KEYRINGS ("<key>.gpg", with the accepted fingerprint in

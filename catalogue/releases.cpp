@@ -13,6 +13,7 @@ namespace
 using recipes::Kind;
 constexpr Kind pair = Kind::NetbootPair;
 constexpr Kind live = Kind::LiveIso;
+constexpr Kind whole = Kind::WholeImage;
 constexpr Index sums = Index::Sums;
 constexpr Index treeinfo = Index::TreeInfo;
 constexpr Index release = Index::Release;
@@ -85,6 +86,16 @@ constexpr Signature ofFile = Signature::OfFile;
             "images/pxeboot/vmlinuz", "images/pxeboot/initrd\\.img", "inst.repo=%r", ".treeinfo",  \
             treeinfo, none, nullptr, nullptr, "centos", nullptr, nullptr                           \
     }
+// FreeBSD: the amd64 memstick image, written whole over the stick, named
+// in the release's checksum list (BSD lines, signed nowhere beside it); a
+// retired release moves to the archive server.
+#define FREEBSD_MEMSTICK(version, number, re)                                                      \
+    {                                                                                              \
+        "FreeBSD", version, whole, "freebsd-current", "/releases/ISO-IMAGES/" number "/",          \
+            "FreeBSD-" re "-RELEASE-amd64-memstick\\.img\\.xz", nullptr, nullptr,                  \
+            "CHECKSUM.SHA256-FreeBSD-" number "-RELEASE-amd64", sums, none, nullptr, nullptr,      \
+            "freebsd-archive", "/pub/FreeBSD-Archive/old-releases/ISO-IMAGES/" number "/", nullptr \
+    }
 // Linux Mint: the newest 22.x folder, its sha256sum.txt signed beside it.
 #define MINT_LIVE(version, edition)                                                                \
     {                                                                                              \
@@ -119,6 +130,9 @@ const QList<Release> rows = {
     FEDORA_LIVE("44_Live_x64", "44"),
     FEDORA_PXE("45_NetInstall_x64", "45"),
     FEDORA_LIVE("45_Live_x64", "45"),
+    FREEBSD_MEMSTICK("14.5_x64", "14.5", "14\\.5"),
+    FREEBSD_MEMSTICK("15.1_x64", "15.1", "15\\.1"),
+    FREEBSD_MEMSTICK("15.2_x64", "15.2", "15\\.2"),
     MINT_LIVE("22 Cinnamon_Live_x64", "cinnamon"),
     MINT_LIVE("22 MATE_Live_x64", "mate"),
     MINT_LIVE("22 Xfce_Live_x64", "xfce"),
@@ -159,6 +173,7 @@ const QList<Keyring> rings = {
 #undef FEDORA_LIVE
 #undef OPENSUSE_PXE
 #undef CENTOS_PXE
+#undef FREEBSD_MEMSTICK
 #undef MINT_LIVE
 
 } // namespace

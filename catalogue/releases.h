@@ -45,11 +45,11 @@ const Keyring *keyring(const QString &key);
 struct Release {
     const char *distro;
     const char *version; // the version text, a key
-    recipes::Kind kind;  // NetbootPair or LiveIso
+    recipes::Kind kind;  // NetbootPair, LiveIso or WholeImage
     const char *server;  // key of the server table
     const char *folder;  // below the server, ends with "/"; one segment "{re}" is the newest
                          // subfolder whose name matches re
-    const char *file;    // regular expression of the file's name below folder (ISO or kernel)
+    const char *file;    // regular expression of the file's name below folder (image or kernel)
     const char *file2;   // the initrd's, for a netboot pair
     const char *options; // kernel options; "%r" is the tree's address; nullptr: from the image
     const char *index;   // the list's name in folder; "{re}": the newest name matching re

@@ -380,6 +380,8 @@ private slots:
             QCOMPARE(w.initrdFilePath, QString());
             QCOMPARE(w.initrdExtra, QString());
             break;
+        case recipes::Kind::WholeImage:
+            QFAIL("no version of old is written whole");
         case recipes::Kind::NetbootPair:
         case recipes::Kind::ListedPair:
             QCOMPARE(readFile(w.installDir + QStringLiteral("ozkkern")), readFile(kernel_));

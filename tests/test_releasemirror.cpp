@@ -70,17 +70,7 @@ class ReleaseMirrorTest : public QObject
     // Serves root_ on https with every server below a folder of its key's name.
     std::unique_ptr<LoopbackServer> serve()
     {
-        auto srv = std::make_unique<LoopbackServer>(LoopbackServer::Kind::Https, root_.path());
-        if (!srv->started())
-            return srv;
-        download::limits().caBundle = srv->certificate();
-        QByteArray conf = "[servers]\n";
-        for (const QString &k : servers::keys())
-            conf += k.toUtf8() + "=" + srv->base().toUtf8() + "/" + k.toUtf8() + "\n";
-        const QString path = conf_.filePath(QStringLiteral("servers.conf"));
-        testfiles::write(path, conf);
-        qputenv("OSTRAKIN_SERVERS", QFile::encodeName(path));
-        return srv;
+        return serveCatalogueMirror(root_.path(), conf_.path());
     }
 
     releaseindex::Resolved resolve(const char *distro, const char *version)

@@ -38,6 +38,10 @@ const char *debLiveArch12 = "https://cdimage.debian.org/cdimage/archive/{12\\.\\
 const char *debLiveArch13 = "https://cdimage.debian.org/cdimage/archive/{13\\.\\d+\\.\\d+-live}/"
                             "amd64/iso-hybrid/SHA256SUMS";
 const char *dInst = "vga=788 --- quiet";
+const char *bsdList = "https://download.freebsd.org/releases/ISO-IMAGES/%1/"
+                      "CHECKSUM.SHA256-FreeBSD-%1-RELEASE-amd64";
+const char *bsdArchive = "https://ftp-archive.freebsd.org/pub/FreeBSD-Archive/old-releases/"
+                         "ISO-IMAGES/%1/CHECKSUM.SHA256-FreeBSD-%1-RELEASE-amd64";
 
 // clang-format off
 const QList<Row> rows = {
@@ -62,6 +66,9 @@ const QList<Row> rows = {
     {"Fedora", "44_Live_x64", "https://dl.fedoraproject.org/pub/fedora/linux/releases/44/Workstation/x86_64/iso/{Fedora-Workstation-44-[0-9.]+-x86_64-CHECKSUM}", "https://archives.fedoraproject.org/pub/archive/fedora/linux/releases/44/Workstation/x86_64/iso/{Fedora-Workstation-44-[0-9.]+-x86_64-CHECKSUM}", "clearsigned", "Fedora", "Fedora-Workstation-Live-44-1.6.x86_64.iso", "Fedora-Workstation-Live-43-1.6.x86_64.iso", "", ""},
     {"Fedora", "45_NetInstall_x64", "https://dl.fedoraproject.org/pub/fedora/linux/releases/45/Everything/x86_64/os/.treeinfo", "https://archives.fedoraproject.org/pub/archive/fedora/linux/releases/45/Everything/x86_64/os/.treeinfo", "none", "", "images/pxeboot/vmlinuz", "images/pxeboot/initrd.img", "images/pxeboot/initrd.img", "inst.repo=T"},
     {"Fedora", "45_Live_x64", "https://dl.fedoraproject.org/pub/fedora/linux/releases/45/Workstation/x86_64/iso/{Fedora-Workstation-45-[0-9.]+-x86_64-CHECKSUM}", "https://archives.fedoraproject.org/pub/archive/fedora/linux/releases/45/Workstation/x86_64/iso/{Fedora-Workstation-45-[0-9.]+-x86_64-CHECKSUM}", "clearsigned", "Fedora", "Fedora-Workstation-Live-x86_64-45-1.2.iso", "Fedora-Workstation-Live-45-1.2.aarch64.iso", "", ""},
+    {"FreeBSD", "14.5_x64", bsdList, bsdArchive, "none", "", "FreeBSD-14.5-RELEASE-amd64-memstick.img.xz", "FreeBSD-14.5-RELEASE-amd64-memstick.img", "", ""},
+    {"FreeBSD", "15.1_x64", bsdList, bsdArchive, "none", "", "FreeBSD-15.1-RELEASE-amd64-memstick.img.xz", "FreeBSD-15.1-RELEASE-amd64-mini-memstick.img.xz", "", ""},
+    {"FreeBSD", "15.2_x64", bsdList, bsdArchive, "none", "", "FreeBSD-15.2-RELEASE-amd64-memstick.img.xz", "FreeBSD-15.2-RELEASE-arm64-aarch64-memstick.img.xz", "", ""},
     {"Linux Mint", "22 Cinnamon_Live_x64", "https://mirrors.edge.kernel.org/linuxmint/stable/{22\\.\\d+}/sha256sum.txt", "", ".gpg", "Linux Mint", "linuxmint-22.2-cinnamon-64bit.iso", "linuxmint-22.2-cinnamon-64bit-edge.iso", "", ""},
     {"Linux Mint", "22 MATE_Live_x64", "https://mirrors.edge.kernel.org/linuxmint/stable/{22\\.\\d+}/sha256sum.txt", "", ".gpg", "Linux Mint", "linuxmint-22.1-mate-64bit.iso", "linuxmint-22.1-xfce-64bit.iso", "", ""},
     {"Linux Mint", "22 Xfce_Live_x64", "https://mirrors.edge.kernel.org/linuxmint/stable/{22\\.\\d+}/sha256sum.txt", "", ".gpg", "Linux Mint", "linuxmint-22.2-xfce-64bit.iso", "linuxmint-21.3-xfce-64bit.iso", "", ""},
@@ -121,8 +128,11 @@ private slots:
         const releases::Release *r =
             releases::find(QLatin1String(want.distro), QLatin1String(want.version));
         QVERIFY(r);
-        QCOMPARE(releaseindex::indexUrl(*r), QLatin1String(want.list));
-        QCOMPARE(releaseindex::indexUrl(*r, true), QLatin1String(want.archive));
+        // FreeBSD's lists carry the release's number ("%1").
+        const QString number = recipes::readMarkers(QLatin1String(want.version)).release;
+        QCOMPARE(releaseindex::indexUrl(*r), QString::fromLatin1(want.list).replace("%1", number));
+        QCOMPARE(releaseindex::indexUrl(*r, true),
+                 QString::fromLatin1(want.archive).replace("%1", number));
         QCOMPARE(signatureWord(*r), QLatin1String(want.signature));
         // Whose key it is when Debian or Ostrakin ships it; the others are
         // checked against the list their server sends.
@@ -135,6 +145,8 @@ private slots:
         QVERIFY2(!releases::matches(*r, 0, QLatin1String(want.notFile)), want.notFile);
         const bool pair = *want.initrd != '\0';
         QCOMPARE(r->kind == recipes::Kind::NetbootPair, pair);
+        // FreeBSD's memstick image is written whole over the stick.
+        QCOMPARE(r->kind == recipes::Kind::WholeImage, QLatin1String(want.distro) == "FreeBSD");
         if (pair) {
             QVERIFY2(releases::matches(*r, 1, QLatin1String(want.initrd)), want.initrd);
             QVERIFY(!releases::matches(*r, 1, QLatin1String(want.file)));
@@ -168,6 +180,7 @@ private slots:
             {"CentOS", "Stream 10_NetInstall_x64"},
             {"Debian", "13 Graphical_NetInstall_x64"},
             {"Fedora", "45_Live_x64"},
+            {"FreeBSD", "15.1_x64"},
             {"Linux Mint", "22 Cinnamon_Live_x64"},
             {"openSUSE", "16.0_NetInstall_x64"},
             {"Ubuntu", "26.04_Live_x64"},
@@ -262,6 +275,16 @@ private slots:
                  (L{{"ubuntu.iso", QString(h1)},
                     {"netboot/linux", QString(h2).toLower()},
                     {"Fedora.iso", QString(h1)}}));
+        // FreeBSD's CHECKSUM.SHA256-FreeBSD-<v>-RELEASE-amd64: BSD lines only.
+        const QByteArray h3(64, 'd');
+        QCOMPARE(releaseindex::sumsIn(
+                     "SHA256 (FreeBSD-15.1-RELEASE-amd64-bootonly.iso) = " + h1 +
+                         "\nSHA256 (FreeBSD-15.1-RELEASE-amd64-memstick.img) = " + h2 +
+                         "\nSHA256 (FreeBSD-15.1-RELEASE-amd64-memstick.img.xz) = " + h3 + "\n",
+                     releases::Index::Sums),
+                 (L{{"FreeBSD-15.1-RELEASE-amd64-bootonly.iso", QString(h1)},
+                    {"FreeBSD-15.1-RELEASE-amd64-memstick.img", QString(h2).toLower()},
+                    {"FreeBSD-15.1-RELEASE-amd64-memstick.img.xz", QString(h3)}}));
         // A tree's .treeinfo: only its [checksums] section counts.
         QCOMPARE(releaseindex::sumsIn("[general]\nname = x\n[images-x86_64]\nkernel = "
                                       "images/pxeboot/vmlinuz\n[checksums]\nimages/pxeboot/vmlinuz "

@@ -102,17 +102,6 @@ imagewrite::Tools tools()
             systest::realTool(QStringLiteral("partx"))};
 }
 
-// The drive-list index of disk while whole sticks are listed, or -1.
-int wholeEntry(ostrakin &w, const QString &disk)
-{
-    QComboBox *list = w.ui().driveselect;
-    for (int i = 0; i < list->count(); ++i) {
-        if (list->itemData(i).toString() == disk)
-            return i;
-    }
-    return -1;
-}
-
 // The window with "Whole stick" chosen for image, and disk chosen in the list.
 bool chooseWholeStick(ostrakin &w, const QString &image, const QString &disk)
 {
@@ -120,10 +109,7 @@ bool chooseWholeStick(ostrakin &w, const QString &image, const QString &disk)
     ui.radioFloppy->setChecked(true);
     selectText(ui.diskimagetypeselect, formText("Whole stick"));
     ui.FloppyPath->setText(image);
-    if (!QTest::qWaitFor([&] { return !w.drivesPending() && wholeEntry(w, disk) >= 0; }, 60000))
-        return false;
-    ui.driveselect->setCurrentIndex(wholeEntry(w, disk));
-    return true;
+    return chooseWholeStickEntry(w, disk);
 }
 
 } // namespace

@@ -54,8 +54,9 @@ ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
 
     // The USB drive list waits for the tools; until then it says so.
     selectText(typeselect, formText("USB Drive"));
-    // Whole sticks or FAT drives: the list follows the chosen source.
+    // Whole sticks or FAT drives: the list follows the chosen source and version.
     connect(radioFloppy, &QRadioButton::toggled, this, [this] { followDiskImageType(); });
+    connect(radioDistro, &QRadioButton::toggled, this, [this] { followDiskImageType(); });
     lookUpTools();
 }
 
@@ -230,6 +231,8 @@ void ostrakin::on_typeselect_currentIndexChanged(int typeselectIndex)
 void ostrakin::on_dverselect_currentIndexChanged()
 {
     radioDistro->setChecked(true);
+    // A version written whole lists whole sticks.
+    followDiskImageType();
 }
 
 void ostrakin::on_diskimagetypeselect_currentIndexChanged()

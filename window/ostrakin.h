@@ -92,12 +92,15 @@ public:
     bool prepareStick(const QString &disk);
 
     // ---- a disk image written whole (window/wholestick.cpp) ---------------
-    // "Disk Image" with the type "Whole stick": the drive list then offers
-    // whole sticks, and OK writes the image over the chosen one.
+    // "Disk Image" with the type "Whole stick", or a catalogue version whose
+    // image is written whole: the drive list then offers whole sticks, and
+    // OK writes the image over the chosen one.
     bool wholeStickChosen() const;
-    // Checks the image, asks in the dialog, checks the disk is the one shown
-    // and writes the image over it, then shows the finish page. Returns at
-    // once (nothing changed) when a check refuses or the user cancels.
+    // Checks the image (a catalogue version's is downloaded and checked
+    // against its list first), asks in the dialog, checks the disk is the
+    // one shown and writes the image over it, then shows the finish page.
+    // Returns to the choices (nothing changed on the disk) when a check
+    // refuses or the user cancels.
     void writeWholeStick(const QString &disk);
     // Runs between the write and the read-back; tests change the disk there.
     std::function<void()> beforeImageCheck;
@@ -184,6 +187,11 @@ private:
     void buildWholeStickList();
     // Lists whole sticks or FAT drives, whichever the chosen source needs.
     void followDiskImageType();
+    // writeWholeStick's steps from the image on; false when it returned
+    // before writing. published: the sum beside the image; checkedLine: how
+    // it was checked before, for the finish page.
+    bool writeImageWhole(const QString &disk, const QString &image, const QByteArray &published,
+                         const QString &checkedLine);
     bool listShowsWholeSticks_ = false;
     bool writingImage_ = false;
     bool closeAfterWrite_ = false;
@@ -219,6 +227,10 @@ public:
     // distribution's recipe: fetches its files into installDir (or unpacks its
     // image) and sets bootArgs, afterBootNote and the kernel/initrd words.
     Outcome instCatalogue();
+    // A version whose image is written whole: downloads it into scratchDir,
+    // checked against the list that named it; *image gets its path and
+    // *checkedLine the finish page's line on that check.
+    Outcome instCatalogueImage(QString *image, QString *checkedLine);
 
     // ---- downloads (download/) --------------------------------------------
     // `expect`: the sum the file must have and what it must be; a file that

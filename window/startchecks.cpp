@@ -67,7 +67,7 @@ void ostrakin::on_okbutton_clicked()
                                          "image is to be written to."));
             return;
         }
-        if (FloppyPath->text().isEmpty()) {
+        if (!radioDistro->isChecked() && FloppyPath->text().isEmpty()) {
             messages::inform(QObject::tr("Select a disk image file"),
                              QObject::tr("You must select a disk image file to load."));
             return;

@@ -1,9 +1,12 @@
 // A disk image written over a whole stick as it is: the checks before the
 // dialog, the dialog, the disk checked again, then the write on a worker
-// with its progress, the read-back, and the finish page.
+// with its progress, the read-back, and the finish page. A catalogue
+// version's image is downloaded first and checked against the list that
+// named it.
 
 #include "window/ostrakin.h"
 
+#include "catalogue/recipes.h"
 #include "install/imagesource.h"
 #include "install/imagewrite.h"
 #include "install/prepare.h"
@@ -13,6 +16,7 @@
 #include "system/messages.h"
 #include "system/mounttable.h"
 #include "system/runtimedeps.h"
+#include "system/scratchdir.h"
 #include "system/sticks.h"
 #include "window/combotext.h"
 #include "window/writeimagedialog.h"
@@ -134,7 +138,10 @@ QString incomplete(const QString &disk)
         .arg(disk);
 }
 
-QString finishText(const imagewrite::Result &r, const QString &disk, const QByteArray &published)
+// published: the sum beside the image, checked by the write; checkedLine:
+// how the image was checked before it (a catalogue download).
+QString finishText(const imagewrite::Result &r, const QString &disk, const QByteArray &published,
+                   const QString &checkedLine)
 {
     QStringList lines;
     if (!r.outcome) {
@@ -162,6 +169,8 @@ QString finishText(const imagewrite::Result &r, const QString &disk, const QByte
                             .arg(QString::fromLatin1(published),
                                  QString::fromLatin1(r.fileSha256)));
     }
+    if (!checkedLine.isEmpty())
+        lines << checkedLine;
     if (!r.note.isEmpty())
         lines << r.note;
     if (r.checked) {
@@ -178,6 +187,12 @@ QString finishText(const imagewrite::Result &r, const QString &disk, const QByte
 
 bool ostrakin::wholeStickChosen() const
 {
+    // A catalogue version whose image is the distribution's own, written whole.
+    if (radioDistro->isChecked()) {
+        const recipes::Plan plan = recipes::plan(distroselect->currentText(),
+                                                 recipes::readMarkers(dverselect->currentText()));
+        return plan.found && plan.kind == recipes::Kind::WholeImage;
+    }
     return radioFloppy->isChecked() &&
            currentKey(diskimagetypeselect, {"ISO", "Floppy", "Whole stick"}) ==
                QLatin1String("Whole stick");
@@ -185,26 +200,72 @@ bool ostrakin::wholeStickChosen() const
 
 void ostrakin::writeWholeStick(const QString &disk)
 {
-    const QString image = FloppyPath->text();
+    CommandLog::instance().clear();
+    if (!radioDistro->isChecked()) {
+        const QString image = FloppyPath->text();
+        writeImageWhole(disk, image, imagesource::publishedSha256(image), {});
+        return;
+    }
+
+    // The catalogue's image: into a private scratch folder, on the progress
+    // page, and checked against its list before the dialog names the stick.
+    const QStringList steps{sdesc1->text(), sdesc2->text(), sdesc3->text()};
+    firstlayer->setEnabled(false);
+    firstlayer->hide();
+    secondlayer->setEnabled(true);
+    secondlayer->show();
+    sdesc1->setText(progresssteps::markCurrent(sdesc1->text()));
+    targetKind = QStringLiteral("USB Drive");
+    chosenDistro = distroselect->currentText();
+    chosenRelease = dverselect->currentText();
+    QString image, checkedLine;
+    Outcome o = scratchdir::make(&scratchDir);
+    const QString ownScratch = o ? scratchDir : QString();
+    if (o)
+        o = instCatalogueImage(&image, &checkedLine);
+    if (!o) {
+        imagewrite::Result failed;
+        failed.outcome = o;
+        showFinish(*this, false,
+                   finishText(failed, disk, {}, {}) + QLatin1Char('\n') +
+                       QObject::tr("Nothing was written."));
+    } else if (cancelRequested || !writeImageWhole(disk, image, {}, checkedLine)) {
+        // Refused or cancelled before the write (or the window closed after
+        // the download): back to the choices.
+        sdesc1->setText(steps[0]);
+        sdesc2->setText(steps[1]);
+        sdesc3->setText(steps[2]);
+        secondlayer->setEnabled(false);
+        secondlayer->hide();
+        firstlayer->setEnabled(true);
+        firstlayer->show();
+    }
+    if (!ownScratch.isEmpty())
+        scratchdir::remove(ownScratch);
+}
+
+bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
+                               const QByteArray &published, const QString &checkedLine)
+{
     const imagesource::Facts facts = imagesource::probe(image);
     if (!facts.refusal.isEmpty()) {
         messages::warn(QObject::tr("%1 is not a disk image").arg(QFileInfo(image).fileName()),
                        facts.refusal + QLatin1Char('\n') + QObject::tr("Nothing was written."));
-        return;
+        return false;
     }
     const prepare::Facts stick =
         prepare::gather(disk, {volidCommand, volidIsBlkid}, mounttable::read());
     if (!stick.identity.known() || stick.disk.node.isEmpty()) {
         messages::warn(QObject::tr("%1 is not there").arg(disk),
                        QObject::tr("The disk is no longer there."));
-        return;
+        return false;
     }
     if (const QString why = imagesource::tooLarge(facts, stick.disk.bytes, disk); !why.isEmpty()) {
         messages::warn(QObject::tr("The image does not fit on %1").arg(disk), why);
-        return;
+        return false;
     }
     if (!WriteImageDialog::ask(stick, image, facts, this))
-        return;
+        return false;
 
     // From here the disk is held open, and must be the one shown, by the
     // same rules as Prepare: a writable stick, no disk of the running
@@ -229,7 +290,7 @@ void ostrakin::writeWholeStick(const QString &disk)
     if (!refused.isEmpty()) {
         messages::warn(QObject::tr("%1 has changed or is in use").arg(disk),
                        refused + QLatin1Char('\n') + QObject::tr("Nothing was written."));
-        return;
+        return false;
     }
     imagewrite::Tools tools;
     tools.umount = locatecommand(QStringLiteral("umount"), QStringLiteral("USB Drive"),
@@ -237,22 +298,22 @@ void ostrakin::writeWholeStick(const QString &disk)
     tools.partx = locatecommand(QStringLiteral("partx"), QStringLiteral("USB Drive"),
                                 runtimedeps::packageOf(QStringLiteral("partx")));
     if (tools.umount == QLatin1String("ERROR") && !target.mountPoints.isEmpty())
-        return; // the look-up has named the missing package
+        return false; // the look-up has named the missing package
 
-    // The progress page.
-    CommandLog::instance().clear();
+    // The progress page; a download before it is done.
     targetKind = QStringLiteral("USB Drive");
     targetWholeDisk = disk;
     firstlayer->setEnabled(false);
     firstlayer->hide();
     secondlayer->setEnabled(true);
     secondlayer->show();
-    sdesc1->setText(progresssteps::markSkipped(sdesc1->text()));
+    sdesc1->setText(progresssteps::isCurrent(sdesc1->text())
+                        ? progresssteps::markDone(sdesc1->text())
+                        : progresssteps::markSkipped(sdesc1->text()));
     sdesc2->setText(progresssteps::markCurrent(sdesc2->text()));
     tprogress->setRange(0, 1000);
     tprogress->setValue(0);
 
-    const QByteArray published = imagesource::publishedSha256(image);
     imagewrite::Options options;
     options.cancel = &cancelRequested;
     options.hashFile = !published.isEmpty();
@@ -287,7 +348,7 @@ void ostrakin::writeWholeStick(const QString &disk)
     const imagewrite::Result r = watcher.result();
 
     const bool good = r.outcome.ok() && r.checked;
-    showFinish(*this, good, finishText(r, disk, published));
+    showFinish(*this, good, finishText(r, disk, published, checkedLine));
     if (closeAfterWrite_) {
         QString text;
         if (!r.touched)
@@ -303,4 +364,5 @@ void ostrakin::writeWholeStick(const QString &disk)
         messages::warn(QObject::tr("Writing stopped"), text);
         close();
     }
+    return true;
 }

@@ -1,5 +1,10 @@
 #include "support/loopback_servers.h"
 
+#include "catalogue/servers.h"
+#include "download/transfer.h"
+#include "support/testfiles.h"
+
+#include <QDir>
 #include <QFile>
 
 #include <netinet/in.h>
@@ -90,6 +95,21 @@ QStringList LoopbackServer::requestedPaths() const
 void LoopbackServer::clearLog()
 {
     QFile(logPath_).open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+std::unique_ptr<LoopbackServer> serveCatalogueMirror(const QString &root, const QString &confDir)
+{
+    auto srv = std::make_unique<LoopbackServer>(LoopbackServer::Kind::Https, root);
+    if (!srv->started())
+        return srv;
+    download::limits().caBundle = srv->certificate();
+    QByteArray conf = "[servers]\n";
+    for (const QString &k : servers::keys())
+        conf += k.toUtf8() + "=" + srv->base().toUtf8() + "/" + k.toUtf8() + "\n";
+    const QString path = QDir(confDir).filePath(QStringLiteral("servers.conf"));
+    testfiles::write(path, conf);
+    qputenv("OSTRAKIN_SERVERS", QFile::encodeName(path));
+    return srv;
 }
 
 int refusedPort()

@@ -42,5 +42,11 @@ private:
     QString certificate_;
 };
 
+// Serves root on https with every server of the catalogue's table below a
+// folder of its key's name ("<root>/debian-cd/..."): the server's certificate
+// is trusted and a servers.conf written in confDir names it (OSTRAKIN_SERVERS).
+// Started or not, the server is returned.
+std::unique_ptr<LoopbackServer> serveCatalogueMirror(const QString &root, const QString &confDir);
+
 // A TCP port on 127.0.0.1 where nothing listens: a connection is refused.
 int refusedPort();

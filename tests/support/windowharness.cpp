@@ -69,6 +69,22 @@ bool chooseListedStick(ostrakin &window, const QString &node)
     return true;
 }
 
+bool chooseWholeStickEntry(ostrakin &window, const QString &disk)
+{
+    QComboBox *list = window.ui().driveselect;
+    const auto entry = [&] {
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->itemData(i).toString() == disk)
+                return i;
+        }
+        return -1;
+    };
+    if (!QTest::qWaitFor([&] { return !window.drivesPending() && entry() >= 0; }, 60000))
+        return false;
+    list->setCurrentIndex(entry());
+    return true;
+}
+
 void chooseIso(ostrakin &window, const QString &iso)
 {
     Ui::ostrakinui &ui = window.ui();

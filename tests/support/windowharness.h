@@ -45,6 +45,10 @@ void chooseStick(ostrakin &window, const QString &node);
 // listed.
 bool chooseListedStick(ostrakin &window, const QString &node);
 
+// Waits until the drive list offers the whole disk (as it does when an image
+// is written whole) and chooses it; false when it is not listed in a minute.
+bool chooseWholeStickEntry(ostrakin &window, const QString &disk);
+
 // Chooses the ISO image iso as what is installed.
 void chooseIso(ostrakin &window, const QString &iso);
 
