@@ -256,6 +256,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
     </message>
     <message>
         <location line="+1"/>
+        <location filename="../catalogue/ostrakin_catalogue.cpp" line="+31"/>
         <source>An image is written whole only to a USB drive. Choose &quot;USB Drive&quot; as the type, then the stick.</source>
         <translation>Ein Abbild wird nur auf ein USB-Laufwerk als Ganzes geschrieben. Wählen Sie als Typ „USB-Laufwerk“ und dann den USB-Stick.</translation>
     </message>
@@ -331,7 +332,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Ostrakin ist derzeit installiert. Die vorhandene Version entfernen?</translation>
     </message>
     <message>
-        <location filename="../catalogue/recipes.cpp" line="+340"/>
+        <location filename="../catalogue/recipes.cpp" line="+343"/>
         <source>
 *IMPORTANT* After rebooting, ignore any error messages and select back if prompted for a CD, then go to the main menu, select the &apos;Start Installation&apos; option, choose &apos;Network&apos; as the source, choose &apos;HTTP&apos; as the protocol, enter &apos;%1&apos; when prompted for a server, and enter &apos;%2&apos; when asked for the folder.</source>
         <translation>
@@ -393,13 +394,13 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Die Datei für die Änderungen des Live-Systems wird geschrieben (%1 MiB), bitte warten...</translation>
     </message>
     <message>
-        <location line="+3"/>
         <location filename="../unpack/ostrakin_unpack.cpp" line="+2"/>
+        <location filename="../install/persiststeps.cpp" line="+3"/>
         <source>&lt;b&gt;Destination:&lt;/b&gt; %1%2</source>
         <translation>&lt;b&gt;Ziel:&lt;/b&gt; %1%2</translation>
     </message>
     <message>
-        <location filename="../unpack/ostrakin_unpack.cpp" line="+2"/>
+        <location line="+2"/>
         <source>&lt;b&gt;Extracted:&lt;/b&gt; %1 of %2 files</source>
         <translation>&lt;b&gt;Entpackt:&lt;/b&gt; %1 von %2 Dateien</translation>
     </message>
@@ -503,18 +504,18 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Lesen des Abbilds</translation>
     </message>
     <message>
+        <location line="+10"/>
+        <location line="+32"/>
+        <location line="+237"/>
         <location filename="../install/fileops.cpp" line="+243"/>
         <location filename="../install/stickcheck.cpp" line="+201"/>
         <location line="+32"/>
         <location line="+171"/>
-        <location filename="../unpack/sevenzip.cpp" line="+10"/>
-        <location line="+32"/>
-        <location line="+237"/>
         <source>The install was stopped.</source>
         <translation>Die Installation wurde abgebrochen.</translation>
     </message>
     <message>
-        <location filename="../unpack/sevenzip.cpp" line="-265"/>
+        <location line="-265"/>
         <source>7z cannot read the disk image %1 (%2).</source>
         <translation>7z kann das Abbild %1 nicht lesen (%2).</translation>
     </message>
@@ -624,8 +625,8 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>%1 GB</translation>
     </message>
     <message>
-        <location line="+1"/>
         <location filename="../unpack/sevenziplisting.cpp" line="+1"/>
+        <location filename="../system/sticks.cpp" line="+1"/>
         <source>%1 MB</source>
         <translation>%1 MB</translation>
     </message>
@@ -915,8 +916,8 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Es wurde kein Kernel nach %1 geschrieben.</translation>
     </message>
     <message>
-        <location line="+39"/>
-        <location filename="../window/wholestick.cpp" line="+122"/>
+        <location filename="../window/wholestick.cpp" line="+126"/>
+        <location filename="../install/ostrakin_install.cpp" line="+39"/>
         <source>&lt;b&gt;4. Installation Failed&lt;/b&gt;</source>
         <translation>&lt;b&gt;4. Installation fehlgeschlagen&lt;/b&gt;</translation>
     </message>
@@ -1003,13 +1004,13 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation type="vanished">%1 liegt auf einer Festplatte mit / oder /boot des laufenden Systems. Ostrakin schreibt seinen Startcode nur auf ein eigenes USB-Laufwerk.</translation>
     </message>
     <message>
-        <location line="-28"/>
         <location filename="../window/startchecks.cpp" line="+11"/>
+        <location filename="../install/targetchecks.cpp" line="-28"/>
         <source>%1 lies on a fixed internal disk. Ostrakin writes its boot code only to a removable or USB drive, or to a disk image.</source>
         <translation>%1 liegt auf einer fest eingebauten Festplatte. Ostrakin schreibt seinen Startcode nur auf ein Wechsel- oder USB-Laufwerk oder in ein Abbild.</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../install/targetchecks.cpp" line="+7"/>
         <source>%1 holds no FAT file system.</source>
         <translation>%1 enthält kein FAT-Dateisystem.</translation>
     </message>
@@ -1353,7 +1354,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>kann nicht entfernt werden</translation>
     </message>
     <message>
-        <location filename="../catalogue/servers.cpp" line="+102"/>
+        <location filename="../catalogue/servers.cpp" line="+105"/>
         <source>Ostrakin ignores the server file %1: it or its folder is not owned by root, or others can write to it.</source>
         <translation>Ostrakin übergeht die Serverdatei %1: Die Datei oder ihr Ordner gehört nicht root, oder andere können hineinschreiben.</translation>
     </message>
@@ -1523,13 +1524,13 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>%1 (%2, %3) vorbereiten...</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <location filename="../window/wholestick.cpp" line="+77"/>
+        <location filename="../window/wholestick.cpp" line="+134"/>
+        <location filename="../install/prepare.cpp" line="+7"/>
         <source>The disk is no longer there.</source>
         <translation>Das Laufwerk ist nicht mehr vorhanden.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../install/prepare.cpp" line="+2"/>
         <source>%1 holds %2, which is too big for an MBR partition table (at most 2 TiB). Ostrakin prepares only disks up to that size.</source>
         <translation>%1 fasst %2, das ist zu groß für eine MBR-Partitionstabelle (höchstens 2 TiB). Ostrakin bereitet nur Laufwerke bis zu dieser Größe vor.</translation>
     </message>
@@ -1839,7 +1840,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         </translation>
     </message>
     <message>
-        <location filename="../window/ostrakin.cpp" line="+221"/>
+        <location filename="../window/ostrakin.cpp" line="+222"/>
         <source>Looking for drives...</source>
         <translation>Laufwerke werden gesucht...</translation>
     </message>
@@ -1871,17 +1872,20 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>%1 wurde vorbereitet und unter %2 eingehängt, erscheint aber nicht in der Liste der USB-Laufwerke.</translation>
     </message>
     <message>
-        <location filename="../catalogue/ostrakin_catalogue.cpp" line="+30"/>
+        <location filename="../catalogue/ostrakin_catalogue.cpp" line="-6"/>
+        <location line="+5"/>
+        <location line="+118"/>
         <source>Choosing the files to download</source>
         <translation>Auswahl der herunterzuladenden Dateien</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-122"/>
+        <location line="+123"/>
         <source>there is no download for %1 version %2</source>
         <translation>für %1 Version %2 gibt es keinen Download</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="-96"/>
         <location filename="../catalogue/pages.cpp" line="+26"/>
         <location filename="../download/ostrakin_download.cpp" line="+132"/>
         <source>Reading the page %1</source>
@@ -1904,16 +1908,18 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
     </message>
     <message>
         <location line="+12"/>
+        <location line="+82"/>
         <source>Downloading the image</source>
         <translation>Herunterladen des Abbilds</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-81"/>
+        <location line="+82"/>
         <source>there is no scratch folder for the image</source>
         <translation>es gibt keinen Arbeitsordner für das Abbild</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="-20"/>
         <source>
 Not verified against a published checksum: %1.</source>
         <translation>
@@ -2070,29 +2076,29 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
     </message>
     <message>
         <location line="+33"/>
-        <location line="+273"/>
+        <location line="+275"/>
         <source>bad signature: %1 is not what %2 signed</source>
         <translation>ungültige Signatur: %1 ist nicht das, was %2 signiert hat</translation>
     </message>
     <message>
-        <location line="-270"/>
-        <location line="+278"/>
+        <location line="-272"/>
+        <location line="+280"/>
         <source>unknown key: %1 is signed with key %2, which is not %3&apos;s signing key</source>
         <translation>unbekannter Schlüssel: %1 ist mit dem Schlüssel %2 signiert, der nicht der Signaturschlüssel von %3 ist</translation>
     </message>
     <message>
-        <location line="-273"/>
+        <location line="-275"/>
         <source>unknown key: %1 is signed with key %2, not with %3&apos;s signing key %4</source>
         <translation>unbekannter Schlüssel: %1 ist mit dem Schlüssel %2 signiert, nicht mit dem Signaturschlüssel %4 von %3</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+273"/>
+        <location line="+275"/>
         <source>the signature could not be checked: %1</source>
         <translation>die Signatur konnte nicht geprüft werden: %1</translation>
     </message>
     <message>
-        <location line="-262"/>
+        <location line="-264"/>
         <source>the signature %1 is missing</source>
         <translation>die Signatur %1 fehlt</translation>
     </message>
@@ -2117,7 +2123,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>nicht in der Liste: %1 nennt keine Datei %2</translation>
     </message>
     <message>
-        <location line="+82"/>
+        <location line="+84"/>
         <source>Finding %1 %2</source>
         <translation>Suchen von %1 %2</translation>
     </message>
@@ -2150,6 +2156,16 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <location line="+3"/>
         <source>They were not verified against a signing key: its keyring is not installed.</source>
         <translation>Sie wurden nicht mit einem Signaturschlüssel geprüft: Sein Schlüsselbund ist nicht installiert.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The image was verified against %1&apos;s signing key.</source>
+        <translation>Das Abbild wurde mit dem Signaturschlüssel von %1 geprüft.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The image matches the checksum published by %1. It was not verified against a signing key.</source>
+        <translation>Das Abbild stimmt mit der von %1 veröffentlichten Prüfsumme überein. Es wurde nicht mit einem Signaturschlüssel geprüft.</translation>
     </message>
     <message>
         <location filename="../install/imagesource.cpp" line="-100"/>
@@ -2345,7 +2361,13 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>Seine Größe</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+0"/>
+        <location line="+1"/>
+        <source>%1 bytes</source>
+        <translation>%1 Bytes</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Its partition table</source>
         <translation>Seine Partitionstabelle</translation>
     </message>
@@ -2487,7 +2509,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>Fortschritt</translation>
     </message>
     <message>
-        <location filename="../window/wholestick.cpp" line="-114"/>
+        <location filename="../window/wholestick.cpp" line="-171"/>
         <source>Checking %1: reading it back</source>
         <translation>Prüfen von %1: Zurücklesen</translation>
     </message>
@@ -2532,7 +2554,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>%1 ist unvollständig: Es enthält jetzt nur einen Teil eines Abbilds und startet nicht. Schreiben Sie das Abbild erneut, oder wählen Sie den USB-Stick in der Laufwerksliste und bereiten Sie ihn als gewöhnlichen FAT-USB-Stick vor.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+13"/>
         <source>%1 failed:</source>
         <translation>%1 fehlgeschlagen:</translation>
     </message>
@@ -2557,7 +2579,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>Das Abbild stimmt NICHT mit der daneben veröffentlichten SHA-256-Summe überein (%1, das Abbild hat %2): Es ist möglicherweise beschädigt oder nicht das veröffentlichte.</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>A stick written this way needs no uninstall. To make it an ordinary FAT stick again, choose it in the drive list and prepare it.</source>
         <translation>Ein so beschriebener USB-Stick muss nicht deinstalliert werden. Um ihn wieder zu einem gewöhnlichen FAT-USB-Stick zu machen, wählen Sie ihn in der Laufwerksliste und bereiten Sie ihn vor.</translation>
     </message>
@@ -2569,12 +2591,13 @@ Reboot now?</source>
 Jetzt neu starten?</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+72"/>
         <source>%1 is not a disk image</source>
         <translation>%1 ist kein Abbild</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-21"/>
+        <location line="+22"/>
         <location line="+39"/>
         <source>Nothing was written.</source>
         <translation>Es wurde nichts geschrieben.</translation>
@@ -2812,7 +2835,7 @@ Jetzt neu starten?</translation>
         <translation>Willkommen bei &lt;a href=&quot;%1&quot;&gt;Ostrakin&lt;/a&gt;, einem Werkzeug, das Linux- und BSD-Distributionen ohne CD von einem USB-Stick oder der Festplatte startet. So geht es:&lt;ol&gt;&lt;li&gt;Wählen Sie oben eine Distribution und eine Version zum Herunterladen, oder geben Sie unten selbst Dateien zum Laden an.&lt;/li&gt;&lt;li&gt;Wählen Sie eine Installationsart und drücken Sie OK, um die Installation zu beginnen.&lt;/li&gt;&lt;/ol&gt;</translation>
     </message>
     <message>
-        <location line="+59"/>
+        <location line="+60"/>
         <source>Homepage:</source>
         <translation>Webseite:</translation>
     </message>
