@@ -118,7 +118,8 @@ Result write(const QString &image, const Target &target, const Tools &tools, con
         rawdisk::alignment, options.blockBytes / rawdisk::alignment * rawdisk::alignment);
     bool stoppedByUser = false;
     auto pipe = std::make_unique<BlockPipeline>(
-        block, [&](char *buffer, qint64 size, QString *error) -> qint64 {
+        block,
+        [&](char *buffer, qint64 size, QString *error) -> qint64 {
             if (cancelled(options)) {
                 stoppedByUser = true;
                 return -1;
@@ -128,14 +129,15 @@ Result write(const QString &image, const Target &target, const Tools &tools, con
             if (n < 0)
                 *error = reader->error();
             return n;
-        });
+        },
+        BlockPipeline::Handover::Filled);
     if (!pipe->allocated())
         return fail(openStep, QObject::tr("Not enough memory for the write buffers."));
     pipe->start();
     const QString writeStep = QObject::tr("Writing the image to %1").arg(disk);
-    // What was written, hashed block by block on the pipeline's workers: the
-    // image's SHA-256 is that of the blocks' SHA-256 sums in order.
-    std::vector<QByteArray> digests;
+    // Each block goes to the disk as soon as it is read; the pipeline's
+    // workers hash it meanwhile. The image's SHA-256 is that of the blocks'
+    // SHA-256 sums in order.
     qint64 offset = 0;
     BlockPipeline::Block b;
     while (pipe->next(&b)) {
@@ -157,12 +159,12 @@ Result write(const QString &image, const Target &target, const Tools &tools, con
                 writeStep,
                 QObject::tr("Writing at byte %1 of %2 failed: %3").arg(offset).arg(disk, e));
         }
-        digests.push_back(b.digest);
         offset += b.length;
         progress->done = offset;
         pipe->done();
     }
     r.written = offset;
+    const std::vector<QByteArray> digests = pipe->digests();
     pipe->stop();
     const bool fillFailed = pipe->failed();
     const QString fillError = pipe->error();

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,8 +40,15 @@ quint64 seqOf(int fd)
 
 AlignedBuffer::AlignedBuffer(qint64 bytes)
 {
+    // A buffer of a huge page or more starts on a huge page's boundary and
+    // asks for huge pages: an O_DIRECT transfer then pins a few large pages
+    // instead of a thousand small ones, and filling it faults a few times.
+    constexpr size_t hugePage = size_t(2) << 20;
+    const bool huge = size_t(bytes) >= hugePage;
     void *p = nullptr;
-    if (::posix_memalign(&p, size_t(alignment), size_t(bytes)) == 0) {
+    if (::posix_memalign(&p, huge ? hugePage : size_t(alignment), size_t(bytes)) == 0) {
+        if (huge)
+            ::madvise(p, size_t(bytes), MADV_HUGEPAGE);
         data_.reset(static_cast<char *>(p));
         size_ = bytes;
     }

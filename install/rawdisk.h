@@ -11,7 +11,7 @@
 namespace rawdisk
 {
 
-// A buffer aligned for O_DIRECT.
+// A buffer aligned for O_DIRECT (large ones on huge pages where the kernel has them).
 struct AlignedBuffer {
     explicit AlignedBuffer(qint64 bytes);
     char *data() const { return data_.get(); }
