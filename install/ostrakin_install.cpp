@@ -272,11 +272,8 @@ void showFailurePage(Ui::ostrakinui &ui, const Outcome &failed)
     ui.thirdlayer->show();
     QLabel *progress[] = {ui.sdesc1, ui.sdesc2, ui.sdesc3};
     QLabel *finish[] = {ui.fsdesc1, ui.fsdesc2, ui.fsdesc3};
-    for (int i = 0; i < 3; ++i) {
-        QString t = progress[i]->text();
-        t.replace(QStringLiteral("(Current)"), QStringLiteral("(Failed)"));
-        finish[i]->setText(t);
-    }
+    for (int i = 0; i < 3; ++i)
+        finish[i]->setText(progresssteps::markFailed(progress[i]->text()));
     ui.fsdesc4->setText(QObject::tr("<b>4. Installation Failed</b>"));
     ui.frebootbutton->setEnabled(false);
     ui.frebootbutton->hide();

@@ -24,6 +24,13 @@ inline QString markSkipped(const QString &t)
     return QStringLiteral("%1 (Done)").arg(t);
 }
 
+// The step that was under way when the install failed.
+inline QString markFailed(QString t)
+{
+    t.replace(QStringLiteral("(Current)"), QStringLiteral("(Failed)"));
+    return t;
+}
+
 inline bool isDone(const QString &t)
 {
     return t.contains(QStringLiteral("(Done)"));

@@ -515,6 +515,11 @@ private slots:
         QVERIFY2(text.contains("unexpected end of file") && text.contains("at byte") &&
                      text.contains(QStringLiteral("%1 is incomplete").arg(disk.device)),
                  qPrintable(text));
+        // The write is the step that failed; the check never ran.
+        QVERIFY2(w.ui().fsdesc2->text().contains(QStringLiteral("(Failed)")),
+                 qPrintable(w.ui().fsdesc2->text()));
+        QVERIFY2(!w.ui().fsdesc3->text().contains(QStringLiteral("(Done)")),
+                 qPrintable(w.ui().fsdesc3->text()));
     }
 
     void closingStopsTheWrite()

@@ -123,6 +123,12 @@ void showFinish(Ui::ostrakinui &ui, bool good, const QString &text)
     ui.thirdlayer->setEnabled(true);
     ui.thirdlayer->show();
     if (!good) {
+        // The steps as the progress page left them, not as a finished
+        // install's: the one under way failed, later ones never ran.
+        QLabel *progress[] = {ui.sdesc1, ui.sdesc2, ui.sdesc3};
+        QLabel *finish[] = {ui.fsdesc1, ui.fsdesc2, ui.fsdesc3};
+        for (int i = 0; i < 3; ++i)
+            finish[i]->setText(progresssteps::markFailed(progress[i]->text()));
         ui.fsdesc4->setText(QObject::tr("<b>4. Installation Failed</b>"));
         ui.frebootbutton->setEnabled(false);
         ui.frebootbutton->hide();
