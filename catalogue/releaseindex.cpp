@@ -311,10 +311,10 @@ KeyringFile keyringFile(const releases::Keyring &ring)
     }
     if (ring.armored) {
         // gpgv reads binary keyrings: the shipped text is written out once.
-        static QTemporaryDir dir;
-        const QString path = dir.filePath(key + QStringLiteral(".gpg"));
+        static QTemporaryDir written;
+        const QString path = written.filePath(key + QStringLiteral(".gpg"));
         const QByteArray binary = dearmor(ring.armored);
-        if (!dir.isValid() || binary.isEmpty())
+        if (!written.isValid() || binary.isEmpty())
             return {};
         if (!QFileInfo::exists(path)) {
             QFile f(path);
