@@ -8,7 +8,8 @@
 
 void ozkUninst()
 {
-    QStringList left = uninstaller::removeInstall(QStringLiteral("/"), installrecord::menuDigest());
+    QStringList left = uninstaller::removeInstall(QStringLiteral("/"), installrecord::menuDigest(),
+                                                  installrecord::menuBackup());
     left << uninstaller::removeTemporaries(installrecord::temporaries());
     if (Outcome o = installrecord::clear(); !o)
         left << QObject::tr("%1 (%2)").arg(o.step, o.reason);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +18,7 @@ namespace
 {
 
 Outcome writeWith(const QString &path, const QByteArray &data, const QString &step, mode_t mode,
-                  const struct stat *ownerAndTimes)
+                  const struct stat *ownerAndTimes, bool replace = true)
 {
     const QFileInfo info(path);
     QByteArray tmpl = QFile::encodeName(info.absolutePath()) + "/." +
@@ -59,7 +60,10 @@ Outcome writeWith(const QString &path, const QByteArray &data, const QString &st
         ::unlink(tmpl.constData());
         return fileops::systemFailure(step, err);
     }
-    if (::rename(tmpl.constData(), QFile::encodeName(path).constData()) != 0) {
+    const int moved = replace ? ::rename(tmpl.constData(), QFile::encodeName(path).constData())
+                              : ::renameat2(AT_FDCWD, tmpl.constData(), AT_FDCWD,
+                                            QFile::encodeName(path).constData(), RENAME_NOREPLACE);
+    if (moved != 0) {
         const int err = errno;
         ::unlink(tmpl.constData());
         return fileops::systemFailure(step, err);
@@ -80,6 +84,30 @@ Outcome write(const QString &path, const QByteArray &data, const QString &step,
     if (::stat(modeSource.constData(), &st) == 0)
         mode = st.st_mode & 07777;
     return writeWith(path, data, step, mode, nullptr);
+}
+
+Outcome writeNew(const QString &path, const QByteArray &data, const QString &step,
+                 const QString &modeFrom)
+{
+    mode_t mode = 0644;
+    struct stat st;
+    if (!modeFrom.isEmpty() && ::stat(QFile::encodeName(modeFrom).constData(), &st) == 0)
+        mode = st.st_mode & 07777;
+    return writeWith(path, data, step, mode, nullptr, false);
+}
+
+bool isTemporaryOf(const QString &entryName, const QString &fileName)
+{
+    // mkstemp fills the six places with letters and digits.
+    const qsizetype stem = fileName.size() + 2;
+    if (entryName.size() != stem + 6 || !entryName.startsWith(u'.') ||
+        QStringView(entryName).mid(1, fileName.size()) != fileName ||
+        entryName.at(stem - 1) != u'.')
+        return false;
+    for (const QChar c : QStringView(entryName).mid(stem))
+        if (!(c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    return true;
 }
 
 Outcome writeLike(const QString &path, const QByteArray &data, const QString &step,

@@ -236,7 +236,13 @@ QString linkTarget(const QString &path)
 
 } // namespace
 
-Outcome installEntry(const QString &customCfg, const Entry &entry, QByteArray *written)
+QStringList writtenNames()
+{
+    return {QStringLiteral("custom.cfg"), QStringLiteral("ozkcustom.cfg.bak")};
+}
+
+Outcome installEntry(const QString &customCfg, const Entry &entry, QByteArray *written,
+                     const std::function<Outcome(const QByteArray &digest)> &beforeWrite)
 {
     const QString step = QObject::tr("Adding the GRUB 2 menu entry");
     const QString problem = checkEntry(entry);
@@ -258,6 +264,13 @@ Outcome installEntry(const QString &customCfg, const Entry &entry, QByteArray *w
             return Outcome::failure(step, QObject::tr("%1 is not a regular file").arg(customCfg));
         if (!readAll(target, &old))
             return Outcome::failure(step, QObject::tr("%1 cannot be read").arg(customCfg));
+    }
+    const QByteArray bytes = withBlock(old, entry);
+    if (beforeWrite) {
+        if (Outcome o = beforeWrite(installrecord::digestOf(bytes)); !o)
+            return o;
+    }
+    if (exists) {
         const QString backupStep = QObject::tr("Backing up the GRUB 2 custom menu");
         if (Outcome o = writeAtomically(backup, old, &st, backupStep); !o)
             return o;
@@ -271,7 +284,6 @@ Outcome installEntry(const QString &customCfg, const Entry &entry, QByteArray *w
         return Outcome::failure(step,
                                 QObject::tr("the old backup %1 cannot be removed").arg(backup));
     }
-    const QByteArray bytes = withBlock(old, entry);
     if (Outcome o = writeAtomically(target, bytes, exists ? &st : nullptr, step); !o)
         return o;
     if (written)

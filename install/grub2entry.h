@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // GRUB 2 as the hard disk's boot loader. Where a GRUB legacy menu.lst
 // exists, the legacy edit is used unchanged; otherwise, when GRUB 2's
 // grub.cfg exists, Ostrakin's entry goes into custom.cfg beside it, which the
@@ -95,8 +97,14 @@ QString backupPath(const QString &customCfg);
 // The new file is written to a temporary file in the same folder, synced and
 // renamed into place, with the old file's mode and owner. A custom.cfg that
 // is a link stays one: the file it leads to is written. *written, when
-// given, gets the new bytes of custom.cfg.
-Outcome installEntry(const QString &customCfg, const Entry &entry, QByteArray *written = nullptr);
+// given, gets the new bytes of custom.cfg. beforeWrite, when given, is told
+// the digest custom.cfg will have before anything is written, and a
+// failure there stops the install.
+Outcome installEntry(const QString &customCfg, const Entry &entry, QByteArray *written = nullptr,
+                     const std::function<Outcome(const QByteArray &digest)> &beforeWrite = {});
+
+// The names Ostrakin writes in custom.cfg's folder.
+QStringList writtenNames();
 
 // Takes the entry back out of the custom.cfg files under bootDir (grub/ and
 // grub2/). Where custom.cfg still holds Ostrakin's block: when its digest is

@@ -32,15 +32,31 @@ QString menuPath(const QString &grubDir)
 {
     return grubDir + QStringLiteral("/menu.lst");
 }
-QString backupPath(const QString &grubDir)
+QString backupPath(const QString &grubDir, const QString &backupName)
 {
-    return menuPath(grubDir) + QStringLiteral(".bak");
+    return grubDir + u'/' + backupName;
 }
 
-Outcome addEntry(const QString &grubDir, const grubmenu::Entry &entry, QByteArray *written)
+QString chooseBackupName(bool legacyNameTaken)
+{
+    return QString::fromLatin1(legacyNameTaken ? ownBackupName : legacyBackupName);
+}
+
+bool isBackupName(const QString &name)
+{
+    return name == QLatin1String(legacyBackupName) || name == QLatin1String(ownBackupName);
+}
+
+QStringList writtenNames()
+{
+    return {QStringLiteral("menu.lst"), QString::fromLatin1(legacyBackupName),
+            QString::fromLatin1(ownBackupName)};
+}
+
+Outcome addEntry(const QString &grubDir, const grubmenu::Entry &entry, QByteArray *written,
+                 const BeforeWrite &beforeWrite)
 {
     const QString menu = menuPath(grubDir);
-    const QString bak = backupPath(grubDir);
     const QString backupStep = QObject::tr("Backing up the boot menu %1").arg(menu);
 
     QByteArray old;
@@ -49,19 +65,29 @@ Outcome addEntry(const QString &grubDir, const grubmenu::Entry &entry, QByteArra
         if (Outcome o = fileops::readFile(menu, &old, backupStep); !o)
             return o;
     }
-    if (Outcome o = fileops::removeIfPresent(bak, backupStep); !o)
-        return o;
+    const QString name = chooseBackupName(present(backupPath(grubDir)));
+    const QString bak = backupPath(grubDir, name);
+    const QByteArray bytes = grubmenu::withEntry(old, entry);
+    if (beforeWrite) {
+        if (Outcome o = beforeWrite(installrecord::digestOf(bytes), hadMenu ? name : QString()); !o)
+            return o;
+    }
     if (hadMenu) {
-        if (Outcome o = atomicfile::write(bak, old, backupStep, menuTarget(menu)); !o)
+        // Ostrakin's own name may hold an earlier install's backup; the
+        // user's menu.lst.bak is never written over, even should it appear
+        // meanwhile.
+        const Outcome o = name == QLatin1String(ownBackupName)
+                              ? atomicfile::write(bak, old, backupStep, menuTarget(menu))
+                              : atomicfile::writeNew(bak, old, backupStep, menuTarget(menu));
+        if (!o)
             return o;
         QByteArray check;
-        if (Outcome o = fileops::readFile(bak, &check, backupStep); !o)
-            return o;
+        if (Outcome c = fileops::readFile(bak, &check, backupStep); !c)
+            return c;
         if (check != old)
             return Outcome::failure(
                 backupStep, QObject::tr("The backup %1 does not match the menu file.").arg(bak));
     }
-    const QByteArray bytes = grubmenu::withEntry(old, entry);
     if (Outcome o = atomicfile::write(menuTarget(menu), bytes,
                                       QObject::tr("Writing the boot menu %1").arg(menu));
         !o)
@@ -71,10 +97,10 @@ Outcome addEntry(const QString &grubDir, const grubmenu::Entry &entry, QByteArra
     return Outcome::success();
 }
 
-Outcome restore(const QString &grubDir)
+Outcome restore(const QString &grubDir, const QString &backupName)
 {
     const QString menu = menuPath(grubDir);
-    const QString bak = backupPath(grubDir);
+    const QString bak = backupPath(grubDir, backupName);
     if (!present(bak))
         return Outcome::success();
     const QString step = QObject::tr("Restoring the boot menu %1").arg(menu);
@@ -92,24 +118,33 @@ Outcome restore(const QString &grubDir)
     return fileops::removeIfPresent(bak, step);
 }
 
-Outcome removeEntry(const QString &grubDir, const QByteArray &menuDigest)
+Outcome removeEntry(const QString &grubDir, const QByteArray &menuDigest,
+                    const std::optional<QString> &backupName)
 {
     const QString menu = menuPath(grubDir);
-    const QString bak = backupPath(grubDir);
     const QString step = QObject::tr("Removing the Ostrakin entry from %1").arg(menu);
+    if (backupName && !isBackupName(*backupName))
+        return Outcome::failure(
+            step, QObject::tr("the recorded backup name \"%1\" is not one of Ostrakin's")
+                      .arg(*backupName));
+    const QString bak = backupName ? backupPath(grubDir, *backupName) : QString();
+    auto removeBackup = [&] {
+        return bak.isEmpty() ? Outcome::success() : fileops::removeIfPresent(bak, step);
+    };
     if (!present(menu))
-        return fileops::removeIfPresent(bak, step);
+        return removeBackup();
     QByteArray now;
     if (Outcome o = fileops::readFile(menu, &now, step); !o)
         return o;
-    if (!menuDigest.isEmpty() && installrecord::digestOf(now) == menuDigest && present(bak))
-        return restore(grubDir);
+    if (!menuDigest.isEmpty() && installrecord::digestOf(now) == menuDigest && !bak.isEmpty() &&
+        present(bak))
+        return restore(grubDir, *backupName);
     const QByteArray kept = grubmenu::withoutEntry(now);
     if (kept != now) {
         if (Outcome o = atomicfile::write(menuTarget(menu), kept, step); !o)
             return o;
     }
-    return fileops::removeIfPresent(bak, step);
+    return removeBackup();
 }
 
 } // namespace hddmenu

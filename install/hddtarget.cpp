@@ -30,14 +30,22 @@ Outcome ostrakin::runinsthdd()
     entry.initrdExtra = initrdExtra;
 
     QByteArray written;
-    if (Outcome o = hddmenu::addEntry(grubDir, entry, &written); !o)
+    QString backupName;
+    // The menu's digest and its backup's name are on record before either
+    // file is written: an uninstall after a kill at any point then puts
+    // the menu back byte for byte and leaves every other file alone.
+    auto recordFirst = [&backupName](const QByteArray &digest, const QString &name) {
+        backupName = name;
+        return installrecord::recordMenu(digest, name);
+    };
+    if (Outcome o = hddmenu::addEntry(grubDir, entry, &written, recordFirst); !o)
         return o;
     // The menu's digest tells the uninstaller whether it is still exactly
     // what this install left.
     if (Outcome o = installrecord::record(QStringLiteral("/"), installrecord::digestOf(written));
         !o) {
         // Without the record nothing would ever remove the entry.
-        hddmenu::restore(grubDir);
+        hddmenu::restore(grubDir, backupName);
         return o;
     }
     fininstall();

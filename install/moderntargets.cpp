@@ -26,7 +26,12 @@ Outcome ostrakin::runinsthddgrub2(const QString &customCfg)
                                 QObject::tr("Floppy and disk images start only in BIOS mode, and "
                                             "this computer was started through UEFI."));
     QByteArray written;
-    if (Outcome o = grub2::installEntry(customCfg, entry, &written); !o)
+    // On record before custom.cfg or its backup is written, as for GRUB
+    // legacy's menu.
+    auto recordFirst = [](const QByteArray &digest) {
+        return installrecord::recordMenu(digest, QString());
+    };
+    if (Outcome o = grub2::installEntry(customCfg, entry, &written, recordFirst); !o)
         return o;
     const QByteArray digest = installrecord::digestOf(written);
     if (Outcome o = installrecord::record(QStringLiteral("/"), digest); !o) {

@@ -19,6 +19,7 @@ const QString locationKey = QStringLiteral("Location");
 const QString digestKey = QStringLiteral("MenuDigest");
 const QString pendingKey = QStringLiteral("Pending");
 const QString temporaryKey = QStringLiteral("Temporary");
+const QString backupKey = QStringLiteral("MenuBackup");
 
 // The record must outlive a power cut: the file QSettings wrote goes to
 // the disk before the install writes anything it names.
@@ -82,6 +83,25 @@ QByteArray menuDigest()
     return openStore()->value(digestKey).toString().toLatin1();
 }
 
+Outcome recordMenu(const QByteArray &menuDigest, const QString &backupName)
+{
+    auto s = openStore();
+    s->setValue(digestKey, QString::fromLatin1(menuDigest));
+    s->setValue(backupKey, backupName);
+    return synced(*s, QObject::tr("Recording the install in the settings"));
+}
+
+std::optional<QString> menuBackup()
+{
+    auto s = openStore();
+    if (!s->contains(backupKey))
+        return QStringLiteral("menu.lst.bak");
+    const QString name = s->value(backupKey).toString();
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
 Outcome clear()
 {
     auto s = openStore();
@@ -113,6 +133,8 @@ Outcome recordPending(const QString &location)
     s->clear();
     s->setValue(locationKey, location);
     s->setValue(pendingKey, true);
+    // No backup of the menu yet: nothing of that name is the install's.
+    s->setValue(backupKey, QString());
     return synced(*s, QObject::tr("Recording the install in the settings"));
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <utility>
 
 // The record of a hard-disk install: the system-wide settings store of the
@@ -17,6 +18,8 @@
 // has not finished, and "Temporary" names the files of its own it keeps
 // meanwhile (downloads under way, earlier files set aside), so that an
 // install cut short by a power cut or a kill is still offered for removal.
+// "MenuBackup" names the backup of GRUB legacy's menu.lst beside it (empty:
+// none); it is on record before the backup or the menu is written.
 namespace installrecord
 {
 
@@ -37,6 +40,17 @@ QByteArray digestOf(const QByteArray &menuBytes);
 // earlier version), which means the menu's state at install is unknown.
 QByteArray menuDigest();
 
+// Sets "MenuDigest" and "MenuBackup" (the backup's name in the menu's
+// folder, empty when there is none) before the menu is written, so that
+// the uninstaller knows both whatever point a kill comes at; "Pending"
+// stays as it was. Written out and flushed.
+Outcome recordMenu(const QByteArray &menuDigest, const QString &backupName);
+
+// The recorded menu backup's name: "menu.lst.bak" in a record without the
+// key (written by an earlier version, whose backup had that name), none
+// when the key is empty.
+std::optional<QString> menuBackup();
+
 // Removes every key of the store and writes it out.
 Outcome clear();
 
@@ -45,8 +59,9 @@ using Saved = QList<std::pair<QString, QVariant>>;
 Saved saved();
 Outcome restore(const Saved &keys);
 
-// Records an install under way at location: "Location", "Pending", no
-// "MenuDigest" and no "Temporary"; written out and flushed to the disk.
+// Records an install under way at location: "Location", "Pending", an
+// empty "MenuBackup", no "MenuDigest" and no "Temporary"; written out and
+// flushed to the disk.
 Outcome recordPending(const QString &location = QStringLiteral("/"));
 
 // True when the record is of an install that never finished.

@@ -1,5 +1,6 @@
 #include "install/uninstaller.h"
 
+#include "install/atomicfile.h"
 #include "install/fileops.h"
 #include "install/grub2entry.h"
 #include "install/hddmenu.h"
@@ -139,7 +140,8 @@ bool isSafeManifestLine(const QString &line)
     return !parts.contains(QStringLiteral(".."));
 }
 
-QStringList removeInstall(const QString &rootIn, const QByteArray &menuDigest)
+QStringList removeInstall(const QString &rootIn, const QByteArray &menuDigest,
+                          const std::optional<QString> &menuBackup)
 {
     const QString root = rootIn.endsWith(QLatin1Char('/')) ? rootIn : rootIn + QLatin1Char('/');
     const QString boot = root + QStringLiteral("boot/");
@@ -149,7 +151,7 @@ QStringList removeInstall(const QString &rootIn, const QByteArray &menuDigest)
         if (Outcome o = fileops::removeIfPresent(boot + QLatin1String(name), QString()); !o)
             problems << o.reason;
     }
-    if (Outcome o = hddmenu::removeEntry(boot + QStringLiteral("grub"), menuDigest); !o)
+    if (Outcome o = hddmenu::removeEntry(boot + QStringLiteral("grub"), menuDigest, menuBackup); !o)
         problems << QObject::tr("%1 (%2)").arg(o.step, o.reason);
     grub2::removeEntry(boot, &problems, menuDigest);
 
@@ -172,6 +174,36 @@ QStringList removeInstall(const QString &rootIn, const QByteArray &menuDigest)
     return problems;
 }
 
+QList<TemporaryFolder> temporaryFolders(const QString &rootIn)
+{
+    const QString root = rootIn.endsWith(QLatin1Char('/')) ? rootIn : rootIn + QLatin1Char('/');
+    QList<TemporaryFolder> folders;
+    auto add = [&folders](const QString &dir, const QStringList &names) {
+        const QString clean = QDir::cleanPath(dir);
+        for (TemporaryFolder &f : folders) {
+            if (f.dir == clean) {
+                for (const QString &n : names)
+                    if (!f.names.contains(n))
+                        f.names << n;
+                return;
+            }
+        }
+        folders.append({clean, names});
+    };
+    for (const QString &sub : {QStringLiteral("grub"), QStringLiteral("grub2")}) {
+        const QString dir = root + QStringLiteral("boot/") + sub;
+        add(dir, hddmenu::writtenNames() + grub2::writtenNames());
+        // A menu that is a link is written where the link leads.
+        for (const QString &menu : {QStringLiteral("menu.lst"), QStringLiteral("custom.cfg")}) {
+            const QFileInfo link(dir + u'/' + menu);
+            const QFileInfo real(link.canonicalFilePath());
+            if (link.isSymLink() && !real.filePath().isEmpty())
+                add(real.path(), {real.fileName()});
+        }
+    }
+    return folders;
+}
+
 QStringList removeTemporaries(const QStringList &paths, const QString &rootIn)
 {
     const QString root = rootIn.endsWith(QLatin1Char('/')) ? rootIn : rootIn + QLatin1Char('/');
@@ -181,13 +213,15 @@ QStringList removeTemporaries(const QStringList &paths, const QString &rootIn)
     static const QRegularExpression own(QStringLiteral(
         "^(\\.ozkdl-.+-[A-Za-z0-9]{6}|(ozkkern|ozkinit|ozkfilel\\.txt|ozkpathl\\.txt)"
         "\\.ozkold\\d*|(ozkfilel|ozkpathl)\\.txt\\.[A-Za-z0-9]{6})$"));
+    const auto listing = [](const QString &dir) {
+        return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System |
+                                   QDir::NoDotAndDotDot);
+    };
     QStringList problems;
     QStringList found = paths;
     // A kill may come between making such a file and recording it: what
     // /boot holds by these names goes too.
-    const QDir bootDir(boot);
-    for (const QString &name :
-         bootDir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    for (const QString &name : listing(boot))
         if (own.match(name).hasMatch())
             found << boot + QLatin1Char('/') + name;
     found.removeDuplicates();
@@ -200,6 +234,19 @@ QStringList removeTemporaries(const QStringList &paths, const QString &rootIn)
         }
         if (Outcome o = fileops::removeIfPresent(path, QString()); !o)
             problems << o.reason;
+    }
+    // The temporary files of the boot menus' atomic writes, by their exact
+    // names only.
+    for (const TemporaryFolder &folder : temporaryFolders(root)) {
+        for (const QString &name : listing(folder.dir)) {
+            for (const QString &written : folder.names) {
+                if (!atomicfile::isTemporaryOf(name, written))
+                    continue;
+                if (Outcome o = fileops::removeIfPresent(folder.dir + u'/' + name, QString()); !o)
+                    problems << o.reason;
+                break;
+            }
+        }
     }
     return problems;
 }

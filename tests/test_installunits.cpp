@@ -193,9 +193,21 @@ private slots:
         const QString grub = dir.filePath(QStringLiteral("grub"));
         const QByteArray old("default 0\ntimeout 10\nhiddenmenu\n\ntitle Debian\nroot (hd0,0)\n");
         writeAll(grub + QStringLiteral("/menu.lst"), old);
-        writeAll(grub + QStringLiteral("/menu.lst.bak"), "a stale backup");
 
-        QVERIFY(hddmenu::addEntry(grub, linuxEntry()).ok());
+        // The digest and the backup's name are told before anything is written.
+        bool told = false;
+        auto beforeWrite = [&](const QByteArray &digest, const QString &name) {
+            told = true;
+            [&] {
+                QCOMPARE(digest, installrecord::digestOf(grubmenu::withEntry(old, linuxEntry())));
+                QCOMPARE(name, QStringLiteral("menu.lst.bak"));
+                QCOMPARE(readAll(grub + QStringLiteral("/menu.lst")), old);
+                QVERIFY(!QFileInfo::exists(grub + QStringLiteral("/menu.lst.bak")));
+            }();
+            return Outcome::success();
+        };
+        QVERIFY(hddmenu::addEntry(grub, linuxEntry(), nullptr, beforeWrite).ok());
+        QVERIFY(told);
         QCOMPARE(readAll(grub + QStringLiteral("/menu.lst.bak")), old);
         QCOMPARE(readAll(grub + QStringLiteral("/menu.lst")),
                  grubmenu::withEntry(old, linuxEntry()));
@@ -206,6 +218,132 @@ private slots:
         // Without a backup, restoring changes nothing.
         QVERIFY(hddmenu::restore(grub).ok());
         QCOMPARE(readAll(grub + QStringLiteral("/menu.lst")), old);
+
+        // A failure before the first write leaves the folder as it was.
+        auto refuse = [](const QByteArray &, const QString &) {
+            return Outcome::failure(QStringLiteral("Recording"), QStringLiteral("no room"));
+        };
+        QCOMPARE(hddmenu::addEntry(grub, linuxEntry(), nullptr, refuse).reason,
+                 QStringLiteral("no room"));
+        QCOMPARE(QDir(grub).entryList(QDir::Files | QDir::Hidden), QStringList{"menu.lst"});
+    }
+
+    // A menu.lst.bak that is there before the install is the user's: the
+    // backup goes to Ostrakin's own name, and neither the install nor the
+    // uninstall (unchanged menu, changed menu, no menu) touches the user's.
+    void usersMenuBackupIsKept_data()
+    {
+        QTest::addColumn<QString>("afterInstall"); // "", "changed", "removed"
+        QTest::addColumn<bool>("earlierOwnBackup");
+        QTest::newRow("menu as the install left it") << "" << false;
+        QTest::newRow("menu changed since") << "changed" << false;
+        QTest::newRow("menu removed since") << "removed" << false;
+        QTest::newRow("an earlier install's backup there") << "" << true;
+    }
+    void usersMenuBackupIsKept()
+    {
+        QFETCH(QString, afterInstall);
+        QFETCH(bool, earlierOwnBackup);
+        QTemporaryDir dir;
+        const QString grub = dir.filePath(QStringLiteral("boot/grub"));
+        const QByteArray old("default 0\ntimeout 5\nhiddenmenu\n\ntitle Debian\nroot (hd0,0)\n");
+        const QByteArray users("timeout 30\n# the user's copy\n");
+        writeAll(grub + QStringLiteral("/menu.lst"), old);
+        writeAll(grub + QStringLiteral("/menu.lst.bak"), users);
+        if (earlierOwnBackup)
+            writeAll(grub + QStringLiteral("/ozkmenu.lst.bak"), "an earlier install's backup");
+
+        QString name;
+        auto beforeWrite = [&](const QByteArray &, const QString &n) {
+            name = n;
+            return Outcome::success();
+        };
+        QByteArray written;
+        QVERIFY(hddmenu::addEntry(grub, linuxEntry(), &written, beforeWrite).ok());
+        QCOMPARE(name, QStringLiteral("ozkmenu.lst.bak"));
+        QCOMPARE(readAll(grub + QStringLiteral("/ozkmenu.lst.bak")), old);
+        QCOMPARE(readAll(grub + QStringLiteral("/menu.lst.bak")), users);
+
+        QByteArray expected = old;
+        if (afterInstall == u"changed") {
+            writeAll(grub + QStringLiteral("/menu.lst"), written + "title Later\n");
+            expected = grubmenu::withoutEntry(written + "title Later\n");
+        } else if (afterInstall == u"removed") {
+            QVERIFY(QFile::remove(grub + QStringLiteral("/menu.lst")));
+        }
+        const QStringList left =
+            uninstaller::removeInstall(dir.path(), installrecord::digestOf(written), name);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u'\n')));
+        QCOMPARE(readAll(grub + QStringLiteral("/menu.lst.bak")), users);
+        QVERIFY(!QFileInfo::exists(grub + QStringLiteral("/ozkmenu.lst.bak")));
+        if (afterInstall != u"removed")
+            QCOMPARE(readAll(grub + QStringLiteral("/menu.lst")), expected);
+    }
+
+    // What the record says of the backup: a record of an earlier version
+    // (no key) means menu.lst.bak; an install under way has none yet; a
+    // recorded name that is not one of Ostrakin's is refused, and nothing of
+    // that name is touched.
+    void recordedMenuBackup()
+    {
+        installtest::SettingsSandbox store;
+        QCOMPARE(installrecord::menuBackup(),
+                 std::optional<QString>(QStringLiteral("menu.lst.bak")));
+        QVERIFY(installrecord::recordPending().ok());
+        QCOMPARE(installrecord::menuBackup(), std::nullopt);
+        QVERIFY(installrecord::recordMenu("abc", QStringLiteral("ozkmenu.lst.bak")).ok());
+        QVERIFY(installrecord::record(QStringLiteral("/"), "abc").ok());
+        QCOMPARE(installrecord::menuBackup(),
+                 std::optional<QString>(QStringLiteral("ozkmenu.lst.bak")));
+        QCOMPARE(installrecord::menuDigest(), QByteArray("abc"));
+
+        QTemporaryDir dir;
+        const QString grub = dir.filePath(QStringLiteral("grub"));
+        writeAll(grub + QStringLiteral("/menu.lst"), "timeout 5\n");
+        writeAll(grub + QStringLiteral("/grub.conf"), "the user's\n");
+        const Outcome o = hddmenu::removeEntry(grub, installrecord::digestOf("timeout 5\n"),
+                                               QStringLiteral("grub.conf"));
+        QVERIFY(!o.ok());
+        QCOMPARE(readAll(grub + QStringLiteral("/grub.conf")), QByteArray("the user's\n"));
+        QCOMPARE(readAll(grub + QStringLiteral("/menu.lst")), QByteArray("timeout 5\n"));
+        // No backup recorded: a menu.lst.bak there is not the install's.
+        writeAll(grub + QStringLiteral("/menu.lst.bak"), "the user's\n");
+        QVERIFY(hddmenu::removeEntry(grub, {}, std::nullopt).ok());
+        QCOMPARE(readAll(grub + QStringLiteral("/menu.lst.bak")), QByteArray("the user's\n"));
+    }
+
+    void atomicWriteTemporaryNames()
+    {
+        QTemporaryDir dir;
+        QVERIFY(atomicfile::write(dir.filePath(QStringLiteral("menu.lst")), "x", QString()).ok());
+        // writeNew never takes the place of a file that is there.
+        const QString taken = dir.filePath(QStringLiteral("menu.lst.bak"));
+        writeAll(taken, "mine");
+        const Outcome o = atomicfile::writeNew(taken, "ours", QStringLiteral("Backing up"));
+        QVERIFY(!o.ok());
+        QVERIFY2(o.reason.contains(QLatin1String("exists")), qPrintable(o.reason));
+        QCOMPARE(readAll(taken), QByteArray("mine"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"menu.lst", "menu.lst.bak"}));
+
+        struct Case {
+            const char *entry;
+            const char *file;
+            bool temporary;
+        };
+        for (const Case &c :
+             {Case{".menu.lst.Ab12Cd", "menu.lst", true},
+              Case{".custom.cfg.000000", "custom.cfg", true},
+              Case{".menu.lst.bak.xYz9Q1", "menu.lst.bak", true},
+              Case{".menu.lst.bak.xYz9Q1", "menu.lst", false},
+              Case{".menu.lst.Ab12C", "menu.lst", false},
+              Case{".menu.lst.Ab12Cde", "menu.lst", false},
+              Case{".menu.lst.Ab-2Cd", "menu.lst", false},
+              Case{"menu.lst.Ab12Cd", "menu.lst", false},
+              Case{".menuXlst.Ab12Cd", "menu.lst", false}, Case{".menu.lst", "menu.lst", false}})
+            QVERIFY2(atomicfile::isTemporaryOf(QString::fromLatin1(c.entry),
+                                               QString::fromLatin1(c.file)) == c.temporary,
+                     c.entry);
     }
     void menuLinkIsFollowed()
     {
@@ -347,6 +485,35 @@ private slots:
         QVERIFY2(left[0].startsWith(boot + QStringLiteral("vmlinuz.ozkold (skipped")),
                  qPrintable(left[0]));
         QVERIFY2(left[1].contains(QLatin1String("skipped")), qPrintable(left[1]));
+    }
+
+    // The boot menus' atomic writes leave their temporary files in GRUB's
+    // folders, and where a menu that is a link leads: they go, by their
+    // exact names; the user's files of like names stay.
+    void uninstallRemovesTemporariesOfTheMenuWrites()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.path() + QStringLiteral("/root/");
+        const QString boot = root + QStringLiteral("boot/");
+        writeAll(boot + QStringLiteral("grub2/grub.conf"), "timeout 5\n");
+        QVERIFY(QDir().mkpath(boot + QStringLiteral("grub")));
+        QVERIFY(QFile::link(QStringLiteral("../grub2/grub.conf"),
+                            boot + QStringLiteral("grub/menu.lst")));
+        const QStringList ours{"grub/.menu.lst.Ab12Cd",          "grub/.menu.lst.bak.x9Y8z7",
+                               "grub/.ozkmenu.lst.bak.000000",   "grub/.custom.cfg.QQQQQQ",
+                               "grub/.ozkcustom.cfg.bak.a1b2c3", "grub2/.custom.cfg.ZZ99zz",
+                               "grub2/.grub.conf.Ab12Cd"};
+        const QStringList theirs{"grub/.menu.lst.swp",   "grub/.menu.lst.Ab12Cde",
+                                 "grub/menu.lst.bak",    "grub/.grub.cfg.Ab12Cd",
+                                 "grub2/.menu.lst.save", ".custom.cfg.Ab12Cd"};
+        for (const QString &name : ours + theirs)
+            writeAll(boot + name, "x");
+        const QStringList left = uninstaller::removeTemporaries({}, root);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u'\n')));
+        for (const QString &name : ours)
+            QVERIFY2(!QFileInfo::exists(boot + name), qPrintable(name));
+        for (const QString &name : theirs)
+            QVERIFY2(QFileInfo::exists(boot + name), qPrintable(name));
     }
 
     void manifestsMerge()
