@@ -6,8 +6,13 @@
 
 #include <xcb/xcb.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace session
 {
@@ -90,6 +95,57 @@ QString socketRefusal(const QString &path, long uid)
     return {};
 }
 
+QString peerRefusal(long peerUid, long uid)
+{
+    if (uid < 0)
+        return QObject::tr("the account that asked for root is unknown");
+    if (peerUid != uid)
+        return QObject::tr("the socket is served by user %1, not by user %2 who asked")
+            .arg(peerUid)
+            .arg(uid);
+    return {};
+}
+
+int connectUserSocket(const QString &path, long uid, QString *why)
+{
+    *why = socketRefusal(path, uid);
+    if (!why->isEmpty())
+        return -1;
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (name.size() >= qsizetype(sizeof addr.sun_path)) {
+        *why = QObject::tr("%1 is too long for a socket's path").arg(path);
+        return -1;
+    }
+    std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) != 0) {
+        *why = QObject::tr("%1 cannot be reached: %2")
+                   .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    // What the path led to a moment ago no longer matters: the peer of
+    // this connection is what the window will talk to.
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) {
+        *why = QObject::tr("%1: who serves it cannot be told: %2")
+                   .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        ::close(fd);
+        return -1;
+    }
+    *why = peerRefusal(static_cast<long>(peer.uid), uid);
+    if (!why->isEmpty()) {
+        *why = QStringLiteral("%1: %2").arg(path, *why);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 bool xDisplayReachable(const QString &display, QString *why)
 {
     if (display.isEmpty()) {
@@ -115,17 +171,17 @@ Choice choose(const QProcessEnvironment &env, bool platformGiven, const QString 
     Choice c;
     if (platformGiven || !env.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty())
         return c;
-    QString socketWhy;
-    if (!socketArgument.isEmpty())
-        socketWhy = socketRefusal(socketArgument, uid);
     // X first, as the front-ends have always kept it; the socket when X
     // cannot be reached.
     if (xReachable)
         return c;
-    if (!socketArgument.isEmpty() && socketWhy.isEmpty()) {
-        c.platform = QStringLiteral("wayland");
-        c.waylandDisplay = socketArgument;
-        return c;
+    QString socketWhy;
+    if (!socketArgument.isEmpty()) {
+        c.waylandSocket = connectUserSocket(socketArgument, uid, &socketWhy);
+        if (c.waylandSocket >= 0) {
+            c.platform = QStringLiteral("wayland");
+            return c;
+        }
     }
     // A Wayland session of this process's own user (not relaunched): its
     // compositor, whatever the session type says.
@@ -161,8 +217,12 @@ void apply(const Choice &c)
 {
     if (!c.platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", c.platform.toLocal8Bit());
-    if (!c.waylandDisplay.isEmpty())
-        qputenv("WAYLAND_DISPLAY", QFile::encodeName(c.waylandDisplay));
+    if (c.waylandSocket >= 0) {
+        // libwayland-client takes the connection from WAYLAND_SOCKET before
+        // it would look at WAYLAND_DISPLAY; the name is not needed.
+        qputenv("WAYLAND_SOCKET", QByteArray::number(c.waylandSocket));
+        qunsetenv("WAYLAND_DISPLAY");
+    }
 }
 
 } // namespace session

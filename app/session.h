@@ -5,8 +5,10 @@
 // polkit action's allow_gui), which is enough where the desktop has an X
 // server or Xwayland. A Wayland compositor without Xwayland is reached
 // through the user's own Wayland socket, whose path the user's side passes
-// as an argument of Ostrakin's own; the root side takes it only when it is
-// a socket that belongs to the user who asked.
+// as an argument of Ostrakin's own; the root side connects to it, takes it
+// only when the program at the other end runs as the user who asked, and
+// hands the connected socket to the toolkit, so that no later look-up of
+// the path can lead anywhere else.
 
 #include <QProcessEnvironment>
 #include <QString>
@@ -39,6 +41,16 @@ long askingUid(const QProcessEnvironment &env);
 // write to.
 QString socketRefusal(const QString &path, long uid);
 
+// Why a socket served by a program of peerUid is not the asking user's
+// compositor (uid), or an empty text when it is.
+QString peerRefusal(long peerUid, long uid);
+
+// Connects to the asking user's Wayland socket: path must pass
+// socketRefusal(), and the program that listens on it must run as uid
+// (SO_PEERCRED of the connected socket), whatever the path led to. Returns
+// the connected socket (close-on-exec), or -1 and the reason in *why.
+int connectUserSocket(const QString &path, long uid, QString *why);
+
 // Whether an X server answers at display with the credentials the
 // environment gives (XAUTHORITY), and why not.
 bool xDisplayReachable(const QString &display, QString *why);
@@ -48,7 +60,7 @@ struct Choice {
     bool ok = true;
     // Set in the environment before the application object is made.
     QString platform;       // QT_QPA_PLATFORM, empty to leave Qt's choice
-    QString waylandDisplay; // WAYLAND_DISPLAY, empty to leave it
+    int waylandSocket = -1; // connected to the user's compositor, for WAYLAND_SOCKET
     QString error;          // one line for standard error when !ok
 };
 
@@ -61,7 +73,9 @@ Choice choose(const QProcessEnvironment &env, bool platformGiven, const QString 
 // The same, probing the X display itself.
 Choice chooseForThisProcess(const QStringList &arguments, const QString &socketArgument);
 
-// Puts a choice into this process's environment.
+// Puts a choice into this process's environment: a connected socket goes
+// to libwayland-client as WAYLAND_SOCKET (its descriptor's number), and
+// WAYLAND_DISPLAY is then unset.
 void apply(const Choice &c);
 
 } // namespace session

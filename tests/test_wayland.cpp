@@ -17,9 +17,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <grp.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -274,9 +277,84 @@ private slots:
                                                   xAnswers, QStringLiteral("DISPLAY is not set"));
         QCOMPARE(c.ok, error.isEmpty());
         QCOMPARE(c.platform, platform);
-        QCOMPARE(c.waylandDisplay,
-                 platform == QLatin1String("wayland") && passSocket ? socket_ : QString());
+        // The passed socket comes connected, to the compositor itself.
+        QCOMPARE(c.waylandSocket >= 0, platform == QLatin1String("wayland") && passSocket);
+        if (c.waylandSocket >= 0) {
+            ucred peer{};
+            socklen_t size = sizeof peer;
+            QVERIFY(::getsockopt(c.waylandSocket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0);
+            QCOMPARE(peer.pid, pid_t(weston_.processId()));
+            ::close(c.waylandSocket);
+        }
         QVERIFY2(c.error.contains(error), qPrintable(c.error));
+    }
+
+    // The socket's path and folder are the asker's, but the program that
+    // listens there runs as someone else (the path was swapped, or the file
+    // given away): only a program of the asking user is connected to.
+    void socketServedByAnotherUser_data()
+    {
+        QTest::addColumn<long>("serverUid");
+        QTest::addColumn<QString>("refusal"); // a part of the reason, "" to accept
+        QTest::newRow("the asking user") << long(user) << "";
+        QTest::newRow("another user")
+            << long(user - 1) << "served by user 65533, not by user 65534";
+        QTest::newRow("root") << 0L << "served by user 0, not by user 65534";
+    }
+    void socketServedByAnotherUser()
+    {
+        QFETCH(long, serverUid);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/run");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
+        QVERIFY(::chown(QFile::encodeName(folder).constData(), user, user) == 0);
+        const QString path = folder + QStringLiteral("/wayland-1");
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        QVERIFY(name.size() < int(sizeof addr.sun_path));
+        std::memcpy(addr.sun_path, name.constData(), name.size());
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(listener >= 0);
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0);
+        QVERIFY(::chown(name.constData(), user, user) == 0);
+        // The listening program: a child that becomes serverUid, then listens.
+        int ready[2];
+        QVERIFY(::pipe(ready) == 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const uid_t id = uid_t(serverUid);
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(id, id, id) != 0 ||
+                ::setresuid(id, id, id) != 0 || ::listen(listener, 4) != 0)
+                ::_exit(1);
+            (void)!::write(ready[1], "1", 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(listener);
+        ::close(ready[1]);
+        char c = 0;
+        const bool listening = ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+        // The path's own checks pass: only the peer tells them apart.
+        const QString pathWhy = session::socketRefusal(path, user);
+        QString why;
+        const int fd = listening ? session::connectUserSocket(path, user, &why) : -1;
+        if (fd >= 0)
+            ::close(fd);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        QVERIFY(listening);
+        QVERIFY2(pathWhy.isEmpty(), qPrintable(pathWhy));
+        if (refusal.isEmpty()) {
+            QVERIFY2(fd >= 0, qPrintable(why));
+        } else {
+            QCOMPARE(fd, -1);
+            QVERIFY2(why.contains(refusal), qPrintable(why));
+        }
     }
 
     // The user's side passes its socket to the front-ends that carry
