@@ -59,10 +59,7 @@ void installThroughWindow(ostrakin &w, bool *rebootOffered)
 {
     Ui::ostrakinui &ui = w.ui();
     selectText(ui.typeselect, QStringLiteral("Hard Disk"));
-    ui.radioManual->setChecked(true);
-    ui.KernelPath->setText(diDir + QStringLiteral("linux"));
-    ui.InitrdPath->setText(diDir + QStringLiteral("initrd.gz"));
-    ui.OptionEnter->setText(QStringLiteral("console=ttyS0"));
+    chooseBootFiles(w, diDir + QStringLiteral("linux"), diDir + QStringLiteral("initrd.gz"));
     QTest::mouseClick(ui.okbutton, Qt::LeftButton);
     *rebootOffered = ui.thirdlayer->isVisibleTo(&w) && ui.frebootbutton->isVisibleTo(&w) &&
                      ui.frebootbutton->isEnabled();

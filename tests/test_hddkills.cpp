@@ -62,13 +62,9 @@ void install()
     systest::MessageRecorder shown;
     ostrakin w;
     waitUntilReady(w);
-    Ui::ostrakinui &ui = w.ui();
-    selectText(ui.typeselect, QStringLiteral("Hard Disk"));
-    ui.radioManual->setChecked(true);
-    ui.KernelPath->setText(diDir + QStringLiteral("linux"));
-    ui.InitrdPath->setText(diDir + QStringLiteral("initrd.gz"));
-    ui.OptionEnter->setText(QStringLiteral("console=ttyS0"));
-    QTest::mouseClick(ui.okbutton, Qt::LeftButton);
+    selectText(w.ui().typeselect, QStringLiteral("Hard Disk"));
+    chooseBootFiles(w, diDir + QStringLiteral("linux"), diDir + QStringLiteral("initrd.gz"));
+    QTest::mouseClick(w.ui().okbutton, Qt::LeftButton);
     qWarning("the install ran to its end: %s", qPrintable(shown.titles().join(u',')));
 }
 
