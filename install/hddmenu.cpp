@@ -90,8 +90,12 @@ Outcome addEntry(const QString &grubDir, const grubmenu::Entry &entry, QByteArra
     }
     if (Outcome o = atomicfile::write(menuTarget(menu), bytes,
                                       QObject::tr("Writing the boot menu %1").arg(menu));
-        !o)
+        !o) {
+        // The menu is as it was: the backup just made is no one's.
+        if (hadMenu)
+            (void)fileops::removeIfPresent(bak, backupStep);
         return o;
+    }
     if (written)
         *written = bytes;
     return Outcome::success();

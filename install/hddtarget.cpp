@@ -45,7 +45,8 @@ Outcome ostrakin::runinsthdd()
     if (Outcome o = installrecord::record(QStringLiteral("/"), installrecord::digestOf(written));
         !o) {
         // Without the record nothing would ever remove the entry.
-        hddmenu::restore(grubDir, backupName);
+        if (!backupName.isEmpty())
+            hddmenu::restore(grubDir, backupName);
         return o;
     }
     fininstall();
