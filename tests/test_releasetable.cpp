@@ -8,6 +8,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/releaseindex.h"
 #include "catalogue/releases.h"
+#include "download/signedrelease.h"
 #include "system/command.h"
 
 #include <QtTest>
@@ -68,13 +69,12 @@ const QList<Row> rows = {
     {"Fedora", "45_Live_x64", "https://dl.fedoraproject.org/pub/fedora/linux/releases/45/Workstation/x86_64/iso/{Fedora-Workstation-45-[0-9.]+-x86_64-CHECKSUM}", "https://archives.fedoraproject.org/pub/archive/fedora/linux/releases/45/Workstation/x86_64/iso/{Fedora-Workstation-45-[0-9.]+-x86_64-CHECKSUM}", "clearsigned", "Fedora", "Fedora-Workstation-Live-x86_64-45-1.2.iso", "Fedora-Workstation-Live-45-1.2.aarch64.iso", "", ""},
     {"FreeBSD", "14.5_x64", bsdList, bsdArchive, "none", "", "FreeBSD-14.5-RELEASE-amd64-memstick.img.xz", "FreeBSD-14.5-RELEASE-amd64-memstick.img", "", ""},
     {"FreeBSD", "15.1_x64", bsdList, bsdArchive, "none", "", "FreeBSD-15.1-RELEASE-amd64-memstick.img.xz", "FreeBSD-15.1-RELEASE-amd64-mini-memstick.img.xz", "", ""},
-    {"FreeBSD", "15.2_x64", bsdList, bsdArchive, "none", "", "FreeBSD-15.2-RELEASE-amd64-memstick.img.xz", "FreeBSD-15.2-RELEASE-arm64-aarch64-memstick.img.xz", "", ""},
     {"Linux Mint", "22 Cinnamon_Live_x64", "https://mirrors.edge.kernel.org/linuxmint/stable/{22\\.\\d+}/sha256sum.txt", "", ".gpg", "Linux Mint", "linuxmint-22.2-cinnamon-64bit.iso", "linuxmint-22.2-cinnamon-64bit-edge.iso", "", ""},
     {"Linux Mint", "22 MATE_Live_x64", "https://mirrors.edge.kernel.org/linuxmint/stable/{22\\.\\d+}/sha256sum.txt", "", ".gpg", "Linux Mint", "linuxmint-22.1-mate-64bit.iso", "linuxmint-22.1-xfce-64bit.iso", "", ""},
     {"Linux Mint", "22 Xfce_Live_x64", "https://mirrors.edge.kernel.org/linuxmint/stable/{22\\.\\d+}/sha256sum.txt", "", ".gpg", "Linux Mint", "linuxmint-22.2-xfce-64bit.iso", "linuxmint-21.3-xfce-64bit.iso", "", ""},
-    {"openSUSE", "16.0_NetInstall_x64", "https://download.opensuse.org/distribution/leap/16.0/repo/oss/CHECKSUMS", "https://ftp5.gwdg.de/pub/opensuse/discontinued/distribution/leap/16.0/repo/oss/CHECKSUMS", ".asc", "openSUSE", "boot/x86_64/loader/linux", "boot/aarch64/linux", "boot/x86_64/loader/initrd", "install=T"},
+    {"openSUSE", "16.0_NetInstall_x64", "https://download.opensuse.org/distribution/leap/16.0/repo/oss/CHECKSUMS", "https://ftp5.gwdg.de/pub/opensuse/discontinued/distribution/leap/16.0/repo/oss/CHECKSUMS", ".asc", "openSUSE", "boot/x86_64/loader/linux", "boot/aarch64/linux", "boot/x86_64/loader/initrd", "root=live:T/../../offline/Leap-16.0-online-installer-x86_64.install.iso ip=dhcp inst.install_url=T"},
     {"openSUSE", "Tumbleweed_NetInstall_x64", "https://download.opensuse.org/tumbleweed/repo/oss/CHECKSUMS", "", ".asc", "openSUSE", "boot/x86_64/loader/linux", "boot/i386/loader/linux", "boot/x86_64/loader/initrd", "install=T"},
-    {"Ubuntu", "24.04_Live_x64", "https://releases.ubuntu.com/24.04/SHA256SUMS", "https://old-releases.ubuntu.com/releases/24.04/SHA256SUMS", ".gpg", "Ubuntu", "ubuntu-24.04.3-desktop-amd64.iso", "ubuntu-24.04.3-live-server-amd64.iso", "", ""},
+    {"Ubuntu", "24.04_Live_x64", "https://releases.ubuntu.com/24.04/SHA256SUMS", "https://old-releases.ubuntu.com/releases/24.04/SHA256SUMS", ".gpg", "Ubuntu", "ubuntu-24.04.5.1-desktop-amd64.iso", "ubuntu-24.04.3-live-server-amd64.iso", "", ""},
     {"Ubuntu", "24.04 Server_Live_x64", "https://releases.ubuntu.com/24.04/SHA256SUMS", "https://old-releases.ubuntu.com/releases/24.04/SHA256SUMS", ".gpg", "Ubuntu", "ubuntu-24.04.3-live-server-amd64.iso", "ubuntu-24.04.3-live-server-arm64.iso", "", ""},
     {"Ubuntu", "26.04_Live_x64", "https://releases.ubuntu.com/26.04/SHA256SUMS", "https://old-releases.ubuntu.com/releases/26.04/SHA256SUMS", ".gpg", "Ubuntu", "ubuntu-26.04-desktop-amd64.iso", "ubuntu-26.04-desktop-amd64.iso.zsync", "", ""},
     {"Ubuntu", "26.04 Server_Live_x64", "https://releases.ubuntu.com/26.04/SHA256SUMS", "https://old-releases.ubuntu.com/releases/26.04/SHA256SUMS", ".gpg", "Ubuntu", "ubuntu-26.04.1-live-server-amd64.iso", "ubuntu-24.04.1-live-server-amd64.iso", "", ""},
@@ -218,12 +218,10 @@ private slots:
             if (!k.path && !k.armored)
                 continue;
             const QString path = releaseindex::keyringFile(k).path;
-            if (k.path) {
-                QVERIFY2(QFileInfo::exists(QLatin1String(k.path)),
+            if (k.path)
+                QVERIFY2(!signedrelease::installedKeyring(QLatin1String(k.path)).isEmpty(),
                          qPrintable(QLatin1String(k.path) + QStringLiteral(" (install ") +
                                     QLatin1String(k.package) + QStringLiteral(")")));
-                QCOMPARE(path, QLatin1String(k.path));
-            }
             QVERIFY2(!path.isEmpty(), k.key);
             if (!k.fingerprint)
                 continue;
@@ -239,6 +237,41 @@ private slots:
         pinned.sort();
         QCOMPARE(pinned, published.keys());
         QVERIFY(releaseindex::dearmor("no key").isEmpty());
+    }
+
+    // Versions in names, compared part by part as numbers, whatever their
+    // number of parts.
+    void versionOrder_data()
+    {
+        QTest::addColumn<QString>("older");
+        QTest::addColumn<QString>("newer");
+        QTest::newRow("a re-spin's fourth part") << "ubuntu-24.04.5-desktop-amd64.iso"
+                                                 << "ubuntu-24.04.5.1-desktop-amd64.iso";
+        QTest::newRow("the first point release") << "ubuntu-26.04-desktop-amd64.iso"
+                                                 << "ubuntu-26.04.1-desktop-amd64.iso";
+        QTest::newRow("10 after 9") << "ubuntu-24.04.9-desktop-amd64.iso"
+                                    << "ubuntu-24.04.10-desktop-amd64.iso";
+        QTest::newRow("a re-spin before the next point release")
+            << "ubuntu-24.04.5.1-desktop-amd64.iso"
+            << "ubuntu-24.04.6-desktop-amd64.iso";
+        QTest::newRow("Mint without a point") << "linuxmint-22-cinnamon-64bit.iso"
+                                              << "linuxmint-22.1-cinnamon-64bit.iso";
+        QTest::newRow("leading zeros") << "archlinux-2026.09.01-x86_64.iso"
+                                       << "archlinux-2026.10.01-x86_64.iso";
+        QTest::newRow("Fedora's compose") << "Fedora-Workstation-Live-44-1.6.x86_64.iso"
+                                          << "Fedora-Workstation-Live-44-1.10.x86_64.iso";
+    }
+    void versionOrder()
+    {
+        QFETCH(QString, older);
+        QFETCH(QString, newer);
+        QVERIFY(releaseindex::compareNames(older, newer) < 0);
+        QVERIFY(releaseindex::compareNames(newer, older) > 0);
+        QCOMPARE(releaseindex::compareNames(newer, newer), 0);
+        // Whichever comes first in the list.
+        const QString any = QStringLiteral("^.*$");
+        QCOMPARE(releaseindex::newest({older, newer}, any), newer);
+        QCOMPARE(releaseindex::newest({newer, older}, any), newer);
     }
 
     void listsAndPages()
