@@ -274,6 +274,86 @@ private slots:
         QCOMPARE(releaseindex::newest({newer, older}, any), newer);
     }
 
+    // The lists as the servers publish them (tests/data/published): the
+    // row's file and its sum are found in them.
+    void publishedLists_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("distro");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("Ubuntu 26.04 desktop: the point release")
+            << "ubuntu-26.04-SHA256SUMS"
+            << "Ubuntu"
+            << "26.04_Live_x64"
+            << "ubuntu-26.04.1-desktop-amd64.iso"
+            << "601e30fbf5d97759367c632e2c33630665039b7e2158fd068403da3ccf1bda1f";
+        QTest::newRow("Ubuntu 26.04 server, not the WSL image")
+            << "ubuntu-26.04-SHA256SUMS"
+            << "Ubuntu"
+            << "26.04 Server_Live_x64"
+            << "ubuntu-26.04.1-live-server-amd64.iso"
+            << "cc8a95cde20f6ced61a322420de00f10cc3c90ced545daa46cb9c1a117f1d927";
+        QTest::newRow("Ubuntu 24.04 desktop: the four-part re-spin")
+            << "ubuntu-24.04-SHA256SUMS.lines"
+            << "Ubuntu"
+            << "24.04_Live_x64"
+            << "ubuntu-24.04.5.1-desktop-amd64.iso"
+            << "4da4a0c9035da8e68a59a838674f403f0a54472c78a83b4fb7f78d03588f85a7";
+        QTest::newRow("Ubuntu 24.04 server beside the desktop re-spin")
+            << "ubuntu-24.04-SHA256SUMS.lines"
+            << "Ubuntu"
+            << "24.04 Server_Live_x64"
+            << "ubuntu-24.04.5-live-server-amd64.iso"
+            << "97f3d7ffb032c3eb3b23d2c8be9cc76e60c2c1f2c0146ba5ba9fe01cafae0fd8";
+        QTest::newRow("FreeBSD 15.1: the memstick image in the signed copy")
+            << "CHECKSUM.SHA256-FreeBSD-15.1-RELEASE-amd64.asc"
+            << "FreeBSD"
+            << "15.1_x64"
+            << "FreeBSD-15.1-RELEASE-amd64-memstick.img.xz"
+            << "ab63c91cd501cedfa7a28020464f2991123ea599c061ca9080c4e453cb0a8e76";
+        QTest::newRow("Fedora 44 Workstation")
+            << "Fedora-Workstation-44-1.7-x86_64-CHECKSUM.lines"
+            << "Fedora"
+            << "44_Live_x64"
+            << "Fedora-Workstation-Live-44-1.7.x86_64.iso"
+            << "1620295f6a00c27c3208f0c00b8ece4eab1ec69b9002152d9"
+               "7488bf26a426ddf";
+        QTest::newRow("Linux Mint 22.3 Xfce") << "mint-22.3-sha256sum.txt.lines"
+                                              << "Linux Mint"
+                                              << "22 Xfce_Live_x64"
+                                              << "linuxmint-22.3-xfce-64bit.iso"
+                                              << "45a835b5dddaf40e84d776549e0b19b3fbd49673b6cc6434e"
+                                                 "bddbfcd217df776";
+    }
+    void publishedLists()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, distro);
+        QFETCH(QString, version);
+        QFETCH(QString, name);
+        QFETCH(QString, sum);
+        QFile f(QStringLiteral(OSTRAKIN_TEST_DATA "/published/") + file);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+        QByteArray list = f.readAll();
+        if (list.startsWith("-----BEGIN PGP SIGNED MESSAGE-----"))
+            list = signedrelease::clearsignedText(list);
+        const releases::Release *r = releases::find(distro, version);
+        QVERIFY(r);
+        const QList<QPair<QString, QString>> sums = releaseindex::sumsIn(list, r->format);
+        QStringList names;
+        for (const auto &s : sums)
+            names << s.first;
+        const QString found = releaseindex::newest(names, releases::pattern(*r, 0));
+        QCOMPARE(found, name);
+        QString foundSum;
+        for (const auto &s : sums)
+            if (s.first == found)
+                foundSum = s.second;
+        QCOMPARE(foundSum, sum);
+    }
+
     void listsAndPages()
     {
         // An autoindex page: subfolders end in "/", the parent and sort links are not names.
