@@ -318,6 +318,10 @@ private slots:
             << "other suite"
             << "the Release file is of another suite: trixie was asked for, it says Codename "
                "bookworm, Suite oldstable";
+        QTest::newRow("Debian chain, its keyring named .pgp as Debian 13 ships it")
+            << "Debian"
+            << "13 Graphical_NetInstall_x64"
+            << "pgp keyring" << QString();
         QTest::newRow("Leap 16.0: Agama's live image") << "openSUSE"
                                                        << "16.0_NetInstall_x64"
                                                        << "good" << QString();
@@ -396,6 +400,30 @@ private slots:
         }
         auto srv = serve();
         QVERIFY2(srv->started(), qPrintable(srv->error()));
+
+        // A Debian 13 machine: the keyrings folder holds debian-archive-keyring.pgp
+        // (here the test key), and no .gpg of that name.
+        QTemporaryDir keyrings;
+        std::unique_ptr<OverlaidFile> overlay;
+        const QString ownRing = rings_.filePath(QStringLiteral("debian-archive.gpg"));
+        auto restoreRing = qScopeGuard([&] {
+            if (!QFileInfo::exists(ownRing))
+                QFile::rename(ownRing + QStringLiteral(".off"), ownRing);
+        });
+        if (mirror == QLatin1String("pgp keyring")) {
+            QVERIFY2(ownNamespace.isEmpty(), qPrintable(ownNamespace));
+            QVERIFY(QFile::rename(ownRing, ownRing + QStringLiteral(".off")));
+            QVERIFY(QFile::copy(key_->keyring(),
+                                keyrings.filePath(QStringLiteral("debian-archive-keyring.pgp"))));
+            QVERIFY(QFile::setPermissions(keyrings.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                               QFile::ExeOwner | QFile::ReadOther |
+                                                               QFile::ExeOther));
+            overlay = std::make_unique<OverlaidFile>(keyrings.path(),
+                                                     QStringLiteral("/usr/share/keyrings"));
+            QVERIFY2(overlay->ok(), qPrintable(overlay->error));
+            QVERIFY(!QFileInfo::exists(
+                QStringLiteral("/usr/share/keyrings/debian-archive-keyring.gpg")));
+        }
 
         QTemporaryDir dir;
         ostrakin w;

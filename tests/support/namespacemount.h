@@ -35,9 +35,9 @@ private:
 // success, else why not.
 QString enterOwnMountNamespace();
 
-// A file laid over another one (a bind mount) in this process's namespace,
-// taken away when the object goes: a test gives a system file of its own
-// without changing the one on disk.
+// A file (or folder) laid over another one (a bind mount) in this process's
+// namespace, taken away when the object goes: a test gives a system file of
+// its own without changing the one on disk.
 class OverlaidFile
 {
 public:
