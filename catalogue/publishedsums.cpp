@@ -1,6 +1,7 @@
 #include "catalogue/publishedsums.h"
 
 #include "catalogue/pages.h"
+#include "catalogue/seenreleases.h"
 #include "catalogue/servers.h"
 #include "download/checksums.h"
 #include "download/signedrelease.h"
@@ -70,7 +71,10 @@ QString signedSum(const recipes::Plan &plan, const std::atomic<bool> *cancel, bo
             Outcome::failure(step, QObject::tr("the signed Release file lists no SHA256 sums"));
         return {};
     }
-    const QString expired = signedrelease::expiryProblem(release, QDateTime::currentDateTimeUtc());
+    QString expired = signedrelease::expiryProblem(release, QDateTime::currentDateTimeUtc());
+    if (expired.isEmpty())
+        expired =
+            seenreleases::releaseProblem(release, seenreleases::suiteOf(plan.releaseFolder), true);
     if (!expired.isEmpty()) {
         *outcome = Outcome::failure(step, expired);
         return {};

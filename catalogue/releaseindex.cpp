@@ -1,6 +1,7 @@
 #include "catalogue/releaseindex.h"
 
 #include "catalogue/pages.h"
+#include "catalogue/seenreleases.h"
 #include "catalogue/servers.h"
 #include "download/digest.h"
 #include "download/signedrelease.h"
@@ -222,7 +223,10 @@ Place tryPlace(const releases::Release &row, const QString &server, const QStrin
         const signedrelease::Release rel = signedrelease::parse(listText);
         const QString entry = QString::fromLatin1(row.entry);
         const QString step = signingStep(listUrl);
-        const QString expired = signedrelease::expiryProblem(rel, QDateTime::currentDateTimeUtc());
+        QString expired = signedrelease::expiryProblem(rel, QDateTime::currentDateTimeUtc());
+        if (expired.isEmpty())
+            expired = seenreleases::releaseProblem(rel, seenreleases::suiteOf(folder),
+                                                   res.check == Check::SigningKey);
         if (!expired.isEmpty()) {
             res.outcome = Outcome::failure(step, expired);
             return place;
@@ -270,6 +274,14 @@ Place tryPlace(const releases::Release &row, const QString &server, const QStrin
             place.missing = true; // a retired release may be in the archive
             return place;
         }
+        if (which == 0 && row.format == releases::Index::Sums && res.check == Check::SigningKey) {
+            const QString older = seenreleases::listedProblem(row, name, res.listUrl);
+            if (!older.isEmpty()) {
+                res.outcome = Outcome::failure(
+                    QObject::tr("Finding the file in %1").arg(shown(res.listUrl)), older);
+                return place;
+            }
+        }
         for (const auto &s : sums)
             if (s.first == name) {
                 res.sums << s.second;
@@ -294,6 +306,11 @@ Place tryPlace(const releases::Release &row, const QString &server, const QStrin
 KeyringFile keyringFile(const releases::Keyring &ring)
 {
     const QString key = QString::fromLatin1(ring.key);
+    // Whatever path a keyring comes from, gpgv gets it in binary.
+    auto readable = [](const QString &path, const QString &pinned) {
+        const QString binary = signedrelease::binaryKeyring(path);
+        return binary.isEmpty() ? KeyringFile{} : KeyringFile{binary, pinned};
+    };
     const QString dir = qEnvironmentVariable("OSTRAKIN_KEYRINGS");
     if (!dir.isEmpty()) {
         const QString path = dir + QLatin1Char('/') + key + QStringLiteral(".gpg");
@@ -302,30 +319,22 @@ KeyringFile keyringFile(const releases::Keyring &ring)
             QString pinned;
             if (fpr.open(QIODevice::ReadOnly))
                 pinned = QString::fromLatin1(fpr.readAll()).trimmed();
-            return {path, pinned};
+            return readable(path, pinned);
         }
     }
     if (key == QLatin1String("debian-archive")) {
         const QString path = signedrelease::keyringPath();
-        return QFileInfo::exists(path) ? KeyringFile{path, {}} : KeyringFile{};
+        return QFileInfo::exists(path) ? readable(path, {}) : KeyringFile{};
     }
     if (ring.armored) {
-        // gpgv reads binary keyrings: the shipped text is written out once.
-        static QTemporaryDir written;
-        const QString path = written.filePath(key + QStringLiteral(".gpg"));
-        const QByteArray binary = dearmor(ring.armored);
-        if (!written.isValid() || binary.isEmpty())
-            return {};
-        if (!QFileInfo::exists(path)) {
-            QFile f(path);
-            if (!f.open(QIODevice::WriteOnly) || f.write(binary) != binary.size())
-                return {};
-        }
-        return {path, QString::fromLatin1(ring.fingerprint)};
+        const QString path = signedrelease::scratchKeyring(key, dearmor(ring.armored));
+        return path.isEmpty() ? KeyringFile{}
+                              : KeyringFile{path, QString::fromLatin1(ring.fingerprint)};
     }
-    if (!ring.path || !QFileInfo::exists(QString::fromLatin1(ring.path)))
+    const QString path = signedrelease::installedKeyring(QString::fromLatin1(ring.path));
+    if (path.isEmpty())
         return {};
-    return {QString::fromLatin1(ring.path), QString::fromLatin1(ring.fingerprint)};
+    return readable(path, QString::fromLatin1(ring.fingerprint));
 }
 
 Resolved resolve(const releases::Release &row, const std::atomic<bool> *cancel)
@@ -381,6 +390,8 @@ Outcome checkFileSignature(const releases::Release &row, Resolved &resolved, con
     case signedrelease::Checked::Good:
         resolved.check = Check::SigningKey;
         resolved.keyOwner = owner;
+        resolved.signer = c.signer;
+        resolved.signerKey = c.fingerprint;
         return Outcome::success();
     case signedrelease::Checked::Bad:
         return Outcome::failure(signingStep(url),
@@ -404,6 +415,10 @@ Outcome checkFileSignature(const releases::Release &row, Resolved &resolved, con
 
 QString finishText(const Resolved &resolved)
 {
+    if (resolved.check == Check::SigningKey && !resolved.signer.isEmpty())
+        return QObject::tr("The files were verified against %1's signing key, the key of %2 "
+                           "(%3).")
+            .arg(resolved.keyOwner, resolved.signer, resolved.signerKey);
     if (resolved.check == Check::SigningKey)
         return QObject::tr("The files were verified against %1's signing key.")
             .arg(resolved.keyOwner);

@@ -35,6 +35,8 @@ struct Resolved {
     QString listUrl;                      // the list that named the files
     Check check = Check::Checksum;
     QString keyOwner;        // Check::SigningKey: whose key
+    QString signer;          // a signed file: the user ID of the key that signed it
+    QString signerKey;       // and its fingerprint
     bool keyMissing = false; // the row has a key, but its keyring is not installed
 };
 
@@ -70,8 +72,15 @@ QByteArray dearmor(const char *armored);
 QString indexUrl(const releases::Release &row, bool archive = false);
 // The names a folder's page links to, in page order; a subfolder ends in "/".
 QStringList listedNames(const QString &page);
-// The newest of the names that match the anchored pattern (numbers compared
-// as numbers: 22.10 is newer than 22.9); empty when none matches.
+// Orders two versions ("24.04.5.1", "22.10") part by part as numbers:
+// negative when a is older, 0 when the same, positive when newer.
+int compareVersions(const QString &a, const QString &b);
+// Orders two names of one pattern by the versions in them, the text
+// between compared as text: negative when a is older.
+int compareNames(const QString &a, const QString &b);
+// The newest of the names that match the anchored pattern (versions compared
+// part by part as numbers: 22.10 is newer than 22.9, 24.04.5.1 than
+// 24.04.5); empty when none matches.
 QString newest(const QStringList &names, const QString &anchoredPattern);
 // The SHA-256 sums a list gives, name -> lower-case hex, in list order.
 QList<QPair<QString, QString>> sumsIn(const QByteArray &list, releases::Index format);

@@ -4,6 +4,7 @@
 #include "catalogue/releaseindex.h"
 
 #include "catalogue/servers.h"
+#include "download/signedrelease.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -11,55 +12,9 @@
 namespace releaseindex
 {
 
-namespace
-{
-
-// Natural order: runs of digits compare as numbers.
-bool olderThan(const QString &a, const QString &b)
-{
-    static const QRegularExpression runs(QStringLiteral("\\d+|\\D+"));
-    auto ia = runs.globalMatch(a), ib = runs.globalMatch(b);
-    while (ia.hasNext() && ib.hasNext()) {
-        const QString x = ia.next().captured(), y = ib.next().captured();
-        if (x == y)
-            continue;
-        if (x[0].isDigit() && y[0].isDigit()) {
-            const QString tx = QString(x).remove(QRegularExpression(QStringLiteral("^0+"))),
-                          ty = QString(y).remove(QRegularExpression(QStringLiteral("^0+")));
-            if (tx.size() != ty.size())
-                return tx.size() < ty.size();
-            return tx < ty;
-        }
-        return x < y;
-    }
-    return !ia.hasNext() && ib.hasNext();
-}
-
-} // namespace
-
 QByteArray dearmor(const char *armored)
 {
-    QByteArray body;
-    bool inBlock = false, inBody = false;
-    for (const QByteArray &raw : QByteArray(armored).split('\n')) {
-        const QByteArray line = raw.trimmed();
-        if (!inBlock) {
-            inBlock = line == "-----BEGIN PGP PUBLIC KEY BLOCK-----";
-            continue;
-        }
-        if (line.startsWith("-----END"))
-            break;
-        if (!inBody) {
-            inBody = line.isEmpty(); // armour headers end at a blank line
-            continue;
-        }
-        if (line.startsWith('=')) // the checksum line
-            continue;
-        body += line;
-    }
-    const auto decoded =
-        QByteArray::fromBase64Encoding(body, QByteArray::AbortOnBase64DecodingErrors);
-    return decoded ? *decoded : QByteArray();
+    return signedrelease::dearmor(QByteArray(armored));
 }
 
 QString indexUrl(const releases::Release &row, bool archive)
@@ -92,6 +47,42 @@ QStringList listedNames(const QString &page)
     return names;
 }
 
+int compareVersions(const QString &a, const QString &b)
+{
+    const QStringList pa = a.split(QLatin1Char('.')), pb = b.split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < qMin(pa.size(), pb.size()); ++i) {
+        // Compared as numbers of any length: leading zeros dropped, then by length.
+        QString x = pa[i], y = pb[i];
+        while (x.size() > 1 && x.startsWith(QLatin1Char('0')))
+            x.remove(0, 1);
+        while (y.size() > 1 && y.startsWith(QLatin1Char('0')))
+            y.remove(0, 1);
+        if (x.size() != y.size())
+            return x.size() < y.size() ? -1 : 1;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return pa.size() == pb.size() ? 0 : pa.size() < pb.size() ? -1 : 1;
+}
+
+// Version order: a run of numbers joined by dots is a version, compared
+// part by part as numbers (24.04.5.1 is newer than 24.04.5, 22.10 than
+// 22.9); the text between compares as text.
+int compareNames(const QString &a, const QString &b)
+{
+    static const QRegularExpression tokens(QStringLiteral("\\d+(?:\\.\\d+)*|[^\\d]+"));
+    auto ia = tokens.globalMatch(a), ib = tokens.globalMatch(b);
+    while (ia.hasNext() && ib.hasNext()) {
+        const QString x = ia.next().captured(), y = ib.next().captured();
+        if (x == y)
+            continue;
+        if (x[0].isDigit() && y[0].isDigit())
+            return releaseindex::compareVersions(x, y);
+        return x < y ? -1 : 1;
+    }
+    return ia.hasNext() ? 1 : ib.hasNext() ? -1 : 0;
+}
+
 QString newest(const QStringList &names, const QString &anchoredPattern)
 {
     if (anchoredPattern.isEmpty())
@@ -99,7 +90,7 @@ QString newest(const QStringList &names, const QString &anchoredPattern)
     const QRegularExpression re(anchoredPattern);
     QString best;
     for (const QString &n : names)
-        if (re.match(n).hasMatch() && (best.isEmpty() || olderThan(best, n)))
+        if (re.match(n).hasMatch() && (best.isEmpty() || compareNames(best, n) < 0))
             best = n;
     return best;
 }

@@ -3,6 +3,7 @@
 #include "catalogue/shippedkeys.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace releases
 {
@@ -47,7 +48,7 @@ constexpr Signature ofFile = Signature::OfFile;
 #define UBUNTU_LIVE(version, number, image)                                                        \
     {                                                                                              \
         "Ubuntu", version, live, "ubuntu-current", "/" number "/",                                 \
-            "ubuntu-" number "(\\.\\d+)?-" image "-amd64\\.iso", nullptr, nullptr, "SHA256SUMS",   \
+            "ubuntu-" number "(\\.\\d+)*-" image "-amd64\\.iso", nullptr, nullptr, "SHA256SUMS",   \
             sums, detached, ".gpg", "ubuntu", "ubuntu-releases", nullptr, nullptr                  \
     }
 // Fedora: Everything's installation tree, and the Workstation live image
@@ -72,13 +73,19 @@ constexpr Signature ofFile = Signature::OfFile;
     }
 // openSUSE: the installation repository's loader pair and its signed
 // CHECKSUMS; a retired Leap goes to the discontinued tree, the rolling
-// release has none.
-#define OPENSUSE_PXE(version, folder, archive)                                                     \
+// release has none. Tumbleweed's loader is linuxrc's, told the repository
+// by install=; Leap 16 installs with Agama, started by dracut from the
+// online installer's live image beside the repository, with the
+// repository given as Agama's install_url.
+#define OPENSUSE_PXE(version, folder, options, archive)                                            \
     {                                                                                              \
         "openSUSE", version, pair, "opensuse-current", folder, "boot/x86_64/loader/linux",         \
-            "boot/x86_64/loader/initrd", "install=%r", "CHECKSUMS", sums, detached, ".asc",        \
-            "opensuse", archive, nullptr, nullptr                                                  \
+            "boot/x86_64/loader/initrd", options, "CHECKSUMS", sums, detached, ".asc", "opensuse", \
+            archive, nullptr, nullptr                                                              \
     }
+#define AGAMA_OPTIONS(number)                                                                      \
+    "root=live:%r/../../offline/Leap-" number "-online-installer-x86_64.install.iso ip=dhcp "      \
+    "inst.install_url=%r"
 // CentOS Stream: BaseOS's installation tree; a retired stream goes to the vault.
 #define CENTOS_PXE(version, stream)                                                                \
     {                                                                                              \
@@ -132,12 +139,12 @@ const QList<Release> rows = {
     FEDORA_LIVE("45_Live_x64", "45"),
     FREEBSD_MEMSTICK("14.5_x64", "14.5", "14\\.5"),
     FREEBSD_MEMSTICK("15.1_x64", "15.1", "15\\.1"),
-    FREEBSD_MEMSTICK("15.2_x64", "15.2", "15\\.2"),
     MINT_LIVE("22 Cinnamon_Live_x64", "cinnamon"),
     MINT_LIVE("22 MATE_Live_x64", "mate"),
     MINT_LIVE("22 Xfce_Live_x64", "xfce"),
-    OPENSUSE_PXE("16.0_NetInstall_x64", "/distribution/leap/16.0/repo/oss/", "opensuse"),
-    OPENSUSE_PXE("Tumbleweed_NetInstall_x64", "/tumbleweed/repo/oss/", nullptr),
+    OPENSUSE_PXE("16.0_NetInstall_x64", "/distribution/leap/16.0/repo/oss/", AGAMA_OPTIONS("16.0"),
+                 "opensuse"),
+    OPENSUSE_PXE("Tumbleweed_NetInstall_x64", "/tumbleweed/repo/oss/", "install=%r", nullptr),
     UBUNTU_LIVE("24.04_Live_x64", "24.04", "desktop"),
     UBUNTU_LIVE("24.04 Server_Live_x64", "24.04", "live-server"),
     UBUNTU_LIVE("26.04_Live_x64", "26.04", "desktop"),
@@ -172,6 +179,7 @@ const QList<Keyring> rings = {
 #undef FEDORA_PXE
 #undef FEDORA_LIVE
 #undef OPENSUSE_PXE
+#undef AGAMA_OPTIONS
 #undef CENTOS_PXE
 #undef FREEBSD_MEMSTICK
 #undef MINT_LIVE
@@ -243,6 +251,17 @@ QString options(const Release &row, const QString &treeUrl)
         return {};
     QString o = QString::fromLatin1(row.options);
     o.replace(QStringLiteral("%r"), treeUrl);
+    // A place named relative to the tree ("%r/../../offline/...") is given
+    // as the plain address the server has.
+    static const QRegularExpression relative(QStringLiteral("(?:https?|ftp)://\\S*/\\.\\./\\S*"));
+    QRegularExpressionMatch m;
+    qsizetype from = 0;
+    while ((m = relative.match(o, from)).hasMatch()) {
+        const QString plain =
+            QUrl(m.captured()).adjusted(QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded);
+        o.replace(m.capturedStart(), m.capturedLength(), plain);
+        from = m.capturedStart() + plain.size();
+    }
     return o;
 }
 

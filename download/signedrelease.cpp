@@ -5,7 +5,9 @@
 #include "system/locate.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -41,6 +43,15 @@ QString gpgvProblem(const CommandResult &r)
         .arg(keyringPath(), lastLines.isEmpty() ? r.describe() : lastLines);
 }
 
+// Debian's keyring as gpgv can read it; the path itself when it cannot be
+// read, so that gpgv's own words say why.
+QString readableKeyringPath()
+{
+    const QString path = keyringPath();
+    const QString binary = binaryKeyring(path);
+    return binary.isEmpty() ? path : binary;
+}
+
 RunOptions gpgvOptions()
 {
     RunOptions o;
@@ -50,9 +61,90 @@ RunOptions gpgvOptions()
 
 } // namespace
 
+QString installedKeyring(const QString &path)
+{
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    QString other = path;
+    if (path.endsWith(QLatin1String(".gpg")))
+        other.replace(other.size() - 4, 4, QStringLiteral(".pgp"));
+    else if (path.endsWith(QLatin1String(".pgp")))
+        other.replace(other.size() - 4, 4, QStringLiteral(".gpg"));
+    return other != path && QFileInfo::exists(other) ? other : QString();
+}
+
+QByteArray dearmor(const QByteArray &armored)
+{
+    QByteArray packets, body;
+    bool inBlock = false, inBody = false, any = false;
+    for (const QByteArray &raw : armored.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (!inBlock) {
+            inBlock = line == "-----BEGIN PGP PUBLIC KEY BLOCK-----";
+            inBody = false;
+            body.clear();
+            continue;
+        }
+        if (line.startsWith("-----END")) {
+            const auto decoded =
+                QByteArray::fromBase64Encoding(body, QByteArray::AbortOnBase64DecodingErrors);
+            if (!decoded || (*decoded).isEmpty())
+                return {};
+            packets += *decoded;
+            any = true;
+            inBlock = false;
+            continue;
+        }
+        if (!inBody) {
+            inBody = line.isEmpty(); // armour headers end at a blank line
+            continue;
+        }
+        if (line.startsWith('=')) // the checksum line
+            continue;
+        body += line;
+    }
+    return any && !inBlock ? packets : QByteArray();
+}
+
+QString scratchKeyring(const QString &name, const QByteArray &binary)
+{
+    // gpgv reads binary keyrings only: armoured keys are written out once
+    // into a folder of this process's own.
+    static QTemporaryDir written;
+    if (!written.isValid() || binary.isEmpty())
+        return {};
+    const QString path = written.filePath(name + QStringLiteral(".gpg"));
+    if (!QFileInfo::exists(path)) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(binary) != binary.size() || !f.flush())
+            return {};
+    }
+    return path;
+}
+
+QString binaryKeyring(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = f.peek(64).trimmed();
+    if (!head.startsWith("-----BEGIN PGP"))
+        return path;
+    const QByteArray text = f.readAll();
+    // Named by its content: a keyring replaced while Ostrakin runs is read afresh.
+    const QString name = QString::fromLatin1(
+        QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().left(24));
+    return scratchKeyring(QFileInfo(path).completeBaseName() + QLatin1Char('-') + name,
+                          dearmor(text));
+}
+
 QString keyringPath()
 {
-    const QString archiveKeyring = QStringLiteral("/usr/share/keyrings/debian-archive-keyring.gpg");
+    const QString archiveKeyring = [] {
+        const QString gpg = QStringLiteral("/usr/share/keyrings/debian-archive-keyring.gpg");
+        const QString found = installedKeyring(gpg);
+        return found.isEmpty() ? gpg : found;
+    }();
     const QString fromEnv = qEnvironmentVariable("OSTRAKIN_DEBIAN_KEYRING");
     if (fromEnv.isEmpty())
         return archiveKeyring;
@@ -94,6 +186,15 @@ Release parse(const QByteArray &text)
         const QString field = line.left(colon);
         const QString value = line.mid(colon + 1).trimmed();
         inSha256 = field == QLatin1String("SHA256");
+        if (field == QLatin1String("Suite"))
+            r.suite = value;
+        else if (field == QLatin1String("Codename"))
+            r.codename = value;
+        else if (field == QLatin1String("Date")) {
+            r.date = parseDate(value);
+            if (!r.date.isValid()) // unreadable: older than any seen
+                r.date = QDateTime::fromSecsSinceEpoch(0);
+        }
         if (field == QLatin1String("Valid-Until")) {
             r.validUntil = parseDate(value);
             if (!r.validUntil.isValid()) // unreadable: taken as already expired
@@ -122,7 +223,7 @@ QByteArray verifyInline(const QByteArray &inRelease, QString *error)
         return {};
     }
     const CommandResult r = runCommand(gpgvPath(),
-                                       {QStringLiteral("--keyring"), keyringPath(),
+                                       {QStringLiteral("--keyring"), readableKeyringPath(),
                                         QStringLiteral("--output"), out, QStringLiteral("--"), in},
                                        gpgvOptions());
     if (!r.succeeded()) {
@@ -148,7 +249,8 @@ bool verifyDetached(const QByteArray &release, const QByteArray &signature, QStr
         return false;
     }
     const CommandResult r = runCommand(
-        gpgvPath(), {QStringLiteral("--keyring"), keyringPath(), QStringLiteral("--"), sig, data},
+        gpgvPath(),
+        {QStringLiteral("--keyring"), readableKeyringPath(), QStringLiteral("--"), sig, data},
         gpgvOptions());
     if (!r.succeeded()) {
         *error = gpgvProblem(r);
@@ -165,6 +267,16 @@ QString expiryProblem(const Release &release, const QDateTime &now)
     return QObject::tr("the Release file expired on %1 (Valid-Until); the mirror is out of date "
                        "or its files were replayed")
         .arg(release.validUntil.toUTC().toString(Qt::ISODate));
+}
+
+QString suiteProblem(const Release &release, const QString &suite)
+{
+    if (suite.isEmpty() || release.codename == suite || release.suite == suite)
+        return {};
+    return QObject::tr("the Release file is of another suite: %1 was asked for, it says "
+                       "Codename %2, Suite %3")
+        .arg(suite, release.codename.isEmpty() ? QStringLiteral("-") : release.codename,
+             release.suite.isEmpty() ? QStringLiteral("-") : release.suite);
 }
 
 namespace
@@ -190,9 +302,15 @@ Checked checkPaths(const QString &keyring, const QString &dataPath, const QStrin
         const QList<QByteArray> f = raw.simplified().split(' ');
         if (f.size() < 2 || f[0] != "[GNUPG:]")
             continue;
-        if (f[1] == "GOODSIG")
+        if (f[1] == "GOODSIG") {
             good = true;
-        else if (f[1] == "BADSIG")
+            // "[GNUPG:] GOODSIG <long key id> <user id>"
+            const QByteArray line = raw.trimmed();
+            qsizetype at = line.indexOf("GOODSIG ") + 8;
+            at = line.indexOf(' ', at);
+            if (at > 0)
+                c.signer = QString::fromUtf8(line.mid(at + 1)).trimmed();
+        } else if (f[1] == "BADSIG")
             bad = true;
         else if (f[1] == "NO_PUBKEY" && f.size() > 2)
             c.keyId = QString::fromLatin1(f[2]);

@@ -15,8 +15,24 @@ namespace signedrelease
 // the environment variable OSTRAKIN_DEBIAN_KEYRING (tests use their own key).
 QString keyringPath();
 
+// A keyring file as it is installed: the path given, or the same name with
+// the other suffix (.gpg, .pgp: Debian 13's packages ship .pgp); empty when
+// neither is there.
+QString installedKeyring(const QString &path);
+// A keyring gpgv can read: a binary one as it is, an ASCII-armoured one
+// written out once in binary into the scratch folder. Empty when the file
+// cannot be read or holds no key.
+QString binaryKeyring(const QString &path);
+// The binary packets of every ASCII-armoured public key block in the text;
+// empty when there is none or one is damaged.
+QByteArray dearmor(const QByteArray &armored);
+// A keyring file of these binary keys in the scratch folder, written once.
+QString scratchKeyring(const QString &name, const QByteArray &binary);
+
 struct Release {
     bool ok = false;               // the text has fields and a SHA256 section
+    QString suite, codename;       // "stable", "trixie"; empty when not given
+    QDateTime date;                // invalid when the file sets none
     QDateTime validUntil;          // invalid when the file sets none
     QMap<QString, QString> sha256; // path below dists/<suite>/ -> lower-case hex
 };
@@ -33,12 +49,16 @@ bool verifyDetached(const QByteArray &release, const QByteArray &signature, QStr
 
 // Empty when the release may be used at `now`; otherwise why not.
 QString expiryProblem(const Release &release, const QDateTime &now);
+// Empty when the Release file is the suite's (its Codename or Suite is
+// `suite`); otherwise why not.
+QString suiteProblem(const Release &release, const QString &suite);
 
 // A signature checked with gpgv against one keyring.
 struct Checked {
     enum Status { Good, Bad, UnknownKey, WrongKey, Failed } status = Failed;
     QByteArray text;     // clearsigned: the text the signature covers
     QString fingerprint; // of the key that signed (primary key), upper-case hex
+    QString signer;      // the user ID gpgv names for a good signature
     QString keyId;       // what gpgv named for an unknown key
     QString detail;      // gpgv's last words, for Failed
 };

@@ -78,6 +78,14 @@ private slots:
         QTest::newRow("Release without Release.gpg") << "no Release.gpg"
                                                      << "the Release file has no signature";
         QTest::newRow("no Release at all: the list alone") << "no Release" << QString();
+        QTest::newRow("another suite's Release, signed, without Valid-Until")
+            << "other suite"
+            << "the Release file is of another suite: stable was asked for, it says Codename "
+               "bookworm, Suite oldstable";
+        QTest::newRow("a Release older than one seen before") << "replayed"
+                                                              << "the Release file of stable is "
+                                                                 "dated 2023-06-10T08:15:00Z, "
+                                                                 "older than the one of ";
     }
     void chain()
     {
@@ -95,11 +103,23 @@ private slots:
         QByteArray sums = imagesSums({{netboot + QStringLiteral("linux"), kernel},
                                       {netboot + QStringLiteral("initrd.gz"), initrd_},
                                       {QStringLiteral("cdrom/vmlinuz"), "other"}});
-        const QByteArray release = releaseText(
+        QByteArray release = releaseText(
             QStringLiteral("stable"),
             {{sumsEntry, sums}, {QStringLiteral("main/binary-amd64/Packages"), "packages"}},
             mirror == QLatin1String("expired") ? QDateTime::currentDateTimeUtc().addDays(-2)
                                                : QDateTime::currentDateTimeUtc().addDays(7));
+        if (mirror == QLatin1String("other suite") || mirror == QLatin1String("replayed")) {
+            // Signed by the archive key all the same, dated 2023, and valid
+            // for ever: only its fields tell it from the one asked for.
+            QString text = QString::fromUtf8(release);
+            text.replace(QRegularExpression(QStringLiteral("\nValid-Until: [^\n]*")), QString());
+            text.replace(QRegularExpression(QStringLiteral("\nDate: [^\n]*")),
+                         QStringLiteral("\nDate: Sat, 10 Jun 2023 08:15:00 UTC"));
+            if (mirror == QLatin1String("other suite"))
+                text.replace(QStringLiteral("Suite: stable\nCodename: test"),
+                             QStringLiteral("Suite: oldstable\nCodename: bookworm"));
+            release = text.toUtf8();
+        }
         if (mirror == QLatin1String("changed SHA256SUMS"))
             sums.replace("  ./cdrom", "  ./cdrom2");
         testfiles::write(images + QStringLiteral("SHA256SUMS"), sums);
@@ -146,6 +166,24 @@ private slots:
         useScratchTarget(w, dir.path());
         w.chosenDistro = QStringLiteral("Debian");
         w.chosenRelease = QStringLiteral("Stable_x64");
+        if (mirror == QLatin1String("replayed")) {
+            // This computer saw yesterday's Release of the suite before.
+            QTemporaryDir seen;
+            const QByteArray own = qgetenv("OSTRAKIN_SEEN_RELEASES");
+            auto restoreSeen = qScopeGuard([&] { qputenv("OSTRAKIN_SEEN_RELEASES", own); });
+            const QString file = seen.filePath(QStringLiteral("seen-releases"));
+            testfiles::write(
+                file,
+                "Debian Release stable\t" +
+                    QDateTime::currentDateTimeUtc().addDays(-1).toString(Qt::ISODate).toUtf8() +
+                    "\n");
+            qputenv("OSTRAKIN_SEEN_RELEASES", QFile::encodeName(file));
+            const Outcome o = w.instCatalogue();
+            QVERIFY(!o.ok());
+            QVERIFY2(o.reason.startsWith(failure), qPrintable(o.reason));
+            QCOMPARE(QDir(w.installDir).entryList(QDir::Files | QDir::Hidden), QStringList());
+            return;
+        }
         const Outcome o = w.instCatalogue();
 
         if (!failure.isEmpty()) {

@@ -7,6 +7,7 @@
 
 #include "support/debianmirror.h"
 #include "support/loopback_servers.h"
+#include "support/namespacemount.h"
 #include "support/testfiles.h"
 #include "support/windowharness.h"
 #include "window/ostrakin.h"
@@ -47,6 +48,37 @@ QByteArray kernelBytes()
 }
 
 const QByteArray initrdBytes = QByteArray("\x1f\x8b\x08\x00", 4) + QByteArray(4096, 'i');
+
+// A system keyring is laid over in a mount namespace of this process's own,
+// entered before any thread starts.
+const QString ownNamespace = enterOwnMountNamespace();
+
+// The public key of a binary keyring as ASCII armour, as gpg exports it.
+QByteArray armoured(const QString &keyring)
+{
+    QTemporaryDir home;
+    const QString gpg = QStringLiteral("/usr/bin/gpg");
+    const QStringList base{QStringLiteral("--homedir"), home.path(), QStringLiteral("--batch")};
+    runCommand(gpg, base + QStringList{QStringLiteral("--import"), keyring});
+    const CommandResult r =
+        runCommand(gpg, base + QStringList{QStringLiteral("--armor"), QStringLiteral("--export")});
+    runCommand(QStringLiteral("/usr/bin/gpgconf"),
+               {QStringLiteral("--homedir"), home.path(), QStringLiteral("--kill"),
+                QStringLiteral("all")});
+    return r.out;
+}
+
+// A file of its own for the newest releases seen, for one case.
+struct FreshSeenReleases {
+    QTemporaryDir dir;
+    QByteArray before = qgetenv("OSTRAKIN_SEEN_RELEASES");
+    FreshSeenReleases()
+    {
+        qputenv("OSTRAKIN_SEEN_RELEASES",
+                QFile::encodeName(dir.filePath(QStringLiteral("seen-releases"))));
+    }
+    ~FreshSeenReleases() { qputenv("OSTRAKIN_SEEN_RELEASES", before); }
+};
 
 } // namespace
 
@@ -94,8 +126,8 @@ private slots:
                 fingerprint_ = QString::fromLatin1(line.split(':').value(9));
         QVERIFY(!fingerprint_.isEmpty());
         // The test key stands for Debian's archive and CD keys (the CD key
-        // pinned to it), Arch's, Ubuntu's and Linux Mint's.
-        for (const char *k : {"debian-archive", "debian-cd", "arch", "ubuntu", "mint"})
+        // pinned to it), Arch's, Ubuntu's, openSUSE's and Linux Mint's.
+        for (const char *k : {"debian-archive", "debian-cd", "arch", "ubuntu", "opensuse", "mint"})
             QVERIFY(QFile::copy(key_->keyring(),
                                 rings_.filePath(QLatin1String(k) + QStringLiteral(".gpg"))));
         testfiles::write(rings_.filePath(QStringLiteral("debian-cd.fpr")), fingerprint_.toUtf8());
@@ -120,6 +152,8 @@ private slots:
         QTest::addColumn<QString>("mirror");
         QTest::addColumn<QString>("failure");
         QTest::newRow("signed list names the point release") << "good" << QString();
+        QTest::newRow("a re-spun point release beside the one it replaces")
+            << "re-spin" << QString();
         QTest::newRow("list changed after signing") << "changed"
                                                     << "bad signature: ";
         QTest::newRow("list signed by another key") << "other key"
@@ -131,11 +165,20 @@ private slots:
     {
         QFETCH(QString, mirror);
         QFETCH(QString, failure);
+        FreshSeenReleases seen;
         const QString folder = at(QStringLiteral("ubuntu-current"), QStringLiteral("/24.04/"));
         const QByteArray desktop = "desktop image", server = "server image";
         const QString list = folder + QStringLiteral("SHA256SUMS");
-        testfiles::write(list, sumsOf({{"*ubuntu-24.04.3-desktop-amd64.iso", desktop},
-                                       {"*ubuntu-24.04.3-live-server-amd64.iso", server}}));
+        const bool respin = mirror == QLatin1String("re-spin");
+        const QString image = respin ? QStringLiteral("ubuntu-24.04.5.1-desktop-amd64.iso")
+                                     : QStringLiteral("ubuntu-24.04.3-desktop-amd64.iso");
+        if (respin) // as releases/24.04/SHA256SUMS has them: the re-spin after the point release
+            testfiles::write(list, sumsOf({{"*ubuntu-24.04.5-desktop-amd64.iso", "replaced"},
+                                           {"*ubuntu-24.04.5-live-server-amd64.iso", server},
+                                           {"*ubuntu-24.04.5.1-desktop-amd64.iso", desktop}}));
+        else
+            testfiles::write(list, sumsOf({{"*ubuntu-24.04.3-desktop-amd64.iso", desktop},
+                                           {"*ubuntu-24.04.3-live-server-amd64.iso", server}}));
         if (mirror != QLatin1String("unsigned"))
             signDetached(list, QStringLiteral(".gpg"),
                          mirror == QLatin1String("other key") ? *other_ : *key_);
@@ -153,8 +196,7 @@ private slots:
         QVERIFY2(r.outcome, qPrintable(r.outcome.reason));
         QCOMPARE(r.fetches.size(), 1);
         QCOMPARE(servers::url(r.fetches[0].server, r.fetches[0].path),
-                 srv->base() +
-                     QStringLiteral("/ubuntu-current/24.04/ubuntu-24.04.3-desktop-amd64.iso"));
+                 srv->base() + QStringLiteral("/ubuntu-current/24.04/") + image);
         QCOMPARE(r.sums, QStringList{QString::fromLatin1(sha(desktop))});
         QCOMPARE(releaseindex::finishText(r),
                  QStringLiteral("The files were verified against Ubuntu's signing key."));
@@ -270,6 +312,19 @@ private slots:
                                                        << "13 Graphical_NetInstall_x64"
                                                        << "unlisted"
                                                        << "not in the list: ";
+        QTest::newRow("Debian: bookworm's InRelease in trixie's folder")
+            << "Debian"
+            << "13 Graphical_NetInstall_x64"
+            << "other suite"
+            << "the Release file is of another suite: trixie was asked for, it says Codename "
+               "bookworm, Suite oldstable";
+        QTest::newRow("Debian chain, its keyring named .pgp as Debian 13 ships it")
+            << "Debian"
+            << "13 Graphical_NetInstall_x64"
+            << "pgp keyring" << QString();
+        QTest::newRow("Leap 16.0: Agama's live image") << "openSUSE"
+                                                       << "16.0_NetInstall_x64"
+                                                       << "good" << QString();
     }
     void netboot()
     {
@@ -279,7 +334,18 @@ private slots:
         QFETCH(QString, failure);
         const QByteArray kernel = kernelBytes();
         QString treePath;
-        if (distro == QLatin1String("Fedora")) {
+        FreshSeenReleases seen;
+        if (distro == QLatin1String("openSUSE")) {
+            treePath = QStringLiteral("/opensuse-current/distribution/leap/16.0/repo/oss");
+            const QString tree = root_.path() + treePath + QLatin1Char('/');
+            testfiles::write(tree + QStringLiteral("boot/x86_64/loader/linux"), kernel);
+            testfiles::write(tree + QStringLiteral("boot/x86_64/loader/initrd"), initrdBytes);
+            testfiles::write(tree + QStringLiteral("CHECKSUMS"),
+                             sumsOf({{"boot/aarch64/linux", "arm"},
+                                     {"boot/x86_64/loader/linux", kernel},
+                                     {"boot/x86_64/loader/initrd", initrdBytes}}));
+            signDetached(tree + QStringLiteral("CHECKSUMS"), QStringLiteral(".asc"), *key_);
+        } else if (distro == QLatin1String("Fedora")) {
             const bool archived = mirror == QLatin1String("archived");
             treePath =
                 archived ? QStringLiteral("/fedora-archive/pub/archive/fedora/linux/releases/45/"
@@ -312,16 +378,52 @@ private slots:
                 listed.insert(netboot + QStringLiteral("linux"), kernel);
             const QByteArray sums = imagesSums(listed);
             testfiles::write(images + QStringLiteral("SHA256SUMS"), sums);
-            QByteArray inRelease = key_->clearSign(releaseText(
+            QByteArray release = releaseText(
                 QStringLiteral("trixie"),
                 {{QStringLiteral("main/installer-amd64/current/images/SHA256SUMS"), sums}},
-                QDateTime::currentDateTimeUtc().addDays(7)));
+                QDateTime::currentDateTimeUtc().addDays(7));
+            if (mirror == QLatin1String("other suite")) {
+                // bookworm's own, signed by the archive key, dated 2023, valid for ever.
+                QString text = QString::fromUtf8(release);
+                text.replace(QRegularExpression(QStringLiteral("\\nValid-Until: [^\\n]*")),
+                             QString());
+                text.replace(QRegularExpression(QStringLiteral("\\nDate: [^\\n]*")),
+                             QStringLiteral("\nDate: Sat, 10 Jun 2023 08:15:00 UTC"));
+                text.replace(QStringLiteral("Suite: trixie\nCodename: test"),
+                             QStringLiteral("Suite: oldstable\nCodename: bookworm"));
+                release = text.toUtf8();
+            }
+            QByteArray inRelease = key_->clearSign(release);
             if (mirror == QLatin1String("changed"))
                 inRelease.replace("Suite: trixie", "Suite: trixiE");
             testfiles::write(dists + QStringLiteral("InRelease"), inRelease);
         }
         auto srv = serve();
         QVERIFY2(srv->started(), qPrintable(srv->error()));
+
+        // A Debian 13 machine: the keyrings folder holds debian-archive-keyring.pgp
+        // (here the test key), and no .gpg of that name.
+        QTemporaryDir keyrings;
+        std::unique_ptr<OverlaidFile> overlay;
+        const QString ownRing = rings_.filePath(QStringLiteral("debian-archive.gpg"));
+        auto restoreRing = qScopeGuard([&] {
+            if (!QFileInfo::exists(ownRing))
+                QFile::rename(ownRing + QStringLiteral(".off"), ownRing);
+        });
+        if (mirror == QLatin1String("pgp keyring")) {
+            QVERIFY2(ownNamespace.isEmpty(), qPrintable(ownNamespace));
+            QVERIFY(QFile::rename(ownRing, ownRing + QStringLiteral(".off")));
+            QVERIFY(QFile::copy(key_->keyring(),
+                                keyrings.filePath(QStringLiteral("debian-archive-keyring.pgp"))));
+            QVERIFY(QFile::setPermissions(keyrings.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                               QFile::ExeOwner | QFile::ReadOther |
+                                                               QFile::ExeOther));
+            overlay = std::make_unique<OverlaidFile>(keyrings.path(),
+                                                     QStringLiteral("/usr/share/keyrings"));
+            QVERIFY2(overlay->ok(), qPrintable(overlay->error));
+            QVERIFY(!QFileInfo::exists(
+                QStringLiteral("/usr/share/keyrings/debian-archive-keyring.gpg")));
+        }
 
         QTemporaryDir dir;
         ostrakin w;
@@ -338,7 +440,20 @@ private slots:
         QVERIFY2(o.ok(), qPrintable(o.step + QStringLiteral(": ") + o.reason));
         QCOMPARE(testfiles::read(w.installDir + QStringLiteral("ozkkern")), kernel);
         QCOMPARE(testfiles::read(w.installDir + QStringLiteral("ozkinit")), initrdBytes);
-        if (distro == QLatin1String("Fedora")) {
+        if (distro == QLatin1String("openSUSE")) {
+            // dracut fetches the online installer's image beside the repository;
+            // linuxrc's install= would be ignored.
+            QCOMPARE(w.bootArgs,
+                     QStringLiteral("root=live:") + srv->base() +
+                         QStringLiteral("/opensuse-current/distribution/leap/16.0/offline/"
+                                        "Leap-16.0-online-installer-x86_64.install.iso ip=dhcp "
+                                        "inst.install_url=") +
+                         srv->base() + treePath);
+            QVERIFY(
+                !w.bootArgs.split(QLatin1Char(' ')).filter(QRegularExpression("^install=")).size());
+            QCOMPARE(w.afterBootNote,
+                     QStringLiteral("\nThe files were verified against openSUSE's signing key."));
+        } else if (distro == QLatin1String("Fedora")) {
             QCOMPARE(w.bootArgs, QStringLiteral("inst.repo=") + srv->base() + treePath);
             QVERIFY2(w.afterBootNote.endsWith(
                          QStringLiteral("\nThe files match the checksum published by 127.0.0.1.")),
@@ -356,6 +471,7 @@ private slots:
         QTest::addColumn<QString>("mirror");
         QTest::addColumn<QString>("failure");
         QTest::newRow("image signed") << "good" << QString();
+        QTest::newRow("armoured keyring at the keyring's own path") << "armoured" << QString();
         QTest::newRow("image changed after signing") << "changed"
                                                      << "bad signature: ";
         QTest::newRow("image signed by another key") << "other key"
@@ -385,6 +501,28 @@ private slots:
         auto srv = serve();
         QVERIFY2(srv->started(), qPrintable(srv->error()));
 
+        // archlinux-keyring's own file, armoured as Debian ships it, holding the test key.
+        std::unique_ptr<OverlaidFile> overlay;
+        const QString ownRing = rings_.filePath(QStringLiteral("arch.gpg"));
+        auto restoreRing = qScopeGuard([&] {
+            if (!QFileInfo::exists(ownRing))
+                QFile::rename(ownRing + QStringLiteral(".off"), ownRing);
+        });
+        if (mirror == QLatin1String("armoured")) {
+            QVERIFY2(ownNamespace.isEmpty(), qPrintable(ownNamespace));
+            const QString system = QStringLiteral("/usr/share/keyrings/archlinux.gpg");
+            if (!QFileInfo::exists(system))
+                QSKIP("archlinux-keyring is not installed (scripts/install-deps.sh installs it)");
+            QVERIFY(QFile::rename(ownRing, ownRing + QStringLiteral(".off")));
+            const QString text = dir.filePath(QStringLiteral("archlinux.gpg"));
+            const QByteArray armour = armoured(key_->keyring());
+            QVERIFY2(armour.startsWith("-----BEGIN PGP PUBLIC KEY BLOCK-----"), armour.constData());
+            testfiles::write(text, armour);
+            overlay = std::make_unique<OverlaidFile>(text, system);
+            QVERIFY2(overlay->ok(), qPrintable(overlay->error));
+            QCOMPARE(testfiles::read(system), armour);
+        }
+
         const releases::Release *row =
             releases::find(QStringLiteral("Arch Linux"), QStringLiteral("Latest_Live_x64"));
         releaseindex::Resolved r = releaseindex::resolve(*row, nullptr);
@@ -394,10 +532,73 @@ private slots:
         const Outcome o = releaseindex::checkFileSignature(*row, r, local, nullptr);
         if (failure.isEmpty()) {
             QVERIFY2(o.ok(), qPrintable(o.reason));
+            // The finish page names the key that signed the image.
             QCOMPARE(releaseindex::finishText(r),
-                     QStringLiteral("The files were verified against Arch Linux's signing key."));
+                     QStringLiteral("The files were verified against Arch Linux's signing key, the "
+                                    "key of Ostrakin Test <test@example.invalid> (%1).")
+                         .arg(fingerprint_));
         } else
             QVERIFY2(!o.ok() && o.reason.startsWith(failure), qPrintable(o.reason));
+    }
+
+    // A signed list older than one seen before is refused: an older point
+    // release's list served in the newer one's folder, as a mirror left
+    // behind (or a replay of its files) serves it.
+    void replayedList_data()
+    {
+        QTest::addColumn<QString>("distro");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("folder"); // below the server's folder
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("newer");
+        QTest::addColumn<QString>("older");
+        QTest::newRow("Ubuntu: 24.04.3 after 24.04.5.1") << "Ubuntu"
+                                                         << "24.04_Live_x64"
+                                                         << "ubuntu-current/24.04/"
+                                                         << "SHA256SUMS"
+                                                         << ".gpg"
+                                                         << "ubuntu-24.04.5.1-desktop-amd64.iso"
+                                                         << "ubuntu-24.04.3-desktop-amd64.iso";
+        QTest::newRow("Debian live: 13.1.0 after 13.2.0")
+            << "Debian"
+            << "13 GNOME_Live_x64"
+            << "debian-cd/debian-cd/current-live/amd64/iso-hybrid/"
+            << "SHA256SUMS"
+            << ".sign"
+            << "debian-live-13.2.0-amd64-gnome.iso"
+            << "debian-live-13.1.0-amd64-gnome.iso";
+    }
+    void replayedList()
+    {
+        QFETCH(QString, distro);
+        QFETCH(QString, version);
+        QFETCH(QString, folder);
+        QFETCH(QString, list);
+        QFETCH(QString, suffix);
+        QFETCH(QString, newer);
+        QFETCH(QString, older);
+        FreshSeenReleases seen;
+        auto srv = serve();
+        QVERIFY2(srv->started(), qPrintable(srv->error()));
+        const QString path = root_.filePath(folder + list);
+        const releases::Release *row = releases::find(distro, version);
+        QVERIFY(row);
+        for (const QString &name : {newer, older, newer}) {
+            testfiles::write(path, sumsOf({{name, name.toUtf8()}}));
+            signDetached(path, suffix, *key_);
+            const releaseindex::Resolved r = releaseindex::resolve(*row, nullptr);
+            if (name == older) {
+                QVERIFY(!r.outcome);
+                QVERIFY2(r.outcome.reason.contains(QStringLiteral("names %1, older than %2 this "
+                                                                  "computer has seen")
+                                                       .arg(older, newer)),
+                         qPrintable(r.outcome.reason));
+            } else {
+                QVERIFY2(r.outcome, qPrintable(r.outcome.reason));
+                QVERIFY(r.fetches.value(0).path.endsWith(name));
+            }
+        }
     }
 };
 

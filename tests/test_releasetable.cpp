@@ -8,6 +8,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/releaseindex.h"
 #include "catalogue/releases.h"
+#include "download/signedrelease.h"
 #include "system/command.h"
 
 #include <QtTest>
@@ -68,13 +69,12 @@ const QList<Row> rows = {
     {"Fedora", "45_Live_x64", "https://dl.fedoraproject.org/pub/fedora/linux/releases/45/Workstation/x86_64/iso/{Fedora-Workstation-45-[0-9.]+-x86_64-CHECKSUM}", "https://archives.fedoraproject.org/pub/archive/fedora/linux/releases/45/Workstation/x86_64/iso/{Fedora-Workstation-45-[0-9.]+-x86_64-CHECKSUM}", "clearsigned", "Fedora", "Fedora-Workstation-Live-x86_64-45-1.2.iso", "Fedora-Workstation-Live-45-1.2.aarch64.iso", "", ""},
     {"FreeBSD", "14.5_x64", bsdList, bsdArchive, "none", "", "FreeBSD-14.5-RELEASE-amd64-memstick.img.xz", "FreeBSD-14.5-RELEASE-amd64-memstick.img", "", ""},
     {"FreeBSD", "15.1_x64", bsdList, bsdArchive, "none", "", "FreeBSD-15.1-RELEASE-amd64-memstick.img.xz", "FreeBSD-15.1-RELEASE-amd64-mini-memstick.img.xz", "", ""},
-    {"FreeBSD", "15.2_x64", bsdList, bsdArchive, "none", "", "FreeBSD-15.2-RELEASE-amd64-memstick.img.xz", "FreeBSD-15.2-RELEASE-arm64-aarch64-memstick.img.xz", "", ""},
     {"Linux Mint", "22 Cinnamon_Live_x64", "https://mirrors.edge.kernel.org/linuxmint/stable/{22\\.\\d+}/sha256sum.txt", "", ".gpg", "Linux Mint", "linuxmint-22.2-cinnamon-64bit.iso", "linuxmint-22.2-cinnamon-64bit-edge.iso", "", ""},
     {"Linux Mint", "22 MATE_Live_x64", "https://mirrors.edge.kernel.org/linuxmint/stable/{22\\.\\d+}/sha256sum.txt", "", ".gpg", "Linux Mint", "linuxmint-22.1-mate-64bit.iso", "linuxmint-22.1-xfce-64bit.iso", "", ""},
     {"Linux Mint", "22 Xfce_Live_x64", "https://mirrors.edge.kernel.org/linuxmint/stable/{22\\.\\d+}/sha256sum.txt", "", ".gpg", "Linux Mint", "linuxmint-22.2-xfce-64bit.iso", "linuxmint-21.3-xfce-64bit.iso", "", ""},
-    {"openSUSE", "16.0_NetInstall_x64", "https://download.opensuse.org/distribution/leap/16.0/repo/oss/CHECKSUMS", "https://ftp5.gwdg.de/pub/opensuse/discontinued/distribution/leap/16.0/repo/oss/CHECKSUMS", ".asc", "openSUSE", "boot/x86_64/loader/linux", "boot/aarch64/linux", "boot/x86_64/loader/initrd", "install=T"},
+    {"openSUSE", "16.0_NetInstall_x64", "https://download.opensuse.org/distribution/leap/16.0/repo/oss/CHECKSUMS", "https://ftp5.gwdg.de/pub/opensuse/discontinued/distribution/leap/16.0/repo/oss/CHECKSUMS", ".asc", "openSUSE", "boot/x86_64/loader/linux", "boot/aarch64/linux", "boot/x86_64/loader/initrd", "root=live:T/../../offline/Leap-16.0-online-installer-x86_64.install.iso ip=dhcp inst.install_url=T"},
     {"openSUSE", "Tumbleweed_NetInstall_x64", "https://download.opensuse.org/tumbleweed/repo/oss/CHECKSUMS", "", ".asc", "openSUSE", "boot/x86_64/loader/linux", "boot/i386/loader/linux", "boot/x86_64/loader/initrd", "install=T"},
-    {"Ubuntu", "24.04_Live_x64", "https://releases.ubuntu.com/24.04/SHA256SUMS", "https://old-releases.ubuntu.com/releases/24.04/SHA256SUMS", ".gpg", "Ubuntu", "ubuntu-24.04.3-desktop-amd64.iso", "ubuntu-24.04.3-live-server-amd64.iso", "", ""},
+    {"Ubuntu", "24.04_Live_x64", "https://releases.ubuntu.com/24.04/SHA256SUMS", "https://old-releases.ubuntu.com/releases/24.04/SHA256SUMS", ".gpg", "Ubuntu", "ubuntu-24.04.5.1-desktop-amd64.iso", "ubuntu-24.04.3-live-server-amd64.iso", "", ""},
     {"Ubuntu", "24.04 Server_Live_x64", "https://releases.ubuntu.com/24.04/SHA256SUMS", "https://old-releases.ubuntu.com/releases/24.04/SHA256SUMS", ".gpg", "Ubuntu", "ubuntu-24.04.3-live-server-amd64.iso", "ubuntu-24.04.3-live-server-arm64.iso", "", ""},
     {"Ubuntu", "26.04_Live_x64", "https://releases.ubuntu.com/26.04/SHA256SUMS", "https://old-releases.ubuntu.com/releases/26.04/SHA256SUMS", ".gpg", "Ubuntu", "ubuntu-26.04-desktop-amd64.iso", "ubuntu-26.04-desktop-amd64.iso.zsync", "", ""},
     {"Ubuntu", "26.04 Server_Live_x64", "https://releases.ubuntu.com/26.04/SHA256SUMS", "https://old-releases.ubuntu.com/releases/26.04/SHA256SUMS", ".gpg", "Ubuntu", "ubuntu-26.04.1-live-server-amd64.iso", "ubuntu-24.04.1-live-server-amd64.iso", "", ""},
@@ -218,12 +218,10 @@ private slots:
             if (!k.path && !k.armored)
                 continue;
             const QString path = releaseindex::keyringFile(k).path;
-            if (k.path) {
-                QVERIFY2(QFileInfo::exists(QLatin1String(k.path)),
+            if (k.path)
+                QVERIFY2(!signedrelease::installedKeyring(QLatin1String(k.path)).isEmpty(),
                          qPrintable(QLatin1String(k.path) + QStringLiteral(" (install ") +
                                     QLatin1String(k.package) + QStringLiteral(")")));
-                QCOMPARE(path, QLatin1String(k.path));
-            }
             QVERIFY2(!path.isEmpty(), k.key);
             if (!k.fingerprint)
                 continue;
@@ -239,6 +237,121 @@ private slots:
         pinned.sort();
         QCOMPARE(pinned, published.keys());
         QVERIFY(releaseindex::dearmor("no key").isEmpty());
+    }
+
+    // Versions in names, compared part by part as numbers, whatever their
+    // number of parts.
+    void versionOrder_data()
+    {
+        QTest::addColumn<QString>("older");
+        QTest::addColumn<QString>("newer");
+        QTest::newRow("a re-spin's fourth part") << "ubuntu-24.04.5-desktop-amd64.iso"
+                                                 << "ubuntu-24.04.5.1-desktop-amd64.iso";
+        QTest::newRow("the first point release") << "ubuntu-26.04-desktop-amd64.iso"
+                                                 << "ubuntu-26.04.1-desktop-amd64.iso";
+        QTest::newRow("10 after 9") << "ubuntu-24.04.9-desktop-amd64.iso"
+                                    << "ubuntu-24.04.10-desktop-amd64.iso";
+        QTest::newRow("a re-spin before the next point release")
+            << "ubuntu-24.04.5.1-desktop-amd64.iso"
+            << "ubuntu-24.04.6-desktop-amd64.iso";
+        QTest::newRow("Mint without a point") << "linuxmint-22-cinnamon-64bit.iso"
+                                              << "linuxmint-22.1-cinnamon-64bit.iso";
+        QTest::newRow("leading zeros") << "archlinux-2026.09.01-x86_64.iso"
+                                       << "archlinux-2026.10.01-x86_64.iso";
+        QTest::newRow("Fedora's compose") << "Fedora-Workstation-Live-44-1.6.x86_64.iso"
+                                          << "Fedora-Workstation-Live-44-1.10.x86_64.iso";
+    }
+    void versionOrder()
+    {
+        QFETCH(QString, older);
+        QFETCH(QString, newer);
+        QVERIFY(releaseindex::compareNames(older, newer) < 0);
+        QVERIFY(releaseindex::compareNames(newer, older) > 0);
+        QCOMPARE(releaseindex::compareNames(newer, newer), 0);
+        // Whichever comes first in the list.
+        const QString any = QStringLiteral("^.*$");
+        QCOMPARE(releaseindex::newest({older, newer}, any), newer);
+        QCOMPARE(releaseindex::newest({newer, older}, any), newer);
+    }
+
+    // The lists as the servers publish them (tests/data/published): the
+    // row's file and its sum are found in them.
+    void publishedLists_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("distro");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("Ubuntu 26.04 desktop: the point release")
+            << "ubuntu-26.04-SHA256SUMS"
+            << "Ubuntu"
+            << "26.04_Live_x64"
+            << "ubuntu-26.04.1-desktop-amd64.iso"
+            << "601e30fbf5d97759367c632e2c33630665039b7e2158fd068403da3ccf1bda1f";
+        QTest::newRow("Ubuntu 26.04 server, not the WSL image")
+            << "ubuntu-26.04-SHA256SUMS"
+            << "Ubuntu"
+            << "26.04 Server_Live_x64"
+            << "ubuntu-26.04.1-live-server-amd64.iso"
+            << "cc8a95cde20f6ced61a322420de00f10cc3c90ced545daa46cb9c1a117f1d927";
+        QTest::newRow("Ubuntu 24.04 desktop: the four-part re-spin")
+            << "ubuntu-24.04-SHA256SUMS.lines"
+            << "Ubuntu"
+            << "24.04_Live_x64"
+            << "ubuntu-24.04.5.1-desktop-amd64.iso"
+            << "4da4a0c9035da8e68a59a838674f403f0a54472c78a83b4fb7f78d03588f85a7";
+        QTest::newRow("Ubuntu 24.04 server beside the desktop re-spin")
+            << "ubuntu-24.04-SHA256SUMS.lines"
+            << "Ubuntu"
+            << "24.04 Server_Live_x64"
+            << "ubuntu-24.04.5-live-server-amd64.iso"
+            << "97f3d7ffb032c3eb3b23d2c8be9cc76e60c2c1f2c0146ba5ba9fe01cafae0fd8";
+        QTest::newRow("FreeBSD 15.1: the memstick image in the signed copy")
+            << "CHECKSUM.SHA256-FreeBSD-15.1-RELEASE-amd64.asc"
+            << "FreeBSD"
+            << "15.1_x64"
+            << "FreeBSD-15.1-RELEASE-amd64-memstick.img.xz"
+            << "ab63c91cd501cedfa7a28020464f2991123ea599c061ca9080c4e453cb0a8e76";
+        QTest::newRow("Fedora 44 Workstation")
+            << "Fedora-Workstation-44-1.7-x86_64-CHECKSUM.lines"
+            << "Fedora"
+            << "44_Live_x64"
+            << "Fedora-Workstation-Live-44-1.7.x86_64.iso"
+            << "1620295f6a00c27c3208f0c00b8ece4eab1ec69b9002152d9"
+               "7488bf26a426ddf";
+        QTest::newRow("Linux Mint 22.3 Xfce") << "mint-22.3-sha256sum.txt.lines"
+                                              << "Linux Mint"
+                                              << "22 Xfce_Live_x64"
+                                              << "linuxmint-22.3-xfce-64bit.iso"
+                                              << "45a835b5dddaf40e84d776549e0b19b3fbd49673b6cc6434e"
+                                                 "bddbfcd217df776";
+    }
+    void publishedLists()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, distro);
+        QFETCH(QString, version);
+        QFETCH(QString, name);
+        QFETCH(QString, sum);
+        QFile f(QStringLiteral(OSTRAKIN_TEST_DATA "/published/") + file);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+        QByteArray list = f.readAll();
+        if (list.startsWith("-----BEGIN PGP SIGNED MESSAGE-----"))
+            list = signedrelease::clearsignedText(list);
+        const releases::Release *r = releases::find(distro, version);
+        QVERIFY(r);
+        const QList<QPair<QString, QString>> sums = releaseindex::sumsIn(list, r->format);
+        QStringList names;
+        for (const auto &s : sums)
+            names << s.first;
+        const QString found = releaseindex::newest(names, releases::pattern(*r, 0));
+        QCOMPARE(found, name);
+        QString foundSum;
+        for (const auto &s : sums)
+            if (s.first == found)
+                foundSum = s.second;
+        QCOMPARE(foundSum, sum);
     }
 
     void listsAndPages()

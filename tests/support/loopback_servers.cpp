@@ -6,14 +6,31 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace
+{
+
+// What a test's servers send is never what this computer has seen: each test
+// program keeps the newest lists it has seen in a file of its own.
+void keepSeenReleasesApart()
+{
+    static QTemporaryDir dir;
+    if (dir.isValid() && qEnvironmentVariableIsEmpty("OSTRAKIN_SEEN_RELEASES"))
+        qputenv("OSTRAKIN_SEEN_RELEASES",
+                QFile::encodeName(dir.filePath(QStringLiteral("seen-releases"))));
+}
+
+} // namespace
+
 LoopbackServer::LoopbackServer(Kind kind, const QString &root, const QStringList &extraArgs)
     : kind_(kind)
 {
+    keepSeenReleasesApart();
     logPath_ = logDir_.filePath(QStringLiteral("requests.log"));
     QFile(logPath_).open(QIODevice::WriteOnly);
     const QString script = QStringLiteral(OSTRAKIN_TEST_SCRIPTS) +

@@ -1,5 +1,12 @@
 #include "support/namespacemount.h"
 
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
+
 NamespaceMount::NamespaceMount(const QString &node)
 {
     holder_.setProcessChannelMode(QProcess::MergedChannels);
@@ -32,4 +39,30 @@ NamespaceMount::~NamespaceMount()
         holder_.kill();
         holder_.waitForFinished(10000);
     }
+}
+
+QString enterOwnMountNamespace()
+{
+    if (::unshare(CLONE_NEWNS) != 0)
+        return QStringLiteral("unshare(CLONE_NEWNS): %1")
+            .arg(QString::fromLocal8Bit(strerror(errno)));
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return QStringLiteral("making / private: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+    return {};
+}
+
+OverlaidFile::OverlaidFile(const QString &file, const QString &over)
+{
+    if (::mount(QFile::encodeName(file).constData(), QFile::encodeName(over).constData(), nullptr,
+                MS_BIND, nullptr) != 0)
+        error = QStringLiteral("laying %1 over %2: %3")
+                    .arg(file, over, QString::fromLocal8Bit(strerror(errno)));
+    else
+        over_ = over;
+}
+
+OverlaidFile::~OverlaidFile()
+{
+    if (!over_.isEmpty())
+        ::umount2(QFile::encodeName(over_).constData(), 0);
 }
