@@ -34,8 +34,9 @@ struct Resolved {
     QString server;                       // key of the server used (main or archive)
     QString listUrl;                      // the list that named the files
     Check check = Check::Checksum;
-    QString keyOwner;        // Check::SigningKey: whose key
-    bool keyMissing = false; // the row has a key, but its keyring is not installed
+    QString keyOwner;           // Check::SigningKey: whose key
+    bool keyMissing = false;    // the row has a key, but its keyring is not installed
+    bool keyNotShipped = false; // a release found on the server whose key Ostrakin does not have
 };
 
 Resolved resolve(const releases::Release &row, const std::atomic<bool> *cancel);
