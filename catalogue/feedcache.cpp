@@ -85,7 +85,8 @@ QList<feeds::Made> lookUp(const std::atomic<bool> *cancel)
                                       .arg(dir)));
     const bool fetch = !cache || !checkedRecently(dir, QDateTime::currentDateTime());
     QList<feeds::Made> found;
-    QStringList seen; // distribution and number, each once
+    QStringList seen;     // distribution and number, each once
+    bool reached = false; // a server answered: the check counts for the day
     for (const feeds::Feed &feed : feeds::table()) {
         if (cancel && *cancel)
             return {};
@@ -96,6 +97,7 @@ QList<feeds::Made> lookUp(const std::atomic<bool> *cancel)
                 servers::url(QString::fromLatin1(feed.server), QString::fromLatin1(feed.path)),
                 cancel);
             if (r.ok()) {
+                reached = true;
                 body = r.body;
                 if (cache)
                     writeAtomically(cached, body);
@@ -111,7 +113,7 @@ QList<feeds::Made> lookUp(const std::atomic<bool> *cancel)
             found += feeds::rowsFor(QString::fromLatin1(feed.distro), number);
         }
     }
-    if (fetch && cache && !(cancel && *cancel))
+    if (reached && cache && !(cancel && *cancel))
         writeAtomically(QDir(dir).filePath(stampName), QByteArray());
     return found;
 }

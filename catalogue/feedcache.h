@@ -30,7 +30,8 @@ QString folder();
 // other account (made so when it does not exist yet).
 bool usableFolder(const QString &path);
 
-// Whether the feeds were checked less than a day before `now`.
+// Whether the feeds were checked less than a day before `now` (a check
+// that reached no server does not count).
 bool checkedRecently(const QString &folder, const QDateTime &now);
 
 // Reads every feed (from its server or the cache, as above) and makes the
