@@ -22,8 +22,15 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace
 {
@@ -164,6 +171,40 @@ private slots:
         // The next start asks again.
         QVERIFY(!feedcache::checkedRecently(cache_.filePath(QStringLiteral("c")),
                                             QDateTime::currentDateTime()));
+    }
+
+    // A server that takes the connection and never answers: the window
+    // opens and closes at once, and its going stops the worker.
+    void closingTheWindowStopsTheFeeds()
+    {
+        // Listening, never accepting: the connection is made by the kernel
+        // and the TLS greeting is never answered.
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        QVERIFY(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
+                ::listen(fd, 16) == 0 &&
+                ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0);
+        const auto closeSocket = qScopeGuard([fd] { ::close(fd); });
+        const int port = ntohs(addr.sin_port);
+        const QString confPath = conf_.filePath(QStringLiteral("servers.conf"));
+        QByteArray conf = "[servers]\n";
+        for (const feeds::Feed &f : feeds::table())
+            conf += QByteArray(f.server) + "=https://127.0.0.1:" + QByteArray::number(port) + "\n";
+        testfiles::write(confPath, conf);
+        qputenv("OSTRAKIN_SERVERS", QFile::encodeName(confPath));
+        QElapsedTimer t;
+        t.start();
+        {
+            ostrakin w;
+            w.lookUpReleaseFeeds();
+            QVERIFY(w.feedsPending());
+            QTest::qWait(300);
+        }
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+        QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
     }
 
     // A newer release: found through the window's worker, preselected and
