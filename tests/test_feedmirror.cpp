@@ -52,6 +52,17 @@ class FeedMirrorTest : public QObject
     QString at(const QString &path) const { return root_.path() + path; }
     void folder(const QString &path) { QVERIFY(QDir().mkpath(at(path))); }
 
+    // Points every feed's server at 127.0.0.1:port.
+    void pointFeedsAt(int port)
+    {
+        const QString confPath = conf_.filePath(QStringLiteral("servers.conf"));
+        QByteArray conf = "[servers]\n";
+        for (const feeds::Feed &f : feeds::table())
+            conf += QByteArray(f.server) + "=https://127.0.0.1:" + QByteArray::number(port) + "\n";
+        testfiles::write(confPath, conf);
+        qputenv("OSTRAKIN_SERVERS", QFile::encodeName(confPath));
+    }
+
     // The paths of every feed below its server's folder on the mirror.
     static QStringList feedPaths()
     {
@@ -158,13 +169,7 @@ private slots:
     // Without a server the built-in rows stand; nothing is cached.
     void noNetwork()
     {
-        const QString confPath = conf_.filePath(QStringLiteral("servers.conf"));
-        QByteArray conf = "[servers]\n";
-        for (const feeds::Feed &f : feeds::table())
-            conf += QByteArray(f.server) +
-                    "=https://127.0.0.1:" + QByteArray::number(refusedPort()) + "\n";
-        testfiles::write(confPath, conf);
-        qputenv("OSTRAKIN_SERVERS", QFile::encodeName(confPath));
+        pointFeedsAt(refusedPort());
         QCOMPARE(feedcache::lookUp(nullptr).size(), 0);
         for (const feeds::Feed &f : feeds::table())
             QVERIFY(!QFileInfo::exists(cache_.filePath(QStringLiteral("c/")) + f.cache));
@@ -189,12 +194,7 @@ private slots:
                 ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0);
         const auto closeSocket = qScopeGuard([fd] { ::close(fd); });
         const int port = ntohs(addr.sin_port);
-        const QString confPath = conf_.filePath(QStringLiteral("servers.conf"));
-        QByteArray conf = "[servers]\n";
-        for (const feeds::Feed &f : feeds::table())
-            conf += QByteArray(f.server) + "=https://127.0.0.1:" + QByteArray::number(port) + "\n";
-        testfiles::write(confPath, conf);
-        qputenv("OSTRAKIN_SERVERS", QFile::encodeName(confPath));
+        pointFeedsAt(port);
         QElapsedTimer t;
         t.start();
         {
