@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -231,6 +232,8 @@ int run(QApplication &app)
 
     ostrakin window;
     window.show();
+    // Once the window is up: the feeds are read on a worker.
+    QTimer::singleShot(0, &window, &ostrakin::lookUpReleaseFeeds);
     return app.exec();
 }
 

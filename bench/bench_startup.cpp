@@ -7,6 +7,8 @@
 // Ostrakin runs through startup_ostrakin, its own entry with the settings
 // store pointed at a private folder, so that no uninstall prompt appears.
 // Nothing else runs on the server: the first window mapped is the program's.
+// The release feeds are on, as for a user (they are read once the window is
+// shown), with their cache in a private folder.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -216,6 +218,8 @@ int main(int argc, char **argv)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.insert(QStringLiteral("OSTRAKIN_BENCH_SETTINGS"), settings);
+    env.insert(QStringLiteral("OSTRAKIN_FEED_CACHE"), work.filePath(QStringLiteral("feeds")));
+    env.remove(QStringLiteral("OSTRAKIN_FEEDS"));
 
     // One run of each first, unmeasured, so both start from a warm cache.
     if (timeOnce(watcher, bare, env) < 0 || timeOnce(watcher, ostrakin, env) < 0)

@@ -1,5 +1,7 @@
 #include "catalogue/recipes.h"
 
+#include "catalogue/feeds.h"
+
 #include "catalogue/releases.h"
 
 #include <QCoreApplication>
@@ -264,7 +266,10 @@ Plan plan(const QString &distro, const Markers &m)
 {
     Plan p;
     p.arch = architecture(distro, m.x64, m.live);
-    if (const releases::Release *r = releases::find(distro, m)) {
+    const releases::Release *r = releases::find(distro, m);
+    if (!r)
+        r = feeds::find(distro, m); // a release found on the server
+    if (r) {
         p.found = true;
         p.kind = r->kind;
         p.release = r;

@@ -1,5 +1,6 @@
 #include "catalogue/releaseindex.h"
 
+#include "catalogue/feeds.h"
 #include "catalogue/pages.h"
 #include "catalogue/seenreleases.h"
 #include "catalogue/servers.h"
@@ -89,6 +90,7 @@ Outcome verify(const releases::Release &row, const QString &url, const QByteArra
     const KeyringFile file = ring ? keyringFile(*ring) : KeyringFile{};
     if (file.path.isEmpty()) {
         out->keyMissing = ring != nullptr;
+        out->keyNotShipped = !ring && row.keyring;
         if (signedText)
             *signedText =
                 row.signature == releases::Signature::Clearsigned ||
@@ -342,7 +344,7 @@ Resolved resolve(const releases::Release &row, const std::atomic<bool> *cancel)
     Place main =
         tryPlace(row, QString::fromLatin1(row.server), QString::fromLatin1(row.folder), cancel);
     if (!main.missing)
-        return main.resolved;
+        return feeds::checkedEnough(row, main.resolved);
     Place archived;
     archived.missing = true;
     if (row.archive)
@@ -350,7 +352,7 @@ Resolved resolve(const releases::Release &row, const std::atomic<bool> *cancel)
                             QString::fromLatin1(row.archiveFolder ? row.archiveFolder : row.folder),
                             cancel);
     if (!archived.missing)
-        return archived.resolved;
+        return feeds::checkedEnough(row, archived.resolved);
     // Neither has it: a list that lacks the file tells most, then a plain absence.
     Resolved r = !main.resolved.outcome ? main.resolved : archived.resolved;
     if (r.outcome) {
@@ -373,6 +375,7 @@ Outcome checkFileSignature(const releases::Release &row, Resolved &resolved, con
     const releases::Keyring *ring = releases::keyring(QString::fromLatin1(row.keyring));
     if (!ring || keyringFile(*ring).path.isEmpty()) {
         resolved.keyMissing = ring != nullptr;
+        resolved.keyNotShipped = !ring && row.keyring;
         return Outcome::success();
     }
     const QString url = servers::url(resolved.fetches.first().server,
@@ -430,6 +433,10 @@ QString finishText(const Resolved &resolved)
         text += QLatin1Char(' ') +
                 QObject::tr("They were not verified against a signing key: its keyring is not "
                             "installed.");
+    else if (resolved.keyNotShipped)
+        text += QLatin1Char(' ') +
+                QObject::tr("They were not verified against a signing key: Ostrakin has no key "
+                            "for this release, which was found on the server.");
     return text;
 }
 

@@ -34,10 +34,11 @@ struct Resolved {
     QString server;                       // key of the server used (main or archive)
     QString listUrl;                      // the list that named the files
     Check check = Check::Checksum;
-    QString keyOwner;        // Check::SigningKey: whose key
-    QString signer;          // a signed file: the user ID of the key that signed it
-    QString signerKey;       // and its fingerprint
-    bool keyMissing = false; // the row has a key, but its keyring is not installed
+    QString keyOwner;           // Check::SigningKey: whose key
+    QString signer;             // a signed file: the user ID of the key that signed it
+    QString signerKey;          // and its fingerprint
+    bool keyMissing = false;    // the row has a key, but its keyring is not installed
+    bool keyNotShipped = false; // a release found on the server whose key Ostrakin does not have
 };
 
 Resolved resolve(const releases::Release &row, const std::atomic<bool> *cancel);

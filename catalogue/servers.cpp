@@ -56,6 +56,10 @@ const QList<Server> &table()
          "https://mirrors.edge.kernel.org/linuxmint"},
         {"opensuse-current", "openSUSE download server", "https://download.opensuse.org"},
         {"ubuntu-current", "Ubuntu releases server", "https://releases.ubuntu.com"},
+        // The feeds that name releases newer than the built-in ones.
+        {"fedora-feed", "Fedora's release feed (releases.json)", "https://fedoraproject.org"},
+        {"ubuntu-meta", "Ubuntu's release feed (meta-release-lts)",
+         "https://changelogs.ubuntu.com"},
     };
     return t;
 }

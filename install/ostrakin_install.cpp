@@ -181,7 +181,7 @@ Outcome fetchSource(ostrakin &w)
     }
     if (ui.radioDistro->isChecked()) {
         w.chosenDistro = ui.distroselect->currentText();
-        w.chosenRelease = ui.dverselect->currentText();
+        w.chosenRelease = currentVersionKey(ui.dverselect);
         return w.instCatalogue();
     }
     return Outcome::failure(QObject::tr("Choosing the source"),

@@ -27,8 +27,8 @@ Start chosenStart(ostrakin &w)
                    : Start::Other;
     if (!ui.radioDistro->isChecked())
         return Start::Other;
-    const recipes::Plan plan = recipes::plan(ui.distroselect->currentText(),
-                                             recipes::readMarkers(ui.dverselect->currentText()));
+    const recipes::Plan plan = recipes::plan(
+        ui.distroselect->currentText(), recipes::readMarkers(currentVersionKey(ui.dverselect)));
     if (!plan.found)
         return Start::Other;
     if (plan.kind == recipes::Kind::KernelOnly)

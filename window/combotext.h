@@ -25,6 +25,14 @@ inline void selectText(QComboBox *box, const QString &text)
         box->setCurrentIndex(index);
 }
 
+// The key of the chosen version: an item found on a server carries its key
+// as its data; a built-in one is its own text.
+inline QString currentVersionKey(const QComboBox *box)
+{
+    const QString key = box->currentData().toString();
+    return key.isEmpty() ? box->currentText() : key;
+}
+
 // A fixed item of the form ("USB Drive", "ISO", …) as the form shows it,
 // translated or not.
 inline QString formText(const char *source)

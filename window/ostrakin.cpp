@@ -3,6 +3,8 @@
 #include "system/locate.h"
 
 #include "catalogue/catalogue.h"
+#include "catalogue/feedcache.h"
+#include "catalogue/feeds.h"
 #include "install/imagesource.h"
 #include "install/prepare.h"
 #include "system/devices.h"
@@ -62,6 +64,7 @@ ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
 
 ostrakin::~ostrakin()
 {
+    *feedsStop_ = true;
     // The mount of a stick this run prepared goes with the program.
     prepare::release(preparedMountPoint, preparedUmountCommand);
 }
@@ -128,6 +131,22 @@ void ostrakin::lookUpTools()
                                 runtimedeps::packageOf(QStringLiteral("7z")));
     });
     watcher->setFuture(QtConcurrent::run(&toollookup::find));
+}
+
+void ostrakin::lookUpReleaseFeeds()
+{
+    if (!feedcache::enabled() || feedsPending_)
+        return;
+    feedsPending_ = true;
+    auto *watcher = new QFutureWatcher<QList<feeds::Made>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        feedsPending_ = false;
+        if (feeds::add(watcher->result()) > 0)
+            addFoundVersions(distroselect->currentText()); // the choice stays as it is
+    });
+    const std::shared_ptr<std::atomic<bool>> stop = feedsStop_;
+    watcher->setFuture(QtConcurrent::run([stop] { return feedcache::lookUp(stop.get()); }));
 }
 
 void ostrakin::buildUsbDriveList()

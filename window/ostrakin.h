@@ -117,6 +117,14 @@ public:
     // (runinst called directly) waits here.
     void waitForTools();
 
+    // The release feeds (catalogue/feedcache.h) are read on a worker once the
+    // window is shown; a release they name that is newer than the built-in
+    // ones joins its distribution's versions. Does nothing when the feeds
+    // are turned off.
+    void lookUpReleaseFeeds();
+    // True while the feeds are being read.
+    bool feedsPending() const { return feedsPending_; }
+
     // Set when the window is closed during an install: transfers and
     // commands stop, and the install ends without touching the target further.
     std::atomic<bool> cancelRequested{false};
@@ -185,6 +193,14 @@ private:
     void rebuildUsbDriveListNow();
     void showUsbDrives(const QList<drivelist::Entry> &entries);
     void buildWholeStickList();
+    // Appends the distribution's versions found on the server to the
+    // version list, each once, shown as found there and carrying its
+    // version text as its data; returns the index of the one to preselect,
+    // or -1.
+    int addFoundVersions(const QString &distro);
+    bool feedsPending_ = false;
+    // Stops the feeds' worker when the window goes; shared with it.
+    std::shared_ptr<std::atomic<bool>> feedsStop_ = std::make_shared<std::atomic<bool>>(false);
     // Lists whole sticks or FAT drives, whichever the chosen source needs.
     void followDiskImageType();
     // writeWholeStick's steps from the image on; false when it returned

@@ -195,8 +195,8 @@ bool ostrakin::wholeStickChosen() const
 {
     // A catalogue version whose image is the distribution's own, written whole.
     if (radioDistro->isChecked()) {
-        const recipes::Plan plan = recipes::plan(distroselect->currentText(),
-                                                 recipes::readMarkers(dverselect->currentText()));
+        const recipes::Plan plan = recipes::plan(
+            distroselect->currentText(), recipes::readMarkers(currentVersionKey(dverselect)));
         return plan.found && plan.kind == recipes::Kind::WholeImage;
     }
     return radioFloppy->isChecked() &&
@@ -223,7 +223,7 @@ void ostrakin::writeWholeStick(const QString &disk)
     sdesc1->setText(progresssteps::markCurrent(sdesc1->text()));
     targetKind = QStringLiteral("USB Drive");
     chosenDistro = distroselect->currentText();
-    chosenRelease = dverselect->currentText();
+    chosenRelease = currentVersionKey(dverselect);
     QString image, checkedLine;
     Outcome o = scratchdir::make(&scratchDir);
     const QString ownScratch = o ? scratchDir : QString();
