@@ -5,6 +5,7 @@
 #include "install/imagesource.h"
 #include "install/rawdisk.h"
 #include "system/command.h"
+#include "system/diskuse.h"
 #include "system/sticks.h"
 
 #include <QCryptographicHash>
@@ -111,6 +112,13 @@ Result write(const QString &image, const Target &target, const Tools &tools, con
         return fail(openStep, QObject::tr("%1 changed while its partitions were unmounted. "
                                           "Nothing was written.")
                                   .arg(disk));
+    // The exclusive open keeps out mounts and other exclusive holders, not a
+    // program that opened the disk plainly (a virtual machine using it).
+    if (const QList<diskuse::Use> open =
+            diskuse::openElsewhere(diskuse::nodesOfDisk(disk), diskuse::snapshot());
+        !open.isEmpty())
+        return fail(openStep, QObject::tr("%1 is in use:\n%2\nNothing was written.")
+                                  .arg(disk, diskuse::describe(open)));
     const qint64 diskBytes = dev.bytes();
 
     // Writing.

@@ -281,7 +281,8 @@ bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
         volidIsBlkid && !volidCommand.isEmpty() && volidCommand != QLatin1String("ERROR")
             ? volidCommand
             : QStringLiteral("blkid");
-    QString refused = pin.isOpen() ? prepare::recheck(stick, pin, blkid) : pin.error();
+    const diskuse::Snapshot machine = diskuse::snapshot();
+    QString refused = pin.isOpen() ? prepare::recheck(stick, pin, blkid, machine) : pin.error();
     imagewrite::Target target;
     target.disk = disk;
     target.bytes = stick.identity.bytes;
@@ -290,7 +291,7 @@ bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
         if (!p.mountPoint.isEmpty())
             target.mountPoints << p.mountPoint;
     }
-    const QStringList busy = sticks::busyMountPoints(target.mountPoints, sticks::openPaths());
+    const QStringList busy = sticks::busyMountPoints(target.mountPoints, machine.open.paths);
     if (refused.isEmpty() && !busy.isEmpty())
         refused = QObject::tr("%1 is in use by a program.").arg(busy.join(QStringLiteral(", ")));
     if (!refused.isEmpty()) {
