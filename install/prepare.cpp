@@ -103,7 +103,7 @@ bool mayOffer(const QString &disk, const QString &mountTable, const diskuse::Sna
     QStringList points;
     for (const auto &m : sticks::mountsOnDisk(disk, mountTable))
         points.append(m.second);
-    return points.isEmpty() || sticks::busyMountPoints(points, snap.open.paths).isEmpty();
+    return points.isEmpty() || diskuse::busyMountPoints(points, snap).isEmpty();
 }
 
 QString entryText(const sticks::Disk &disk)

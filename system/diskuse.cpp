@@ -195,26 +195,16 @@ QString describe(const QList<Use> &uses)
     return lines.join(QLatin1Char('\n'));
 }
 
-Mounts readMounts(const Roots &roots)
+Mounts readMounts(const Roots &roots, const QList<int> &namespaces)
 {
     Mounts m;
-    const QString self = QFile::symLinkTarget(roots.proc + QStringLiteral("/self/ns/mnt"));
     m.here = parseMountinfo(readText(roots.proc + QStringLiteral("/self/mountinfo")));
-    QSet<QString> seen{self};
     QSet<QPair<QString, QString>> known;
     for (const MountInfo &i : std::as_const(m.here))
         known.insert({i.devno, i.mountPoint});
-    const QStringList pids = QDir(roots.proc).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &pid : pids) {
-        if (!pid.front().isDigit())
-            continue;
-        const QString base = roots.proc + QLatin1Char('/') + pid;
-        const QString ns = QFile::symLinkTarget(base + QStringLiteral("/ns/mnt"));
-        // A process whose namespace cannot be told is read all the same.
-        if (!ns.isEmpty() && seen.contains(ns))
-            continue;
-        seen.insert(ns);
-        for (const MountInfo &i : parseMountinfo(readText(base + QStringLiteral("/mountinfo")))) {
+    for (const int pid : namespaces) {
+        const QString path = roots.proc + QStringLiteral("/%1/mountinfo").arg(pid);
+        for (const MountInfo &i : parseMountinfo(readText(path))) {
             const QPair<QString, QString> key{i.devno, i.mountPoint};
             if (known.contains(key))
                 continue;
@@ -223,6 +213,20 @@ Mounts readMounts(const Roots &roots)
         }
     }
     return m;
+}
+
+QStringList busyMountPoints(const QStringList &mountPoints, const Snapshot &snap)
+{
+    QStringList busy;
+    for (const QString &mp : mountPoints) {
+        const bool used =
+            std::any_of(snap.mounts.here.begin(), snap.mounts.here.end(), [&](const MountInfo &m) {
+                return m.mountPoint == mp && snap.open.fileSystems.contains(rdevOf(m.devno));
+            });
+        if (used)
+            busy.append(mp);
+    }
+    return busy;
 }
 
 bool heldExclusively(const QString &node)
@@ -247,9 +251,9 @@ bool heldExclusively(const QString &node)
 Snapshot snapshot(const Roots &roots)
 {
     Snapshot s;
-    s.mounts = readMounts(roots);
-    s.swaps = parseSwaps(readText(roots.proc + QStringLiteral("/swaps")));
     s.open = openfiles::read(roots.proc);
+    s.mounts = readMounts(roots, s.open.namespaces);
+    s.swaps = parseSwaps(readText(roots.proc + QStringLiteral("/swaps")));
     return s;
 }
 

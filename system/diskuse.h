@@ -60,12 +60,13 @@ struct Roots {
 };
 
 // Every mount of every mount namespace, read once; the mounts of this
-// program's own namespace marked.
+// program's own namespace marked. namespaces: one process of each other
+// namespace (openfiles::Table).
 struct Mounts {
     QList<MountInfo> here;
     QList<MountInfo> elsewhere; // each namespace's mounts beyond those here
 };
-Mounts readMounts(const Roots &roots = {});
+Mounts readMounts(const Roots &roots, const QList<int> &namespaces);
 
 // The machine's mounts, swaps and open files as one look at the process
 // table gives them: taken once per check or per drive list and handed to
@@ -77,6 +78,10 @@ struct Snapshot {
     openfiles::Table open;
 };
 Snapshot snapshot(const Roots &roots = {});
+
+// The mount points among mountPoints (of this namespace) whose file system
+// holds an open file or the working folder of some process.
+QStringList busyMountPoints(const QStringList &mountPoints, const Snapshot &snap);
 
 // The uses of each node. A node found neither mounted, nor swap, nor held,
 // nor open elsewhere is tried with an exclusive open (a busy answer is a

@@ -1,15 +1,16 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
-#include <QStringList>
 
-// What the other processes of the machine have open, read from /proc once:
-// the paths of their open files, working folders and root folders (for
-// "something is open in this mount"), and the block devices among their
-// open files, by device number, whatever name the node was opened by. This
-// process's own holds of devices, and those of the tools it runs, are left
-// out.
+// What the processes of the machine have open, read from /proc in one pass
+// (spread over a few threads, as the table may hold tens of thousands of
+// processes): the file systems their open files and working folders lie on (for "something is open
+// in this mount"), the block devices among their open files, by device number, whatever name the
+// node was opened by, and one process of each mount namespace. Block devices that this process or a
+// tool it runs itself holds are left out.
 namespace openfiles
 {
 
@@ -20,8 +21,11 @@ struct Opener {
 };
 
 struct Table {
-    QStringList paths;     // targets of /proc/*/fd/*, cwd and root other than "/"
-    QList<Opener> devices; // block devices open, one entry per process and device
+    QList<Opener> devices;     // block devices open, one entry per process and device
+    QSet<quint64> fileSystems; // st_dev of every open file and working folder
+    // One process of each mount namespace but this process's own; a process
+    // whose namespace cannot be read counts as one of its own.
+    QList<int> namespaces;
 };
 
 Table read(const QString &procRoot = QStringLiteral("/proc"));

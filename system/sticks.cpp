@@ -122,20 +122,6 @@ QList<QPair<QString, QString>> otherMounts(const QString &node, const QString &m
     return found;
 }
 
-QStringList busyMountPoints(const QStringList &mountPoints, const QStringList &openPaths)
-{
-    QStringList busy;
-    for (const QString &mp : mountPoints) {
-        const QString prefix = mp.endsWith(QLatin1Char('/')) ? mp : mp + QLatin1Char('/');
-        const bool used = std::any_of(openPaths.begin(), openPaths.end(), [&](const QString &p) {
-            return p == mp || p.startsWith(prefix);
-        });
-        if (used)
-            busy.append(mp);
-    }
-    return busy;
-}
-
 QString sizeText(qint64 bytes)
 {
     const double gb = double(bytes) / 1e9;

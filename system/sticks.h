@@ -53,11 +53,6 @@ QList<QPair<QString, QString>> otherMounts(const QString &node, const QString &m
 QList<QPair<QString, QString>> mountsOnDisk(const QString &node, const QString &mountTable,
                                             const QString &sysfsBlock = devices::sysfsBlockPath());
 
-// The mount points among mountPoints that an open file, a working folder or
-// a root folder in openPaths lies in (a process's /proc/PID/fd, cwd, root,
-// as openfiles::read() gathers them).
-QStringList busyMountPoints(const QStringList &mountPoints, const QStringList &openPaths);
-
 // A size as a stick's box gives it: "64 GB", "8.0 GB", "512 MB" (powers of ten).
 QString sizeText(qint64 bytes);
 

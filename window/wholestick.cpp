@@ -291,7 +291,7 @@ bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
         if (!p.mountPoint.isEmpty())
             target.mountPoints << p.mountPoint;
     }
-    const QStringList busy = sticks::busyMountPoints(target.mountPoints, machine.open.paths);
+    const QStringList busy = diskuse::busyMountPoints(target.mountPoints, machine);
     if (refused.isEmpty() && !busy.isEmpty())
         refused = QObject::tr("%1 is in use by a program.").arg(busy.join(QStringLiteral(", ")));
     if (!refused.isEmpty()) {
