@@ -96,6 +96,16 @@ Result write(const QString &image, const Target &target, const Tools &tools, con
                                 "was written.")
                         .arg(disk, sticks::sizeText(dev.bytes()), sticks::sizeText(target.bytes)));
 
+    // A stop asked for before the first block leaves the stick as it was,
+    // its file systems mounted.
+    const auto stoppedBefore = [&] {
+        r.stopped = true;
+        return fail(openStep, QObject::tr("The write was stopped before it began. Nothing was "
+                                          "written: %1 is as it was.")
+                                  .arg(disk));
+    };
+    if (cancelled(options))
+        return stoppedBefore();
     for (const QString &mp : unmountOrder(target.mountPoints)) {
         RunOptions opts;
         opts.timeoutMs = 2 * 60 * 1000;
@@ -104,6 +114,12 @@ Result write(const QString &image, const Target &target, const Tools &tools, con
             return fail(QObject::tr("Unmounting %1").arg(mp),
                         QStringLiteral("umount %1\n").arg(u.describe()) +
                             QObject::tr("Nothing was written to %1.").arg(disk));
+    }
+    if (cancelled(options)) {
+        r.stopped = true;
+        return fail(openStep, QObject::tr("The write was stopped before it began. Nothing was "
+                                          "written to %1; its file systems were unmounted.")
+                                  .arg(disk));
     }
     if (QString e = dev.openExclusive(disk); !e.isEmpty())
         return fail(openStep,

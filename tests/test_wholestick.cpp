@@ -15,6 +15,7 @@
 #include "support/runtool.h"
 #include "support/standin_tools.h"
 #include "support/windowharness.h"
+#include "system/mounttable.h"
 #include "system/sourcefile.h"
 #include "window/combotext.h"
 #include "window/ostrakin.h"
@@ -675,6 +676,59 @@ private slots:
         QVERIFY2(shown.shown.first().text.contains("its check was stopped"),
                  qPrintable(shown.shown.first().text));
         QVERIFY(!w.isVisible());
+    }
+
+    // The window closed right after "Erase and write", before the write has
+    // begun: it stays until the write would have started, says so, and the
+    // stick is as it was, still mounted. The write itself, asked to stop
+    // before its first block, unmounts nothing either.
+    void closingBeforeTheWriteKeepsTheStick()
+    {
+        if (!canUseLoopDevices())
+            QSKIP("needs root and loop devices");
+        const QString raw = work_.filePath(QStringLiteral("early.img"));
+        QVERIFY(writeFile(raw, diskImage(qint64(8) << 20)));
+        FatLoopDisk disk(32);
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
+        const QString mounted = disk.mount(disk.partition(1));
+        QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
+        const auto stillMounted = [&] {
+            return mounttable::mountPointOf(mounttable::read(), disk.partition(1)) == mounted;
+        };
+
+        std::atomic<bool> stop{true};
+        imagewrite::Options options;
+        options.cancel = &stop;
+        imagewrite::Target target = targetOf(disk);
+        target.mountPoints = {mounted};
+        imagewrite::Progress progress;
+        const imagewrite::Result r = imagewrite::write(raw, target, tools(), options, &progress);
+        QVERIFY(!r.outcome && r.stopped && !r.touched);
+        QVERIFY2(r.outcome.reason.contains("Nothing was written"), qPrintable(r.outcome.reason));
+        QVERIFY(stillMounted());
+
+        WriteImageDialog::setAnswerer([](WriteImageDialog &d) {
+            d.writeButton()->click();
+            // The user closes the window at once.
+            d.parentWidget()->window()->close();
+            return d.result();
+        });
+        systest::MessageRecorder shown;
+        ostrakin w;
+        w.show();
+        QVERIFY(waitUntilReady(w));
+        systest::StandInTools standIns;
+        standIns.linkReal(QStringLiteral("partx"));
+        standIns.addScript(QStringLiteral("umount"),
+                           QStringLiteral("fusermount -u \"$1\" && sleep 0.5\n"));
+        QVERIFY(chooseWholeStick(w, raw, disk.device));
+        QVERIFY(w.isVisible());
+        QTest::mouseClick(w.ui().okbutton, Qt::LeftButton);
+        QCOMPARE(shown.titles(), QStringList{QStringLiteral("Writing stopped")});
+        QVERIFY2(shown.shown.first().text.contains("Nothing was written"),
+                 qPrintable(shown.shown.first().text));
+        QVERIFY(!w.isVisible());
+        QVERIFY(stillMounted());
     }
 
     void stoppedWriteLeavesPartOfTheImage()

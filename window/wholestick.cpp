@@ -25,6 +25,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -270,7 +271,22 @@ bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
         messages::warn(QObject::tr("The image does not fit on %1").arg(disk), why);
         return false;
     }
-    if (!WriteImageDialog::ask(stick, image, facts, this))
+    // From the dialog on, closing the window waits until the write has
+    // stopped (or never started), and is then told what the stick holds.
+    writingImage_ = true;
+    bool told = false;
+    const auto closeWhenAsked = qScopeGuard([&] {
+        writingImage_ = false;
+        if (!closeAfterWrite_)
+            return;
+        if (!told)
+            messages::warn(QObject::tr("Writing stopped"),
+                           QObject::tr("The window was closed before the write began. Nothing "
+                                       "was written: %1 is as it was.")
+                               .arg(disk));
+        close();
+    });
+    if (!WriteImageDialog::ask(stick, image, facts, this) || cancelRequested)
         return false;
 
     // From here the disk is held open, and must be the one shown, by the
@@ -342,7 +358,6 @@ bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
     });
     tick.start();
 
-    writingImage_ = true;
     QFutureWatcher<imagewrite::Result> watcher;
     QEventLoop wait;
     connect(&watcher, &QFutureWatcherBase::finished, &wait, &QEventLoop::quit);
@@ -351,7 +366,6 @@ bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
     while (!watcher.isFinished())
         wait.exec();
     tick.stop();
-    writingImage_ = false;
     const imagewrite::Result r = watcher.result();
 
     const bool good = r.outcome.ok() && r.checked;
@@ -369,7 +383,7 @@ bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
                                "the stick was not read back.")
                        .arg(disk);
         messages::warn(QObject::tr("Writing stopped"), text);
-        close();
+        told = true;
     }
     return true;
 }
