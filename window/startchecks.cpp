@@ -10,6 +10,7 @@
 #include "window/ostrakin.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace startchecks
 {
@@ -53,9 +54,10 @@ void ostrakin::on_okbutton_clicked()
     }
     const bool toUsb = typeselect->currentIndex() == indexOfText(typeselect, formText("USB Drive"));
     // A chosen file is read only when it is a regular file or a block
-    // device; a FIFO would hold the window until some writer appeared.
+    // device; a FIFO would hold the window until some writer appeared. A
+    // file that is not there is told by the step that reads it.
     const auto readable = [](const QString &path) {
-        if (path.isEmpty())
+        if (path.isEmpty() || !QFileInfo::exists(path))
             return true;
         const QString why = sourcefile::refusal(path);
         if (!why.isEmpty())
