@@ -1,6 +1,7 @@
 #include "install/imagedecoders.h"
 
 #include "download/digest.h"
+#include "system/sourcefile.h"
 
 #include <QFile>
 #include <QObject>
@@ -35,11 +36,9 @@ public:
     }
     bool open(const QString &path, QString *why)
     {
-        fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) {
-            *why = QString::fromLocal8Bit(std::strerror(errno));
+        fd_ = sourcefile::openForReading(path, why);
+        if (fd_ < 0)
             return false;
-        }
         ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
         return true;
     }
@@ -234,6 +233,18 @@ public:
 protected:
     qint64 step(char *out, qint64 room) override
     {
+        if (padding_) {
+            const char *end = next_ + avail_;
+            if (std::find_if(next_, end, [](char c) { return c != '\0'; }) != end) {
+                error_ = QStringLiteral("data after the zero padding that follows the last member");
+                return -1;
+            }
+            next_ = end;
+            avail_ = 0;
+            if (eof_)
+                ended_ = true;
+            return 0;
+        }
         const uInt chunk = uInt(std::min<qint64>(room, 1 << 30));
         z_.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(next_));
         z_.avail_in = uInt(avail_);
@@ -244,11 +255,15 @@ protected:
         avail_ = qint64(z_.avail_in);
         const qint64 made = qint64(chunk - z_.avail_out);
         if (r == Z_STREAM_END) {
-            // Members one after another make one image, as gzip -d reads them.
-            if (moreInput())
-                inflateReset(&z_);
-            else
+            // Members one after another make one image, as gzip -d reads
+            // them; zeros after a member (a tape's or a block device's
+            // padding) end it.
+            if (!moreInput())
                 ended_ = true;
+            else if (*next_ == '\0')
+                padding_ = true;
+            else
+                inflateReset(&z_);
             return made;
         }
         if (r == Z_BUF_ERROR && made == 0)
@@ -263,6 +278,7 @@ protected:
 
 private:
     z_stream z_{};
+    bool padding_ = false; // only zeros may follow
 };
 
 class ZstdReader : public StreamReader

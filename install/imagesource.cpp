@@ -1,6 +1,7 @@
 #include "install/imagesource.h"
 
 #include "install/imagedecoders.h"
+#include "system/sourcefile.h"
 #include "system/sticks.h"
 
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QRegularExpression>
 
 #include <lzma.h>
+#include <unistd.h>
+#define ZSTD_STATIC_LINKING_ONLY // the frame header and block layout
 #include <zstd.h>
 
 namespace imagesource
@@ -58,14 +61,14 @@ QStringList nameFilters()
 
 std::unique_ptr<Reader> open(const QString &path, QString *why)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *why = file.errorString();
+    const int fd = sourcefile::openForReading(path, why);
+    if (fd < 0)
         return nullptr;
-    }
-    const Format format = formatOf(file.peek(6));
-    file.close();
-    return decoders::make(path, format, why);
+    QByteArray head(6, '\0');
+    const ssize_t n = ::pread(fd, head.data(), size_t(head.size()), 0);
+    ::close(fd);
+    head.truncate(n > 0 ? int(n) : 0);
+    return decoders::make(path, formatOf(head), why);
 }
 
 namespace
@@ -104,12 +107,48 @@ qint64 xzImageBytes(QFile &file)
     return whole == size ? bytes : -1;
 }
 
-qint64 zstdImageBytes(const QByteArray &head)
+// The decompressed size of a zstd file: the sum of its frames' content
+// sizes, found by walking every frame's blocks to the file's end. A frame
+// that does not record its size, or a file that does not end where its
+// last frame does, gives -1.
+qint64 zstdImageBytes(int fd, qint64 fileBytes)
 {
-    const unsigned long long n = ZSTD_getFrameContentSize(head.constData(), size_t(head.size()));
-    if (n == ZSTD_CONTENTSIZE_UNKNOWN || n == ZSTD_CONTENTSIZE_ERROR)
-        return -1;
-    return qint64(n);
+    qint64 total = 0;
+    qint64 at = 0;
+    while (at < fileBytes) {
+        char head[ZSTD_FRAMEHEADERSIZE_MAX];
+        const ssize_t got = ::pread(fd, head, sizeof head, at);
+        if (got <= 0)
+            return -1;
+        ZSTD_frameHeader h{};
+        if (ZSTD_getFrameHeader(&h, head, size_t(got)) != 0)
+            return -1;
+        if (h.frameType == ZSTD_skippableFrame) {
+            at += qint64(ZSTD_SKIPPABLEHEADERSIZE) + qint64(h.frameContentSize);
+            continue;
+        }
+        if (h.frameContentSize == ZSTD_CONTENTSIZE_UNKNOWN)
+            return -1;
+        total += qint64(h.frameContentSize);
+        at += qint64(h.headerSize);
+        // Blocks: a 3-byte header (last flag, type, size) each.
+        for (bool last = false; !last;) {
+            unsigned char b[3];
+            if (::pread(fd, b, 3, at) != 3)
+                return -1;
+            const quint32 v = quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16;
+            last = v & 1;
+            const int type = int(v >> 1) & 3;
+            if (type == 3)
+                return -1;
+            at += 3 + (type == 1 ? 1 : qint64(v >> 3));
+            if (at > fileBytes)
+                return -1;
+        }
+        if (h.checksumFlag)
+            at += 4;
+    }
+    return at == fileBytes ? total : -1;
 }
 
 } // namespace
@@ -117,12 +156,17 @@ qint64 zstdImageBytes(const QByteArray &head)
 Facts probe(const QString &path)
 {
     Facts f;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        f.refusal = QObject::tr("%1 cannot be read: %2").arg(path, file.errorString());
+    QString whyNot;
+    const int fd = sourcefile::openForReading(path, &whyNot);
+    if (fd < 0) {
+        f.refusal = QObject::tr("%1 cannot be read: %2").arg(path, whyNot);
         return f;
     }
-    f.fileBytes = file.size();
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    // A block device's size is where it ends.
+    f.fileBytes = qint64(::lseek(fd, 0, SEEK_END));
+    ::lseek(fd, 0, SEEK_SET);
     const QByteArray head = file.read(64);
     f.format = formatOf(head);
     if (f.fileBytes == 0) {
@@ -134,7 +178,7 @@ Facts probe(const QString &path)
     else if (f.format == Format::Xz)
         f.imageBytes = xzImageBytes(file);
     else if (f.format == Format::Zstd)
-        f.imageBytes = zstdImageBytes(head);
+        f.imageBytes = zstdImageBytes(fd, f.fileBytes);
     file.close();
 
     // The first 64 KiB of the image itself: a disk image starts with boot

@@ -5,6 +5,7 @@
 #include "install/imagesource.h"
 #include "install/rawdisk.h"
 #include "system/command.h"
+#include "system/diskuse.h"
 #include "system/sticks.h"
 
 #include <QCryptographicHash>
@@ -95,6 +96,16 @@ Result write(const QString &image, const Target &target, const Tools &tools, con
                                 "was written.")
                         .arg(disk, sticks::sizeText(dev.bytes()), sticks::sizeText(target.bytes)));
 
+    // A stop asked for before the first block leaves the stick as it was,
+    // its file systems mounted.
+    const auto stoppedBefore = [&] {
+        r.stopped = true;
+        return fail(openStep, QObject::tr("The write was stopped before it began. Nothing was "
+                                          "written: %1 is as it was.")
+                                  .arg(disk));
+    };
+    if (cancelled(options))
+        return stoppedBefore();
     for (const QString &mp : unmountOrder(target.mountPoints)) {
         RunOptions opts;
         opts.timeoutMs = 2 * 60 * 1000;
@@ -104,6 +115,12 @@ Result write(const QString &image, const Target &target, const Tools &tools, con
                         QStringLiteral("umount %1\n").arg(u.describe()) +
                             QObject::tr("Nothing was written to %1.").arg(disk));
     }
+    if (cancelled(options)) {
+        r.stopped = true;
+        return fail(openStep, QObject::tr("The write was stopped before it began. Nothing was "
+                                          "written to %1; its file systems were unmounted.")
+                                  .arg(disk));
+    }
     if (QString e = dev.openExclusive(disk); !e.isEmpty())
         return fail(openStep,
                     e + QLatin1Char('\n') + QObject::tr("Nothing was written to %1.").arg(disk));
@@ -111,6 +128,13 @@ Result write(const QString &image, const Target &target, const Tools &tools, con
         return fail(openStep, QObject::tr("%1 changed while its partitions were unmounted. "
                                           "Nothing was written.")
                                   .arg(disk));
+    // The exclusive open keeps out mounts and other exclusive holders, not a
+    // program that opened the disk plainly (a virtual machine using it).
+    if (const QList<diskuse::Use> open =
+            diskuse::openElsewhere(diskuse::nodesOfDisk(disk), diskuse::snapshot());
+        !open.isEmpty())
+        return fail(openStep, QObject::tr("%1 is in use:\n%2\nNothing was written.")
+                                  .arg(disk, diskuse::describe(open)));
     const qint64 diskBytes = dev.bytes();
 
     // Writing.

@@ -82,14 +82,14 @@ Facts gather(const QString &disk, const locate::VolumeTool &volumeTool, const QS
     return f;
 }
 
-bool mayOffer(const QString &disk, const QString &mountTable)
+bool mayOffer(const QString &disk, const QString &mountTable, const diskuse::Snapshot &snap)
 {
     if (devices::onSystemDisk(disk, mountTable) || diskuse::onSystemDisk(disk) ||
         diskuse::readOnly(disk) || diskuse::hasHolders(disk))
         return false;
     // Mounted here is what preparing unmounts; a mount here may show again
     // in namespaces that share it, and goes with it.
-    const QList<diskuse::Use> uses = diskuse::usesOfDisk(disk);
+    const QList<diskuse::Use> uses = diskuse::usesOfDisk(disk, snap);
     QStringList here;
     for (const diskuse::Use &u : uses) {
         if (u.kind == diskuse::Kind::MountedHere)
@@ -103,7 +103,7 @@ bool mayOffer(const QString &disk, const QString &mountTable)
     QStringList points;
     for (const auto &m : sticks::mountsOnDisk(disk, mountTable))
         points.append(m.second);
-    return points.isEmpty() || sticks::busyMountPoints(points, sticks::openPaths()).isEmpty();
+    return points.isEmpty() || diskuse::busyMountPoints(points, snap).isEmpty();
 }
 
 QString entryText(const sticks::Disk &disk)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "system/diskidentity.h"
+#include "system/diskuse.h"
 #include "system/locate.h"
 #include "system/outcome.h"
 #include "system/sticks.h"
@@ -44,13 +45,18 @@ Facts gather(const QString &disk, const locate::VolumeTool &volumeTool, const QS
 
 // Whether the drive list offers to prepare disk: a stick that is writable,
 // carries no other device, is not a disk of the running system, and whose
-// file systems are mounted only here, where nothing is open in them.
-bool mayOffer(const QString &disk, const QString &mountTable);
+// file systems are mounted only here, where nothing is open in them, and
+// that no other program has open. snap is the drive list's one look at the
+// machine.
+bool mayOffer(const QString &disk, const QString &mountTable, const diskuse::Snapshot &snap);
 
 // Why the disk that facts describe may not be erased now, or empty: it must
 // still be the disk shown (pin holds it open), a stick, writable, no disk of
 // the running system, without holders, and used by nothing but the mounts
-// shown in this program's own namespace.
+// shown in this program's own namespace (snap: the check's one look at the
+// machine; without it one is taken).
+QString recheck(const Facts &facts, const diskidentity::Pin &pin, const QString &blkid,
+                const diskuse::Snapshot &snap);
 QString recheck(const Facts &facts, const diskidentity::Pin &pin, const QString &blkid);
 
 // "Prepare /dev/sdb (SanDisk Ultra, 64 GB)..."

@@ -25,6 +25,12 @@ namespace prepare
 
 QString recheck(const Facts &facts, const diskidentity::Pin &pin, const QString &blkid)
 {
+    return recheck(facts, pin, blkid, diskuse::snapshot());
+}
+
+QString recheck(const Facts &facts, const diskidentity::Pin &pin, const QString &blkid,
+                const diskuse::Snapshot &snap)
+{
     const QString disk = facts.disk.node;
     if (!facts.identity.known())
         return QObject::tr("What %1 is could not be read before.").arg(disk);
@@ -41,7 +47,7 @@ QString recheck(const Facts &facts, const diskidentity::Pin &pin, const QString 
         return QObject::tr("%1 is read-only.").arg(disk);
     if (diskuse::onSystemDisk(disk))
         return QObject::tr("%1 holds a file system or the swap of the running system.").arg(disk);
-    QList<diskuse::Use> uses = diskuse::usesOfDisk(disk);
+    QList<diskuse::Use> uses = diskuse::usesOfDisk(disk, snap);
     QStringList here;
     for (const diskuse::Use &u : uses) {
         if (u.kind == diskuse::Kind::MountedHere)

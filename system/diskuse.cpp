@@ -100,7 +100,34 @@ QStringList diskAndPartitions(const QString &node, const QString &sysfsBlock)
     return QStringList{d.node} + d.partitions;
 }
 
+quint64 rdevOf(const QString &devno)
+{
+    const qsizetype colon = devno.indexOf(QLatin1Char(':'));
+    if (colon <= 0)
+        return 0;
+    bool a = false, b = false;
+    const unsigned maj = devno.left(colon).toUInt(&a);
+    const unsigned min = devno.mid(colon + 1).toUInt(&b);
+    return a && b ? quint64(makedev(maj, min)) : 0;
+}
+
+bool mountedThroughFuse(const Mounts &mounts, const QString &node, const QString &devno)
+{
+    for (const QList<MountInfo> *list : {&mounts.here, &mounts.elsewhere}) {
+        for (const MountInfo &m : *list) {
+            if (m.fsType.startsWith(QLatin1String("fuse")) && matches(m, node, devno))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+QStringList nodesOfDisk(const QString &node, const QString &sysfsBlock)
+{
+    return diskAndPartitions(node, sysfsBlock);
+}
 
 QList<MountInfo> parseMountinfo(const QString &text)
 {
@@ -150,6 +177,10 @@ QString describe(const Use &use)
     case Kind::Holder:
         return QObject::tr("%1 carries the device %2 (device-mapper, LVM or RAID).")
             .arg(use.node, use.detail);
+    case Kind::Open:
+        return QObject::tr("%1 is open in the program %2 (pid %3).")
+            .arg(use.node, use.detail.isEmpty() ? QObject::tr("(gone)") : use.detail)
+            .arg(use.pid);
     case Kind::Exclusive:
         return QObject::tr("%1 is held open exclusively by another program.").arg(use.node);
     }
@@ -164,26 +195,16 @@ QString describe(const QList<Use> &uses)
     return lines.join(QLatin1Char('\n'));
 }
 
-Mounts readMounts(const Roots &roots)
+Mounts readMounts(const Roots &roots, const QList<int> &namespaces)
 {
     Mounts m;
-    const QString self = QFile::symLinkTarget(roots.proc + QStringLiteral("/self/ns/mnt"));
     m.here = parseMountinfo(readText(roots.proc + QStringLiteral("/self/mountinfo")));
-    QSet<QString> seen{self};
     QSet<QPair<QString, QString>> known;
     for (const MountInfo &i : std::as_const(m.here))
         known.insert({i.devno, i.mountPoint});
-    const QStringList pids = QDir(roots.proc).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &pid : pids) {
-        if (!pid.front().isDigit())
-            continue;
-        const QString base = roots.proc + QLatin1Char('/') + pid;
-        const QString ns = QFile::symLinkTarget(base + QStringLiteral("/ns/mnt"));
-        // A process whose namespace cannot be told is read all the same.
-        if (!ns.isEmpty() && seen.contains(ns))
-            continue;
-        seen.insert(ns);
-        for (const MountInfo &i : parseMountinfo(readText(base + QStringLiteral("/mountinfo")))) {
+    for (const int pid : namespaces) {
+        const QString path = roots.proc + QStringLiteral("/%1/mountinfo").arg(pid);
+        for (const MountInfo &i : parseMountinfo(readText(path))) {
             const QPair<QString, QString> key{i.devno, i.mountPoint};
             if (known.contains(key))
                 continue;
@@ -194,13 +215,27 @@ Mounts readMounts(const Roots &roots)
     return m;
 }
 
+QStringList busyMountPoints(const QStringList &mountPoints, const Snapshot &snap)
+{
+    QStringList busy;
+    for (const QString &mp : mountPoints) {
+        const bool used =
+            std::any_of(snap.mounts.here.begin(), snap.mounts.here.end(), [&](const MountInfo &m) {
+                return m.mountPoint == mp && snap.open.fileSystems.contains(rdevOf(m.devno));
+            });
+        if (used)
+            busy.append(mp);
+    }
+    return busy;
+}
+
 bool heldExclusively(const QString &node)
 {
     // Another program that only probes (as this one does) holds the node for
     // a moment; what keeps it for longer than a few tries is in use.
     for (int attempt = 0;; ++attempt) {
-        const int fd = ::open(QFile::encodeName(node).constData(),
-                              O_RDONLY | O_EXCL | O_CLOEXEC | O_NONBLOCK);
+        const int fd =
+            ::open(QFile::encodeName(node).constData(), O_RDONLY | O_EXCL | O_CLOEXEC | O_NONBLOCK);
         if (fd >= 0) {
             ::close(fd);
             return false;
@@ -213,11 +248,48 @@ bool heldExclusively(const QString &node)
     }
 }
 
-QList<Use> usesOf(const QStringList &nodes, const Roots &roots)
+Snapshot snapshot(const Roots &roots)
+{
+    Snapshot s;
+    s.open = openfiles::read(roots.proc);
+    s.mounts = readMounts(roots, s.open.namespaces);
+    s.swaps = parseSwaps(readText(roots.proc + QStringLiteral("/swaps")));
+    return s;
+}
+
+QList<Use> openElsewhere(const QStringList &nodes, const Snapshot &snap, const Roots &roots)
 {
     QList<Use> uses;
-    const Mounts mounts = readMounts(roots);
-    const QStringList swaps = parseSwaps(readText(roots.proc + QStringLiteral("/swaps")));
+    for (const QString &node : nodes) {
+        const QString devno = devnoOf(node, roots.sysfsBlock);
+        const quint64 rdev = rdevOf(devno);
+        if (rdev == 0 || mountedThroughFuse(snap.mounts, node, devno))
+            continue;
+        for (const int pid : openfiles::openersOf(snap.open, rdev)) {
+            // udev and other probers open a device for an instant; what
+            // keeps it open for longer than a few looks is in use.
+            bool held = true;
+            for (int attempt = 0; held && attempt < 10; ++attempt) {
+                ::usleep(20000);
+                held = openfiles::stillOpen(pid, rdev, roots.proc);
+            }
+            if (held)
+                uses.append({node, Kind::Open, openfiles::commOf(pid, roots.proc), pid});
+        }
+    }
+    return uses;
+}
+
+QList<Use> usesOf(const QStringList &nodes, const Roots &roots)
+{
+    return usesOf(nodes, snapshot(roots), roots);
+}
+
+QList<Use> usesOf(const QStringList &nodes, const Snapshot &snap, const Roots &roots)
+{
+    QList<Use> uses;
+    const Mounts &mounts = snap.mounts;
+    const QStringList &swaps = snap.swaps;
     QSet<QString> used;
     for (const QString &node : nodes) {
         const QString devno = devnoOf(node, roots.sysfsBlock);
@@ -240,6 +312,7 @@ QList<Use> usesOf(const QStringList &nodes, const Roots &roots)
         }
         for (const QString &h : holdersOf(node, roots.sysfsBlock))
             uses.append({node, Kind::Holder, QStringLiteral("/dev/") + h});
+        uses.append(openElsewhere({node}, snap, roots));
         if (uses.size() > before)
             used.insert(node);
     }
@@ -259,13 +332,18 @@ QList<Use> usesOf(const QStringList &nodes, const Roots &roots)
     return uses;
 }
 
-QList<Use> usesOfDisk(const QString &disk, const Roots &roots)
+QList<Use> usesOfDisk(const QString &disk, const Snapshot &snap, const Roots &roots)
 {
     // Partitions first, so the disk's exclusive open is tried after them.
     QStringList nodes = diskAndPartitions(disk, roots.sysfsBlock);
     if (nodes.size() > 1)
         nodes.move(0, nodes.size() - 1);
-    return usesOf(nodes, roots);
+    return usesOf(nodes, snap, roots);
+}
+
+QList<Use> usesOfDisk(const QString &disk, const Roots &roots)
+{
+    return usesOfDisk(disk, snapshot(roots), roots);
 }
 
 bool readOnly(const QString &node, const QString &sysfsBlock)

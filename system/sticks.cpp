@@ -122,45 +122,6 @@ QList<QPair<QString, QString>> otherMounts(const QString &node, const QString &m
     return found;
 }
 
-QStringList busyMountPoints(const QStringList &mountPoints, const QStringList &openPaths)
-{
-    QStringList busy;
-    for (const QString &mp : mountPoints) {
-        const QString prefix = mp.endsWith(QLatin1Char('/')) ? mp : mp + QLatin1Char('/');
-        const bool used = std::any_of(openPaths.begin(), openPaths.end(), [&](const QString &p) {
-            return p == mp || p.startsWith(prefix);
-        });
-        if (used)
-            busy.append(mp);
-    }
-    return busy;
-}
-
-QStringList openPaths(const QString &procRoot)
-{
-    QStringList paths;
-    const QStringList pids = QDir(procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &pid : pids) {
-        if (!pid.front().isDigit())
-            continue;
-        const QString base = procRoot + QLatin1Char('/') + pid;
-        for (const char *link : {"cwd", "root"}) {
-            const QString t = QFile::symLinkTarget(base + QLatin1Char('/') + QLatin1String(link));
-            // Every process's root is "/": that says nothing about a mount.
-            if (!t.isEmpty() && t != QLatin1String("/"))
-                paths.append(t);
-        }
-        const QString fdDir = base + QStringLiteral("/fd");
-        for (const QString &fd :
-             QDir(fdDir).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-            const QString t = QFile::symLinkTarget(fdDir + QLatin1Char('/') + fd);
-            if (t.startsWith(QLatin1Char('/')))
-                paths.append(t);
-        }
-    }
-    return paths;
-}
-
 QString sizeText(qint64 bytes)
 {
     const double gb = double(bytes) / 1e9;

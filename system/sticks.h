@@ -53,13 +53,6 @@ QList<QPair<QString, QString>> otherMounts(const QString &node, const QString &m
 QList<QPair<QString, QString>> mountsOnDisk(const QString &node, const QString &mountTable,
                                             const QString &sysfsBlock = devices::sysfsBlockPath());
 
-// The mount points among mountPoints that an open file, a working folder or
-// a root folder in openPaths lies in (a process's /proc/PID/fd, cwd, root).
-QStringList busyMountPoints(const QStringList &mountPoints, const QStringList &openPaths);
-
-// What every process has open now: the targets of /proc/*/fd/*, cwd and root.
-QStringList openPaths(const QString &procRoot = QStringLiteral("/proc"));
-
 // A size as a stick's box gives it: "64 GB", "8.0 GB", "512 MB" (powers of ten).
 QString sizeText(qint64 bytes);
 

@@ -147,6 +147,21 @@ void StartChecksTest::checks_data()
         << ""
         << ""
         << "" << false << "";
+    // Only a regular file or a block device is read: refused before
+    // anything opens it.
+    QTest::newRow("disk image that is a character device")
+        << hdd << "none"
+        << "real"
+        << "image" << none << "/dev/null"
+        << ""
+        << ""
+        << "/dev/null cannot be used" << true << "not a regular file";
+    QTest::newRow("custom initrd that is a folder") << hdd << "none"
+                                                    << "real"
+                                                    << "custom" << none << ""
+                                                    << "/srv/vmlinuz"
+                                                    << "/"
+                                                    << "/ cannot be used" << true << "is a folder";
     QTest::newRow("custom kernel without initrd") << hdd << "none"
                                                   << "real"
                                                   << "custom" << none << ""

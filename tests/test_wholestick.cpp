@@ -15,6 +15,8 @@
 #include "support/runtool.h"
 #include "support/standin_tools.h"
 #include "support/windowharness.h"
+#include "system/mounttable.h"
+#include "system/sourcefile.h"
 #include "window/combotext.h"
 #include "window/ostrakin.h"
 #include "window/writeimagedialog.h"
@@ -24,6 +26,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
 
 namespace
@@ -86,6 +89,17 @@ QString packed(const QString &raw, const QString &format)
     if (!runTool(tool, args, &out))
         return {};
     return raw + suffix;
+}
+
+// raw run through a shell pipeline (cmd reads IN and writes OUT); its output.
+QByteArray shellPacked(const QString &raw, const QString &cmd)
+{
+    const QString out = raw + QStringLiteral(".out");
+    QString said;
+    if (!runTool(QStringLiteral("sh"), {QStringLiteral("-c"), cmd, QStringLiteral("sh"), raw, out},
+                 &said))
+        return {};
+    return readFile(out);
 }
 
 imagewrite::Target targetOf(const FatLoopDisk &disk)
@@ -181,6 +195,118 @@ private slots:
         QVERIFY(now.left(int(bytes)) == image);
         // Beyond the image the disk is as it was.
         QVERIFY(now.mid(int(bytes)) == after);
+    }
+
+    // Compressed forms at the edges of their formats: what the file says of
+    // its size is never wrong, and what decodes whole is written whole.
+    void decoderEdges_data()
+    {
+        QTest::addColumn<QString>("pipeline"); // IN: the raw image, OUT: the file
+        QTest::addColumn<QByteArray>("tail");  // appended to the file
+        QTest::addColumn<bool>("sized");       // the size is known ahead
+        QTest::addColumn<QString>("failure");  // empty when the write succeeds
+        const QString twoGzip = QStringLiteral(
+            "head -c 1048576 \"$1\" | gzip -c > \"$2\"; tail -c +1048577 \"$1\" | gzip -c >> "
+            "\"$2\"");
+        QTest::newRow("gzip followed by zero padding")
+            << "gzip -c \"$1\" > \"$2\"" << QByteArray(4096, '\0') << false << "";
+        QTest::newRow("gzip of two members") << twoGzip << QByteArray() << false << "";
+        QTest::newRow("gzip of two members, then zero padding")
+            << twoGzip << QByteArray(100, '\0') << false << "";
+        QTest::newRow("gzip, zero padding, then other bytes")
+            << "gzip -c \"$1\" > \"$2\"" << QByteArray(512, '\0').append("junk") << false
+            << "after the zero padding";
+        QTest::newRow("zstd of two frames, each with its size")
+            << "head -c 1048576 \"$1\" | zstd -q -c --stream-size=1048576 > \"$2\"; "
+               "tail -c +1048577 \"$1\" > \"$1.rest\"; zstd -q -c \"$1.rest\" >> \"$2\""
+            << QByteArray() << true << "";
+        QTest::newRow("zstd streamed, without sizes")
+            << "zstd -q -c < \"$1\" > \"$2\"" << QByteArray() << false << "";
+        QTest::newRow("zstd with a sized frame, then other bytes")
+            << "zstd -q -c \"$1\" > \"$2\"" << QByteArray("not a frame") << false
+            << "Unknown frame descriptor";
+    }
+    void decoderEdges()
+    {
+        if (!canUseLoopDevices())
+            QSKIP("needs root and loop devices");
+        QFETCH(QString, pipeline);
+        QFETCH(QByteArray, tail);
+        QFETCH(bool, sized);
+        QFETCH(QString, failure);
+        const qint64 bytes = qint64(12) << 20;
+        const QByteArray image = diskImage(bytes);
+        const QString raw = work_.filePath(QStringLiteral("edge.img"));
+        QVERIFY(writeFile(raw, image));
+        const QByteArray packedBytes = shellPacked(raw, pipeline);
+        QVERIFY(!packedBytes.isEmpty());
+        const QString file = work_.filePath(QStringLiteral("edge.packed"));
+        QVERIFY(writeFile(file, packedBytes + tail));
+
+        const imagesource::Facts facts = imagesource::probe(file);
+        QVERIFY2(facts.refusal.isEmpty(), qPrintable(facts.refusal));
+        QCOMPARE(facts.imageBytes, sized ? bytes : qint64(-1));
+
+        FatLoopDisk disk(32);
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
+        imagewrite::Progress progress;
+        const imagewrite::Result r =
+            imagewrite::write(file, targetOf(disk), tools(), {}, &progress);
+        if (!failure.isEmpty()) {
+            QVERIFY(!r.outcome);
+            QVERIFY2(r.outcome.reason.contains(failure), qPrintable(r.outcome.reason));
+            return;
+        }
+        QVERIFY2(r.outcome, qPrintable(r.outcome.step + ": " + r.outcome.reason));
+        QVERIFY(r.checked);
+        QCOMPARE(r.written, bytes);
+        disk.detach();
+        QVERIFY(readFile(disk.imagePath(), bytes) == image);
+    }
+
+    // Only a regular file or a block device is read as a source; anything
+    // else is refused at once, without waiting on it.
+    void otherKindsRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a FIFO without a writer") << "fifo"
+                                                 << "named pipe";
+        QTest::newRow("a character device") << "chardev"
+                                            << "not a regular file";
+        QTest::newRow("a folder") << "folder"
+                                  << "is a folder";
+        QTest::newRow("a regular file") << "file"
+                                        << "";
+    }
+    void otherKindsRefusedAtOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, told);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("source"));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("chardev"))
+            path = QStringLiteral("/dev/zero");
+        else if (kind == QLatin1String("folder"))
+            path = dir.path();
+        else
+            QVERIFY(writeFile(path, diskImage(qint64(2) << 20)));
+        QElapsedTimer clock;
+        clock.start();
+        const QString why = sourcefile::refusal(path);
+        const imagesource::Facts facts = imagesource::probe(path);
+        QString openWhy;
+        const bool opened = imagesource::open(path, &openWhy) != nullptr;
+        QVERIFY(clock.elapsed() < 5000);
+        if (told.isEmpty()) {
+            QVERIFY2(why.isEmpty() && facts.refusal.isEmpty() && opened, qPrintable(why));
+            return;
+        }
+        for (const QString &said : {why, facts.refusal, openWhy})
+            QVERIFY2(said.contains(told), qPrintable(said));
+        QVERIFY(!opened);
     }
 
     void notDiskImagesRefused_data()
@@ -550,6 +676,59 @@ private slots:
         QVERIFY2(shown.shown.first().text.contains("its check was stopped"),
                  qPrintable(shown.shown.first().text));
         QVERIFY(!w.isVisible());
+    }
+
+    // The window closed right after "Erase and write", before the write has
+    // begun: it stays until the write would have started, says so, and the
+    // stick is as it was, still mounted. The write itself, asked to stop
+    // before its first block, unmounts nothing either.
+    void closingBeforeTheWriteKeepsTheStick()
+    {
+        if (!canUseLoopDevices())
+            QSKIP("needs root and loop devices");
+        const QString raw = work_.filePath(QStringLiteral("early.img"));
+        QVERIFY(writeFile(raw, diskImage(qint64(8) << 20)));
+        FatLoopDisk disk(32);
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
+        const QString mounted = disk.mount(disk.partition(1));
+        QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
+        const auto stillMounted = [&] {
+            return mounttable::mountPointOf(mounttable::read(), disk.partition(1)) == mounted;
+        };
+
+        std::atomic<bool> stop{true};
+        imagewrite::Options options;
+        options.cancel = &stop;
+        imagewrite::Target target = targetOf(disk);
+        target.mountPoints = {mounted};
+        imagewrite::Progress progress;
+        const imagewrite::Result r = imagewrite::write(raw, target, tools(), options, &progress);
+        QVERIFY(!r.outcome && r.stopped && !r.touched);
+        QVERIFY2(r.outcome.reason.contains("Nothing was written"), qPrintable(r.outcome.reason));
+        QVERIFY(stillMounted());
+
+        WriteImageDialog::setAnswerer([](WriteImageDialog &d) {
+            d.writeButton()->click();
+            // The user closes the window at once.
+            d.parentWidget()->window()->close();
+            return d.result();
+        });
+        systest::MessageRecorder shown;
+        ostrakin w;
+        w.show();
+        QVERIFY(waitUntilReady(w));
+        systest::StandInTools standIns;
+        standIns.linkReal(QStringLiteral("partx"));
+        standIns.addScript(QStringLiteral("umount"),
+                           QStringLiteral("fusermount -u \"$1\" && sleep 0.5\n"));
+        QVERIFY(chooseWholeStick(w, raw, disk.device));
+        QVERIFY(w.isVisible());
+        QTest::mouseClick(w.ui().okbutton, Qt::LeftButton);
+        QCOMPARE(shown.titles(), QStringList{QStringLiteral("Writing stopped")});
+        QVERIFY2(shown.shown.first().text.contains("Nothing was written"),
+                 qPrintable(shown.shown.first().text));
+        QVERIFY(!w.isVisible());
+        QVERIFY(stillMounted());
     }
 
     void stoppedWriteLeavesPartOfTheImage()

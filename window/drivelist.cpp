@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace drivelist
 {
@@ -86,6 +87,14 @@ QList<Entry> usbDrives(const QString &fdiskCommand, const locate::VolumeTool &vo
 {
     const QString listing = outputText(runCommand(fdiskCommand, {QStringLiteral("-l")}).out);
     const QString table = mounttable::read();
+    // One look at the machine's processes for the whole list, taken when
+    // the first stick asks.
+    std::optional<diskuse::Snapshot> snap;
+    const auto machine = [&snap]() -> const diskuse::Snapshot & {
+        if (!snap)
+            snap = diskuse::snapshot();
+        return *snap;
+    };
     Probes probes;
     probes.isVfat = [&](const QString &node) {
         return volumeinfo::fsType(volumeTool, node).contains(QLatin1String("vfat"));
@@ -95,15 +104,18 @@ QList<Entry> usbDrives(const QString &fdiskCommand, const locate::VolumeTool &vo
     probes.isStick = [](const QString &node) {
         return sticks::isStick(node) && !diskuse::readOnly(node) && !diskuse::hasHolders(node);
     };
-    probes.otherMounted = [&table](const QString &node) {
+    probes.otherMounted = [&](const QString &node) {
         if (!sticks::otherMounts(node, table).isEmpty())
             return true;
-        const QList<diskuse::Use> uses = diskuse::usesOfDisk(devices::splitDevice(node).wholeDisk);
+        const QList<diskuse::Use> uses =
+            diskuse::usesOfDisk(devices::splitDevice(node).wholeDisk, machine());
         return std::any_of(uses.begin(), uses.end(),
                            [&](const diskuse::Use &u) { return u.node != node; });
     };
     probes.wholeDisk = [](const QString &node) { return devices::splitDevice(node).wholeDisk; };
-    probes.mayPrepare = [&table](const QString &disk) { return prepare::mayOffer(disk, table); };
+    probes.mayPrepare = [&](const QString &disk) {
+        return prepare::mayOffer(disk, table, machine());
+    };
     probes.prepareText = [](const QString &disk) {
         return prepare::entryText(sticks::describe(disk));
     };

@@ -4,11 +4,13 @@
 #include "system/diskuse.h"
 #include "system/messages.h"
 #include "system/mounttable.h"
+#include "system/sourcefile.h"
 #include "system/sticks.h"
 #include "window/combotext.h"
 #include "window/ostrakin.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace startchecks
 {
@@ -51,6 +53,17 @@ void ostrakin::on_okbutton_clicked()
         return;
     }
     const bool toUsb = typeselect->currentIndex() == indexOfText(typeselect, formText("USB Drive"));
+    // A chosen file is read only when it is a regular file or a block
+    // device; a FIFO would hold the window until some writer appeared. A
+    // file that is not there is told by the step that reads it.
+    const auto readable = [](const QString &path) {
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            return true;
+        const QString why = sourcefile::refusal(path);
+        if (!why.isEmpty())
+            messages::warn(QObject::tr("%1 cannot be used").arg(path), why);
+        return why.isEmpty();
+    };
 
     // An image written whole goes over a whole stick, chosen in the list
     // of sticks; the write asks its own questions.
@@ -72,11 +85,13 @@ void ostrakin::on_okbutton_clicked()
                              QObject::tr("You must select a disk image file to load."));
             return;
         }
+        if (!radioDistro->isChecked() && !readable(FloppyPath->text()))
+            return;
         writeWholeStick(driveselect->currentData().toString());
         return;
     }
 
-    const auto sourceChosen = [this] {
+    const auto sourceChosen = [this, readable] {
         if (radioDistro->isChecked() &&
             distroselect->currentIndex() ==
                 indexOfText(distroselect, catalogue::placeholderDistro)) {
@@ -94,6 +109,10 @@ void ostrakin::on_okbutton_clicked()
                              QObject::tr("You must select a kernel and/or initrd file to load."));
             return false;
         }
+        if (radioFloppy->isChecked())
+            return readable(FloppyPath->text());
+        if (radioManual->isChecked())
+            return readable(KernelPath->text()) && readable(InitrdPath->text());
         return true;
     };
 

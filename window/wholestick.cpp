@@ -25,6 +25,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -270,7 +271,22 @@ bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
         messages::warn(QObject::tr("The image does not fit on %1").arg(disk), why);
         return false;
     }
-    if (!WriteImageDialog::ask(stick, image, facts, this))
+    // From the dialog on, closing the window waits until the write has
+    // stopped (or never started), and is then told what the stick holds.
+    writingImage_ = true;
+    bool told = false;
+    const auto closeWhenAsked = qScopeGuard([&] {
+        writingImage_ = false;
+        if (!closeAfterWrite_)
+            return;
+        if (!told)
+            messages::warn(QObject::tr("Writing stopped"),
+                           QObject::tr("The window was closed before the write began. Nothing "
+                                       "was written: %1 is as it was.")
+                               .arg(disk));
+        close();
+    });
+    if (!WriteImageDialog::ask(stick, image, facts, this) || cancelRequested)
         return false;
 
     // From here the disk is held open, and must be the one shown, by the
@@ -281,7 +297,8 @@ bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
         volidIsBlkid && !volidCommand.isEmpty() && volidCommand != QLatin1String("ERROR")
             ? volidCommand
             : QStringLiteral("blkid");
-    QString refused = pin.isOpen() ? prepare::recheck(stick, pin, blkid) : pin.error();
+    const diskuse::Snapshot machine = diskuse::snapshot();
+    QString refused = pin.isOpen() ? prepare::recheck(stick, pin, blkid, machine) : pin.error();
     imagewrite::Target target;
     target.disk = disk;
     target.bytes = stick.identity.bytes;
@@ -290,7 +307,7 @@ bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
         if (!p.mountPoint.isEmpty())
             target.mountPoints << p.mountPoint;
     }
-    const QStringList busy = sticks::busyMountPoints(target.mountPoints, sticks::openPaths());
+    const QStringList busy = diskuse::busyMountPoints(target.mountPoints, machine);
     if (refused.isEmpty() && !busy.isEmpty())
         refused = QObject::tr("%1 is in use by a program.").arg(busy.join(QStringLiteral(", ")));
     if (!refused.isEmpty()) {
@@ -341,7 +358,6 @@ bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
     });
     tick.start();
 
-    writingImage_ = true;
     QFutureWatcher<imagewrite::Result> watcher;
     QEventLoop wait;
     connect(&watcher, &QFutureWatcherBase::finished, &wait, &QEventLoop::quit);
@@ -350,7 +366,6 @@ bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
     while (!watcher.isFinished())
         wait.exec();
     tick.stop();
-    writingImage_ = false;
     const imagewrite::Result r = watcher.result();
 
     const bool good = r.outcome.ok() && r.checked;
@@ -368,7 +383,7 @@ bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
                                "the stick was not read back.")
                        .arg(disk);
         messages::warn(QObject::tr("Writing stopped"), text);
-        close();
+        told = true;
     }
     return true;
 }

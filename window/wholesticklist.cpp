@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QSet>
 
+#include <optional>
+
 namespace wholesticklist
 {
 
@@ -37,12 +39,17 @@ QList<Entry> wholeSticks(const QString &fdiskCommand)
 {
     const QString listing = outputText(runCommand(fdiskCommand, {QStringLiteral("-l")}).out);
     const QString table = mounttable::read();
+    std::optional<diskuse::Snapshot> snap; // one look for the whole list
     drivelist::Probes probes;
     // A read-only disk, or one that carries another device, is never a target.
     probes.isStick = [](const QString &node) {
         return sticks::isStick(node) && !diskuse::readOnly(node) && !diskuse::hasHolders(node);
     };
-    probes.mayPrepare = [&table](const QString &disk) { return prepare::mayOffer(disk, table); };
+    probes.mayPrepare = [&](const QString &disk) {
+        if (!snap)
+            snap = diskuse::snapshot();
+        return prepare::mayOffer(disk, table, *snap);
+    };
     probes.prepareText = [](const QString &disk) { return entryText(sticks::describe(disk)); };
     return entries(drivelist::candidates(listing), probes);
 }
