@@ -17,12 +17,15 @@ enum class System {
     None, // no live system that Ostrakin knows
     // Debian's live-boot (live/*.squashfs, boot=live). It looks for its
     // "persistence" file or partition on every device but the one it started
-    // from, which on a one-partition stick is the only one: it keeps no
-    // changes there, so it is not offered a file.
+    // from, partition by partition: it keeps no changes in a file on the
+    // stick's FAT partition, only on a partition of their own beside it
+    // (install/persistpartition.h).
     LiveBoot,
-    Casper,        // Ubuntu's and Linux Mint's casper: casper/*.squashfs
-    Dracut,        // dracut's live module: LiveOS/squashfs.img, root=live:
-    PartitionOnly, // keeps changes only on a partition of its own (archiso, kiwi)
+    Casper, // Ubuntu's and Linux Mint's casper: casper/*.squashfs
+    Dracut, // dracut's live module: LiveOS/squashfs.img, root=live:
+    // archiso: keeps changes only on the file system cow_label= names.
+    Archiso,
+    PartitionOnly, // keeps changes only on a partition kiwi adds itself
 };
 
 // The live system of an image from its member paths and the options of the
