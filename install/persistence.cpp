@@ -218,6 +218,10 @@ QString finishNote(const Plan &plan)
     if (!plan.chosen())
         return {};
     const QString size = QString::number((plan.bytes + mib - 1) / mib);
+    if (!plan.partition.isEmpty())
+        return QObject::tr("The stick keeps the changes made in the live system on its "
+                           "partition %1, labelled \"persistence\", with %2 MiB for them.")
+            .arg(plan.partition, size);
     if (plan.kept)
         return QObject::tr("The stick keeps the changes made in the live system: the file %1 "
                            "it already held is kept as it is, with %2 MiB for changes.")

@@ -82,8 +82,17 @@ struct Plan {
     QString option; // for the kernel lines
     qint64 bytes = 0;
     bool kept = false; // the file was there already and is used as it is
+    // A live system that keeps changes on a partition: the stick's partition
+    // labelled "persistence" (always kept as it is), or, when it has none and
+    // the user asked for one, the bytes of the partition the stick is to be
+    // prepared with first.
+    QString partition;
+    qint64 prepareRoomBytes = 0;
 
-    bool chosen() const { return system != System::None && !file.isEmpty(); }
+    bool chosen() const
+    {
+        return system != System::None && (!file.isEmpty() || !partition.isEmpty());
+    }
 };
 
 // The finish page's line about the file.

@@ -92,23 +92,34 @@ std::optional<Limits> sizeLimits(qint64 diskBytes, qint64 needed)
     return l;
 }
 
-QString layoutScript(qint64 diskBytes, qint64 persistBytes)
+std::optional<Layout> layoutFor(qint64 diskBytes, qint64 persistBytes)
 {
     const qint64 sectors = diskBytes / sector;
     const qint64 persist = (persistBytes / sector + alignSectors - 1) / alignSectors * alignSectors;
     // The Linux partition ends on the last whole MiB of the disk.
     const qint64 end = sectors / alignSectors * alignSectors;
-    const qint64 persistStart = end - persist;
-    const qint64 fat = persistStart - alignSectors;
-    if (persist <= 0 || fat * sector < leastFatBytes)
+    Layout l;
+    l.fatStart = alignSectors;
+    l.persistSectors = persist;
+    l.persistStart = end - persist;
+    l.fatSectors = l.persistStart - l.fatStart;
+    if (persist <= 0 || l.fatSectors * sector < leastFatBytes)
+        return std::nullopt;
+    return l;
+}
+
+QString layoutScript(qint64 diskBytes, qint64 persistBytes)
+{
+    const std::optional<Layout> l = layoutFor(diskBytes, persistBytes);
+    if (!l)
         return {};
     return QStringLiteral("label: dos\n"
                           "start=%1, size=%2, type=c\n"
                           "start=%3, size=%4, type=83\n")
-        .arg(alignSectors)
-        .arg(fat)
-        .arg(persistStart)
-        .arg(persist);
+        .arg(l->fatStart)
+        .arg(l->fatSectors)
+        .arg(l->persistStart)
+        .arg(l->persistSectors);
 }
 
 prepare::Step mkfsStep(const QString &partition, const QString &mkfsExt4, const QString &confDir)

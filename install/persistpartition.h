@@ -47,9 +47,15 @@ struct Limits {
 };
 std::optional<Limits> sizeLimits(qint64 diskBytes, qint64 needed);
 
-// sfdisk's script for a stick with room for changes: a FAT32 partition for
-// the boot files first, then a Linux partition of persistBytes at the end,
-// both aligned to 1 MiB. Empty when the disk is too small for the two.
+// A stick with room for changes: a FAT32 partition for the boot files
+// first, then a Linux partition of persistBytes at the end, both aligned to
+// 1 MiB; in 512-byte sectors. None when the disk is too small for the two.
+struct Layout {
+    qint64 fatStart = 0, fatSectors = 0;
+    qint64 persistStart = 0, persistSectors = 0;
+};
+std::optional<Layout> layoutFor(qint64 diskBytes, qint64 persistBytes);
+// sfdisk's script for it; empty when there is no layout.
 QString layoutScript(qint64 diskBytes, qint64 persistBytes);
 
 // The ext4 file system for the partition, made with persistence.conf in it
