@@ -353,6 +353,19 @@ void ostrakin::runinst()
                 QStringLiteral("Could not delete: %1").arg(left.join(QStringLiteral(", "))));
         if (pendingRecorded)
             (void)installrecord::forgetTemporaries();
+    } else if (persist.prepareRoomBytes > 0 && !cancelRequested) {
+        // Nothing was written yet: the stick is prepared with room for the
+        // live system's changes, through Prepare's own dialog and checks,
+        // and the install starts again on it.
+        (void)journal.undo();
+        const qint64 room = persist.prepareRoomBytes;
+        persist = persistence::Plan();
+        secondlayer->hide();
+        secondlayer->setEnabled(false);
+        firstlayer->setEnabled(true);
+        firstlayer->show();
+        if (prepareStick(targetWholeDisk, room))
+            runinst();
     } else {
         // Everything this install created goes again, and what it set aside
         // comes back; the user is told what was taken back and what was not.

@@ -38,6 +38,9 @@ qsizetype insertPoint(const QString &line, System s)
     static const QRegularExpression casperKernel(
         QStringLiteral("^\\s*(?:linux|linuxefi)\\s+(\\S*/casper/\\S+)"));
     static const QRegularExpression dracut(wordStart + QStringLiteral("root=live:[^\\s'\";}]*"));
+    static const QRegularExpression liveBoot(wordStart + QStringLiteral("boot=live") + wordEnd);
+    static const QRegularExpression archiso(
+        wordStart + QStringLiteral("archiso(?:basedir|label|device|searchuuid)=[^\\s'\";}]*"));
     QRegularExpressionMatch m;
     switch (s) {
     case System::Casper:
@@ -50,6 +53,16 @@ qsizetype insertPoint(const QString &line, System s)
     case System::Dracut:
         m = dracut.match(line);
         break;
+    case System::LiveBoot:
+        m = liveBoot.match(line);
+        break;
+    case System::Archiso: {
+        // After the last of archiso's own words on the line.
+        auto it = archiso.globalMatch(line);
+        while (it.hasNext())
+            m = it.next();
+        break;
+    }
     default:
         return -1;
     }
@@ -98,7 +111,7 @@ System systemOf(const QStringList &members, const QString &bootOptions)
     if (dracutRoot.match(bootOptions).hasMatch() && anyMember(members, liveOs))
         return System::Dracut;
     if (archisoOption.match(bootOptions).hasMatch() && anyMember(members, archiso))
-        return System::PartitionOnly;
+        return System::Archiso;
     return System::None;
 }
 
@@ -205,6 +218,10 @@ QString finishNote(const Plan &plan)
     if (!plan.chosen())
         return {};
     const QString size = QString::number((plan.bytes + mib - 1) / mib);
+    if (!plan.partition.isEmpty())
+        return QObject::tr("The stick keeps the changes made in the live system on its "
+                           "partition %1, labelled \"persistence\", with %2 MiB for them.")
+            .arg(plan.partition, size);
     if (plan.kept)
         return QObject::tr("The stick keeps the changes made in the live system: the file %1 "
                            "it already held is kept as it is, with %2 MiB for changes.")

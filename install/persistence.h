@@ -17,12 +17,15 @@ enum class System {
     None, // no live system that Ostrakin knows
     // Debian's live-boot (live/*.squashfs, boot=live). It looks for its
     // "persistence" file or partition on every device but the one it started
-    // from, which on a one-partition stick is the only one: it keeps no
-    // changes there, so it is not offered a file.
+    // from, partition by partition: it keeps no changes in a file on the
+    // stick's FAT partition, only on a partition of their own beside it
+    // (install/persistpartition.h).
     LiveBoot,
-    Casper,        // Ubuntu's and Linux Mint's casper: casper/*.squashfs
-    Dracut,        // dracut's live module: LiveOS/squashfs.img, root=live:
-    PartitionOnly, // keeps changes only on a partition of its own (archiso, kiwi)
+    Casper, // Ubuntu's and Linux Mint's casper: casper/*.squashfs
+    Dracut, // dracut's live module: LiveOS/squashfs.img, root=live:
+    // archiso: keeps changes only on the file system cow_label= names.
+    Archiso,
+    PartitionOnly, // keeps changes only on a partition kiwi adds itself
 };
 
 // The live system of an image from its member paths and the options of the
@@ -79,8 +82,17 @@ struct Plan {
     QString option; // for the kernel lines
     qint64 bytes = 0;
     bool kept = false; // the file was there already and is used as it is
+    // A live system that keeps changes on a partition: the stick's partition
+    // labelled "persistence" (always kept as it is), or, when it has none and
+    // the user asked for one, the bytes of the partition the stick is to be
+    // prepared with first.
+    QString partition;
+    qint64 prepareRoomBytes = 0;
 
-    bool chosen() const { return system != System::None && !file.isEmpty(); }
+    bool chosen() const
+    {
+        return system != System::None && (!file.isEmpty() || !partition.isEmpty());
+    }
 };
 
 // The finish page's line about the file.

@@ -5,10 +5,14 @@
 
 #include "install/fileops.h"
 #include "install/persistencefile.h"
+#include "install/persistpartition.h"
+#include "install/prepare.h"
 #include "install/targetchecks.h"
 #include "system/commandlog.h"
 #include "system/fatspace.h"
+#include "system/mounttable.h"
 #include "system/runtimedeps.h"
+#include "system/sticks.h"
 #include "unpack/medium.h"
 #include "window/persistdialog.h"
 
@@ -25,6 +29,10 @@ void ostrakin::offerPersistence(const QStringList &members, const QString &image
     if (targetKind != QLatin1String("USB Drive"))
         return;
     const persistence::System system = persistence::systemOf(members, imageOptions);
+    if (persistpartition::takesPartition(system)) {
+        offerPersistencePartition(system, needed);
+        return;
+    }
     if (!persistence::takesFile(system))
         return;
     const QString uuid = medium::uuidOf(targetVolumeId);
@@ -70,11 +78,65 @@ void ostrakin::offerPersistence(const QStringList &members, const QString &image
     persist.bytes = found ? found->bytes : *chosen * persistence::mib;
 }
 
+void ostrakin::offerPersistencePartition(persistence::System system, qint64 needed)
+{
+    const prepare::Facts facts =
+        prepare::gather(targetWholeDisk, {volidCommand, volidIsBlkid}, mounttable::read());
+    PersistDialog::Offer offer;
+    const std::optional<prepare::Partition> found = persistpartition::findOn(facts.partitions);
+    if (found) {
+        offer.partition = found->node;
+        offer.existingMiB = sticks::describe(found->node).bytes / persistence::mib;
+    } else {
+        // Preparing erases the stick, so what it holds now does not count.
+        const std::optional<persistpartition::Limits> limits =
+            persistpartition::sizeLimits(facts.disk.bytes, needed);
+        if (!limits || !prepare::refusal(facts).isEmpty()) {
+            CommandLog::instance().note(
+                QStringLiteral("No room on %1 for a partition that keeps the live system's "
+                               "changes")
+                    .arg(targetWholeDisk));
+            return;
+        }
+        offer.needsPartition = true;
+        offer.leastMiB = limits->least;
+        offer.mostMiB = limits->most;
+        offer.suggestedMiB = limits->suggested;
+    }
+    const std::optional<qint64> chosen = PersistDialog::ask(offer, this);
+    if (!chosen)
+        return;
+    persist.system = system;
+    persist.option = persistpartition::option(system);
+    if (found) {
+        persist.partition = found->node;
+        persist.kept = true;
+        persist.bytes = *chosen * persistence::mib;
+    } else {
+        persist.prepareRoomBytes = *chosen * persistence::mib;
+    }
+}
+
 Outcome ostrakin::makePersistenceFile()
 {
     if (!persist.chosen())
         return Outcome::success();
     bootArgs = persistence::entryOptions(bootArgs, persist.system, persist.option);
+    if (!persist.partition.isEmpty()) {
+        // live-boot reads what to keep from persistence.conf; a partition
+        // without one gets the whole root kept. archiso needs no file.
+        if (persist.system == persistence::System::LiveBoot) {
+            const QString debugfs =
+                locatecommand(QStringLiteral("debugfs"), QStringLiteral("USB Drive"),
+                              runtimedeps::packageOf(QStringLiteral("debugfs")));
+            if (Outcome o =
+                    persistpartition::addConfIfMissing(persist.partition, debugfs, scratchDir);
+                !o)
+                return o;
+        }
+        installNotes << persistence::finishNote(persist);
+        return Outcome::success();
+    }
     if (!persist.kept) {
         const QString mkfs = locatecommand(QStringLiteral("mkfs.ext4"), QStringLiteral("USB Drive"),
                                            runtimedeps::packageOf(QStringLiteral("mkfs.ext4")));

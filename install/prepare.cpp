@@ -171,14 +171,14 @@ QList<Step> unmountSteps(const Facts &facts, const Tools &tools)
     return steps;
 }
 
-Step tableStep(const QString &disk, const Tools &tools)
+Step tableStep(const QString &disk, const Tools &tools, const QString &script)
 {
     return {QObject::tr("Writing a new partition table to %1").arg(disk),
             tools.sfdisk,
             {QStringLiteral("--no-reread"), QStringLiteral("--no-tell-kernel"),
              QStringLiteral("--wipe"), QStringLiteral("always"),
              QStringLiteral("--wipe-partitions"), QStringLiteral("always"), disk},
-            sfdiskScript().toLatin1()};
+            script.toLatin1()};
 }
 
 Step mkfsStep(const QString &partition, const QString &label, const Tools &tools)

@@ -97,7 +97,7 @@ Outcome runStep(const Step &s, const std::atomic<bool> *cancel, CommandResult *o
 QList<Step> unmountSteps(const Facts &facts, const Tools &tools);
 // sfdisk leaves the in-use check and telling the kernel to run(), which
 // holds the disk exclusively meanwhile.
-Step tableStep(const QString &disk, const Tools &tools);
+Step tableStep(const QString &disk, const Tools &tools, const QString &script = sfdiskScript());
 Step mkfsStep(const QString &partition, const QString &label, const Tools &tools);
 Step mountStep(const QString &partition, const QString &folder, const Tools &tools);
 
@@ -108,8 +108,9 @@ void setMountBase(const QString &path);
 
 struct Result {
     Outcome outcome;
-    QString partition;  // the new FAT partition
-    QString mountPoint; // where it is mounted
+    QString partition;     // the new FAT partition
+    QString mountPoint;    // where it is mounted
+    QString roomPartition; // the partition for a live system's changes, when asked for
 };
 
 // Prepares the disk: holds it open from the checks to the end, checks it is
@@ -118,8 +119,15 @@ struct Result {
 // names the step and carries the tool's own message; it says whether the
 // table is unchanged (and what was unmounted is then mounted back) or the
 // disk has been left half-prepared.
+// Room for a live system's changes: a second partition of that many bytes
+// at the end of the disk, an ext4 file system labelled "persistence" with
+// persistence.conf in it (install/persistpartition.h). None by default.
+struct Room {
+    qint64 bytes = 0;
+    QString mkfsExt4;
+};
 Result run(const Facts &facts, const Tools &tools, const QString &label,
-           const std::atomic<bool> *cancel = nullptr);
+           const std::atomic<bool> *cancel = nullptr, const Room &room = {});
 
 // Unmounts a folder that run() mounted and removes it.
 Outcome release(const QString &mountPoint, const QString &umount);

@@ -4,6 +4,8 @@
 
 #include "install/prepare.h"
 
+#include "install/persistpartition.h"
+
 #include "system/command.h"
 #include "system/diskuse.h"
 #include "system/sticks.h"
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <cerrno>
@@ -83,14 +86,21 @@ QString halfPrepared(const QString &disk)
 // The kernel reads a new table of a disk whose partitions are not in use by
 // itself; a loop device attached without partition scanning needs partx.
 Outcome rereadTable(const QString &disk, const diskidentity::Pin &pin, const Tools &tools,
-                    const std::atomic<bool> *cancel)
+                    const std::atomic<bool> *cancel,
+                    const std::optional<persistpartition::Layout> &layout)
 {
-    // The one partition from sector 2048 to the end, as sfdisk wrote it; an
-    // old partition 1 may start there too, with another size.
+    // The partitions as sfdisk wrote them: one from sector 2048 to the end,
+    // or the FAT partition and the room for changes after it; an old
+    // partition 1 may start there too, with another size.
     const auto fresh = [&] {
         const sticks::Disk d = sticks::describe(disk);
         const sticks::Extent e = sticks::partitionExtent(disk, 1);
-        return d.partitions.size() == 1 && e.start == 2048 && e.sectors == d.bytes / 512 - 2048;
+        if (!layout)
+            return d.partitions.size() == 1 && e.start == 2048 && e.sectors == d.bytes / 512 - 2048;
+        const sticks::Extent room = sticks::partitionExtent(disk, 2);
+        return d.partitions.size() == 2 && e.start == layout->fatStart &&
+               e.sectors == layout->fatSectors && room.start == layout->persistStart &&
+               room.sectors == layout->persistSectors;
     };
     QString ignoredWhy;
     pin.rereadPartitions(&ignoredWhy);
@@ -132,7 +142,7 @@ QString mountBack(const QList<Partition> &unmounted, const Tools &tools)
 } // namespace
 
 Result run(const Facts &facts, const Tools &tools, const QString &label,
-           const std::atomic<bool> *cancel)
+           const std::atomic<bool> *cancel, const Room &room)
 {
     Result r;
     const QString disk = facts.disk.node;
@@ -140,6 +150,18 @@ Result run(const Facts &facts, const Tools &tools, const QString &label,
     if (const QString why = refusal(facts); !why.isEmpty()) {
         r.outcome = Outcome::failure(QObject::tr("Preparing %1").arg(disk), why);
         return r;
+    }
+    std::optional<persistpartition::Layout> layout;
+    if (room.bytes > 0) {
+        layout = persistpartition::layoutFor(facts.disk.bytes, room.bytes);
+        if (!layout) {
+            r.outcome = Outcome::failure(
+                QObject::tr("Preparing %1").arg(disk),
+                QObject::tr("%1 (%2) has no room for a partition of %3 for a live system's "
+                            "changes beside the boot files. Nothing was changed on it.")
+                    .arg(disk, sticks::sizeText(facts.disk.bytes), sticks::sizeText(room.bytes)));
+            return r;
+        }
     }
     // Held open from here on: a loop device cannot be attached to another
     // image meanwhile, nor another disk take the node unseen.
@@ -190,7 +212,9 @@ Result run(const Facts &facts, const Tools &tools, const QString &label,
     if (const QString why = pin.changed(facts.identity); !why.isEmpty())
         return unchanged(check, why);
 
-    if (Outcome o = runStep(tableStep(disk, tools), cancel); !o) {
+    const QString script =
+        layout ? persistpartition::layoutScript(facts.disk.bytes, room.bytes) : sfdiskScript();
+    if (Outcome o = runStep(tableStep(disk, tools, script), cancel); !o) {
         // sfdisk may have stopped before writing anything.
         const diskidentity::Identity now =
             diskidentity::read(disk, devices::sysfsBlockPath(), tools.blkid);
@@ -208,15 +232,32 @@ Result run(const Facts &facts, const Tools &tools, const QString &label,
         r.outcome = Outcome::failure(o.step, o.reason + QLatin1Char('\n') + halfPrepared(disk));
         return r;
     };
-    if (Outcome o = rereadTable(disk, pin, tools, cancel); !o)
+    if (Outcome o = rereadTable(disk, pin, tools, cancel, layout); !o)
         return half(o);
     r.partition = sticks::describe(disk).partitions.value(0);
+    if (layout)
+        r.roomPartition = sticks::describe(disk).partitions.value(1);
     if (const QString why = pin.changed(facts.identity); !why.isEmpty())
         return half(Outcome::failure(checking, why));
     // mkfs opens the partition exclusively itself; the pin keeps the disk.
     pin.releaseExclusive();
     if (Outcome o = runStep(mkfsStep(r.partition, label, tools), cancel); !o)
         return half(o);
+    if (layout) {
+        // persistence.conf goes in as the file system is made: nothing of
+        // the new partition is ever mounted.
+        QTemporaryDir conf;
+        QFile f(conf.filePath(persistpartition::confName()));
+        if (!conf.isValid() || !f.open(QIODevice::WriteOnly) ||
+            f.write(persistpartition::confText()) < 0 || !f.flush())
+            return half(Outcome::failure(
+                QObject::tr("Writing %1").arg(persistpartition::confName()), f.errorString()));
+        f.close();
+        if (Outcome o = runStep(
+                persistpartition::mkfsStep(r.roomPartition, room.mkfsExt4, conf.path()), cancel);
+            !o)
+            return half(o);
+    }
 
     const QString base = mountBase();
     const QString mkdirStep = QObject::tr("Making a mount folder in %1").arg(base);

@@ -24,6 +24,7 @@ const QList<Tool> &tools()
         {"gpgv", "gpgv", Declared::Depends},
         {"sbverify", "sbsigntool", Declared::Depends},
         {"mkfs.ext4", "e2fsprogs", Declared::Depends},
+        {"debugfs", "e2fsprogs", Declared::Depends},
         // end tools
     };
     return t;

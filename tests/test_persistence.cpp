@@ -108,7 +108,7 @@ private slots:
         QTest::newRow("Arch") << QStringList{"arch/boot/x86_64/vmlinuz-linux",
                                              "arch/x86_64/airootfs.sfs"}
                               << "archisobasedir=arch archisodevice=/dev/disk/by-uuid/1A2B-3C4D"
-                              << int(System::PartitionOnly);
+                              << int(System::Archiso);
         // Named like a live image, but nothing of a live system in it.
         QTest::newRow("installer named live")
             << QStringList{"install/vmlinuz", "live-installer.txt"} << "vga=788 --- quiet"

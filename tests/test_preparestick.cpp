@@ -69,35 +69,6 @@ void chooseCustomKernel(ostrakin &w)
     ui.OptionEnter->setText(QStringLiteral("console=ttyS0"));
 }
 
-// Stand-ins for the tools the preparing looks up after the window found its
-// own: mount -t vfat through fusefat, umount through fusermount for FUSE
-// mounts (waiting until fusefat has written everything), the rest real.
-void addPrepareTools(systest::StandInTools &tools, const QString &umountFirst = {})
-{
-    tools.linkReal(QStringLiteral("partx"));
-    tools.linkReal(QStringLiteral("mkfs.vfat"));
-    const QString realMount = systest::realTool(QStringLiteral("mount"));
-    const QString realUmount = systest::realTool(QStringLiteral("umount"));
-    tools.addScript(QStringLiteral("mount"),
-                    QStringLiteral("if [ \"$1\" = -t ] && [ \"$2\" = vfat ]; then\n"
-                                   "  exec fusefat -o \"rw+,fsname=$3\" \"$3\" \"$4\"\n"
-                                   "fi\n"
-                                   "exec '%1' \"$@\"\n")
-                        .arg(realMount));
-    tools.addScript(QStringLiteral("umount"),
-                    umountFirst +
-                        QStringLiteral("if awk -v m=\"$1\" '$2 == m && $3 ~ /^fuse/ { f = 1 } "
-                                       "END { exit !f }' /proc/mounts; then\n"
-                                       "  fusermount -u \"$1\" || exit 1\n"
-                                       "  i=0\n"
-                                       "  while pgrep -f \"^fusefat .* $1\\$\" >/dev/null && "
-                                       "[ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done\n"
-                                       "  exit 0\n"
-                                       "fi\n"
-                                       "exec '%1' \"$@\"\n")
-                            .arg(realUmount));
-}
-
 // A disk image with one partition holding fsType (labelled OLDDATA).
 std::unique_ptr<FatLoopDisk> foreignDisk(const QString &fsType)
 {
@@ -396,7 +367,7 @@ private slots:
             ostrakin w;
             waitUntilReady(w);
             systest::StandInTools tools;
-            addPrepareTools(tools);
+            systest::addPrepareTools(tools);
             const int i = prepareEntry(w, disk->device);
             QVERIFY2(i >= 0, "the disk is not offered for preparing");
             w.ui().driveselect->setCurrentIndex(i);
@@ -459,9 +430,10 @@ private slots:
         auto w = std::make_unique<ostrakin>();
         waitUntilReady(*w);
         systest::StandInTools tools;
-        addPrepareTools(tools, failing == QLatin1String("umount")
-                                   ? QStringLiteral("echo 'umount: target is busy.' >&2\nexit 32\n")
-                                   : QString());
+        systest::addPrepareTools(
+            tools, failing == QLatin1String("umount")
+                       ? QStringLiteral("echo 'umount: target is busy.' >&2\nexit 32\n")
+                       : QString());
         if (failing == QLatin1String("mkfs.vfat"))
             tools.addScript(QStringLiteral("mkfs.vfat"),
                             QStringLiteral("echo no luck >&2\nexit 1\n"));
@@ -520,7 +492,7 @@ private slots:
         auto w = std::make_unique<ostrakin>();
         waitUntilReady(*w);
         systest::StandInTools tools;
-        addPrepareTools(tools);
+        systest::addPrepareTools(tools);
         const int i = prepareEntry(*w, disk->device);
         QVERIFY2(i >= 0, "the disk is not offered for preparing");
         QVERIFY2(w->ui().driveselect->itemText(i).startsWith(

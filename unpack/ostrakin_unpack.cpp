@@ -435,6 +435,13 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
     // The live system may keep its changes on the stick: asked now, before
     // anything is written.
     offerPersistence(files, imageOptions, needed.files + needed.bootFiles);
+    // The user chose to prepare the stick anew with room for the changes:
+    // this install stops here, before its first write, and starts again on
+    // the prepared stick.
+    if (persist.prepareRoomBytes > 0)
+        return Outcome::failure(QObject::tr("Keeping the live system's changes"),
+                                QObject::tr("The stick is to be prepared with room for changes "
+                                            "first."));
 
     const QStringList toCreate = unpack::foldersToCreate(listing);
     if (pendingRecorded) {

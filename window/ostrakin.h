@@ -89,7 +89,9 @@ public:
     // Erases disk after the user's word in the dialog, makes one FAT32
     // partition, mounts it and chooses it in the rebuilt drive list. False,
     // with the reason told, when the user cancels or a step fails.
-    bool prepareStick(const QString &disk);
+    // roomForChanges: the bytes of a partition for a live system's changes
+    // the dialog offers to make beside the FAT partition (none: not offered).
+    bool prepareStick(const QString &disk, qint64 roomForChanges = 0);
 
     // ---- a disk image written whole (window/wholestick.cpp) ---------------
     // "Disk Image" with the type "Whole stick", or a catalogue version whose
@@ -159,6 +161,9 @@ public:
     // its live system should keep its changes, when it can keep them in a
     // file. needed: what the install will still write there.
     void offerPersistence(const QStringList &members, const QString &imageOptions, qint64 needed);
+    // The same for a live system that keeps its changes only on a partition
+    // of their own: the stick's, or one it is to be prepared with first.
+    void offerPersistencePartition(persistence::System system, qint64 needed);
     // Once the image is unpacked: the option in Ostrakin's own entry, and the
     // file made on the stick unless it is there already.
     Outcome makePersistenceFile();

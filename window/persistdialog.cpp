@@ -23,7 +23,18 @@ PersistDialog::PersistDialog(const Offer &offer, QWidget *parent) : QDialog(pare
     auto *layout = new QVBoxLayout(this);
     QString text = tr("Keep changes made in the live system on this stick?");
     text += QLatin1String("\n\n");
-    if (offer.existing)
+    if (!offer.partition.isEmpty())
+        text += tr("The stick has a partition for them, %1, labelled \"persistence\" "
+                   "(%2 MiB). It is used as it is; nothing on it is changed.")
+                    .arg(offer.partition)
+                    .arg(offer.existingMiB);
+    else if (offer.needsPartition)
+        text += tr("This live system keeps its changes only on a partition of their own, "
+                   "which this stick does not have. Making one erases the stick: everything "
+                   "on it will be lost. Ostrakin then stops this install, prepares the stick "
+                   "with a FAT32 partition for the boot files and a partition of the size "
+                   "chosen here for the changes, and starts the install again.");
+    else if (offer.existing)
         text += tr("The stick already holds a file with the changes of an earlier live "
                    "session (%1 MiB). It is kept as it is and used again.")
                     .arg(offer.existingMiB);
@@ -43,13 +54,15 @@ PersistDialog::PersistDialog(const Offer &offer, QWidget *parent) : QDialog(pare
     auto *form = new QFormLayout;
     form->addRow(tr("Space for changes:"), size_);
     layout->addLayout(form);
-    if (offer.existing) {
+    if (offer.existing || !offer.partition.isEmpty()) {
         size_->hide();
         form->labelForField(size_)->hide();
     }
 
     auto *buttons = new QDialogButtonBox(this);
-    keep_ = buttons->addButton(tr("Keep changes"), QDialogButtonBox::AcceptRole);
+    keep_ = buttons->addButton(
+        offer.needsPartition ? tr("Erase and prepare with room for changes") : tr("Keep changes"),
+        offer.needsPartition ? QDialogButtonBox::DestructiveRole : QDialogButtonBox::AcceptRole);
     no_ = buttons->addButton(tr("No"), QDialogButtonBox::RejectRole);
     keep_->setAutoDefault(false);
     no_->setDefault(true);
@@ -70,7 +83,8 @@ std::optional<qint64> PersistDialog::ask(const Offer &offer, QWidget *parent)
     const int result = currentAnswerer() ? currentAnswerer()(dialog) : dialog.exec();
     if (result != QDialog::Accepted)
         return std::nullopt;
-    return offer.existing ? offer.existingMiB : qint64(dialog.size_->value());
+    return offer.existing || !offer.partition.isEmpty() ? offer.existingMiB
+                                                        : qint64(dialog.size_->value());
 }
 
 void PersistDialog::setAnswerer(Answerer answerer)

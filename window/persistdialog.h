@@ -21,6 +21,12 @@ public:
         // The stick holds the file already: it is used as it is, no size asked.
         bool existing = false;
         qint64 existingMiB = 0;
+        // The live system keeps changes only on a partition of their own:
+        // the stick's own (partition, used as it is), or, when it has none,
+        // one made by preparing the stick anew, which erases it (the sizes
+        // are then the partition's).
+        QString partition;
+        bool needsPartition = false;
     };
 
     explicit PersistDialog(const Offer &offer, QWidget *parent = nullptr);

@@ -10,7 +10,7 @@
 #include "window/combotext.h"
 #include "window/preparedialog.h"
 
-bool ostrakin::prepareStick(const QString &disk)
+bool ostrakin::prepareStick(const QString &disk, qint64 roomForChanges)
 {
     const prepare::Facts facts =
         prepare::gather(disk, {volidCommand, volidIsBlkid}, mounttable::read());
@@ -18,7 +18,8 @@ bool ostrakin::prepareStick(const QString &disk)
         messages::warn(QObject::tr("%1 cannot be prepared").arg(disk), why);
         return false;
     }
-    if (!PrepareDialog::ask(facts, this))
+    qint64 room = roomForChanges;
+    if (!PrepareDialog::ask(facts, this, roomForChanges > 0 ? &room : nullptr))
         return false;
 
     prepare::Tools tools;
@@ -38,11 +39,19 @@ bool ostrakin::prepareStick(const QString &disk)
         if (t.isEmpty() || t == QLatin1String("ERROR"))
             return false; // the look-up has named the missing package
     }
+    prepare::Room withRoom;
+    if (room > 0) {
+        withRoom.bytes = room;
+        withRoom.mkfsExt4 = locatecommand(QStringLiteral("mkfs.ext4"), QStringLiteral("USB Drive"),
+                                          runtimedeps::packageOf(QStringLiteral("mkfs.ext4")));
+        if (withRoom.mkfsExt4.isEmpty() || withRoom.mkfsExt4 == QLatin1String("ERROR"))
+            return false;
+    }
 
     const std::optional<QString> wanted =
         preparedLabelSource ? preparedLabelSource(*this) : std::nullopt;
     const prepare::Result r =
-        prepare::run(facts, tools, prepare::labelFor(wanted), &cancelRequested);
+        prepare::run(facts, tools, prepare::labelFor(wanted), &cancelRequested, withRoom);
     if (!r.outcome) {
         messages::warn(QObject::tr("Preparing %1 failed").arg(disk),
                        QObject::tr("%1 failed:\n%2").arg(r.outcome.step, r.outcome.reason));

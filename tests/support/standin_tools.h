@@ -66,4 +66,10 @@ public:
 QString realTool(const QString &name,
                  const QString &pathValue = QString::fromLocal8Bit(qgetenv("PATH")));
 
+// Stand-ins for the tools preparing a stick looks up after the window found
+// its own: mount -t vfat through fusefat, umount through fusermount for FUSE
+// mounts (waiting until fusefat has written everything), the rest real.
+// umountFirst: shell lines the umount stand-in runs before anything else.
+void addPrepareTools(StandInTools &tools, const QString &umountFirst = {});
+
 } // namespace systest
