@@ -1,5 +1,7 @@
 #include "download/transfer.h"
 
+#include "download/hashbehind.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -11,6 +13,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace download
@@ -65,7 +68,8 @@ struct Context {
     bool tooLarge = false;
     const std::atomic<bool> *cancel = nullptr;
     const std::atomic<bool> *abort = nullptr;
-    StreamHash *hash = nullptr;
+    StreamHash *hash = nullptr;       // a page in memory is hashed as it comes
+    HashBehind *hashBehind = nullptr; // a file is hashed on a thread of its own
     // The stall and slowness rules: when the last byte came, and the bytes
     // counted at the start of the current slowness window.
     QElapsedTimer sinceByte, window;
@@ -106,8 +110,8 @@ size_t writeBody(char *data, size_t size, size_t count, void *userdata)
         done += size_t(n);
     }
     ctx->written += qint64(length);
-    if (ctx->hash)
-        ctx->hash->add(data, length);
+    if (ctx->hashBehind)
+        ctx->hashBehind->grewTo(ctx->written);
     return length;
 }
 
@@ -201,7 +205,7 @@ void applyCurlSettings(CURL *h, const QByteArray &url, Context *ctx, char *error
     // FTP: no user in the URL means libcurl's anonymous log-in; binary transfer.
     curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L);
 
-    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 256L * 1024L);
+    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 512L * 1024L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, ctx);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
@@ -237,18 +241,22 @@ protected:
         ctx.slowMs = qint64(limits().slowSeconds) * 1000;
         ctx.minBytesPerSecond = limits().minBytesPerSecond;
         StreamHash hash(request_.hash);
-        if (request_.hash != HashAlgorithm::None)
-            ctx.hash = &hash;
+        std::optional<HashBehind> hashBehind;
         if (request_.outputPath.isEmpty()) {
             ctx.page = &result.body;
             ctx.maxPage = limits().maxPageBytes;
+            if (request_.hash != HashAlgorithm::None)
+                ctx.hash = &hash;
         } else {
+            // Read and write: the hash reads the file back behind the writes.
             ctx.fd = ::open(QFile::encodeName(request_.outputPath).constData(),
-                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                            O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             if (ctx.fd < 0) {
                 result.writeErrno = errno;
                 return;
             }
+            if (request_.hash != HashAlgorithm::None)
+                ctx.hashBehind = &hashBehind.emplace(request_.hash, ctx.fd);
         }
         // The URL goes to libcurl percent-encoded, as QUrl reads it leniently
         // (a name with spaces in a listing stays one path segment).
@@ -258,6 +266,8 @@ protected:
 
         result.curlCode = curl_easy_perform(handle.get());
 
+        if (ctx.hashBehind)
+            result.digest = ctx.hashBehind->finish();
         if (ctx.fd >= 0) {
             if (request_.syncToDisk && result.curlCode == CURLE_OK && ::fsync(ctx.fd) != 0 &&
                 ctx.writeErrno == 0)
@@ -292,6 +302,8 @@ protected:
             QUrl(request_.url).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
         if (ctx.hash)
             result.digest = hash.finish();
+        if (ctx.hashBehind && result.digest.isEmpty() && ctx.writeErrno == 0)
+            ctx.writeErrno = result.writeErrno = EIO; // the file could not be read back
         if (result.curlCode == CURLE_OK)
             maybeReport(&ctx, ctx.written, result.announced > 0 ? result.announced : 0, true);
     }

@@ -72,12 +72,50 @@ private slots:
     {
         testfiles::write(served_.filePath(QStringLiteral("files/a.bin")), body_);
         testfiles::write(served_.filePath(QStringLiteral("pub/boot/file.bin")), body_);
+        for (const int size : {0, 1 << 20, 3 * (1 << 20) + 17})
+            testfiles::write(served_.filePath(QStringLiteral("sums/%1.bin").arg(size)),
+                             pattern(size));
         http_ = std::make_unique<LoopbackServer>(LoopbackServer::Kind::Http, served_.path());
         ftp_ = std::make_unique<LoopbackServer>(LoopbackServer::Kind::Ftp, served_.path());
         QVERIFY2(http_->started(), qPrintable(http_->error()));
         QVERIFY2(ftp_->started(), qPrintable(ftp_->error()));
         download::limits().stallSeconds = 2;
         download::limits().slowSeconds = 3;
+    }
+
+    // A file's sum is taken on a thread of its own, reading the file back
+    // behind the writes: it must be the sum of every byte, whatever the
+    // file's size against the hasher's chunks and however the bytes arrive.
+    void sumTakenBesideTheTransfer_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("algorithm");
+        for (const int size : {0, 1 << 20, 3 * (1 << 20) + 17}) {
+            for (const auto algorithm :
+                 {download::HashAlgorithm::Sha256, download::HashAlgorithm::Md5})
+                QTest::addRow("%d bytes, %s", size, qPrintable(download::algorithmName(algorithm)))
+                    << QStringLiteral("/sums/%1.bin").arg(size) << pattern(size) << int(algorithm);
+        }
+        QTest::newRow("slow, in 40 pieces") << QStringLiteral("/slow/40/40000/5") << QByteArray()
+                                            << int(download::HashAlgorithm::Sha256);
+    }
+    void sumTakenBesideTheTransfer()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(int, algorithm);
+        QTemporaryDir dir;
+        download::Request request;
+        request.url = http_->base() + path;
+        request.outputPath = dir.filePath(QStringLiteral("out.bin"));
+        request.hash = download::HashAlgorithm(algorithm);
+        const download::Result r = download::transfer(request, {});
+        QVERIFY2(r.ok(), qPrintable(download::failureReason(r)));
+        const QByteArray written = testfiles::read(request.outputPath);
+        if (!body.isEmpty() || path.startsWith(QLatin1String("/sums/")))
+            QCOMPARE(written, body);
+        QCOMPARE(r.digest, download::hashOf(request.hash, written));
     }
 
     void followsRedirects_data()

@@ -88,7 +88,23 @@ mkdir -p "$iso/LiveOS" "$iso/isolinux" "$iso/images/pxeboot"
 cp "$root/boot/vmlinuz-$kver" "$iso/images/pxeboot/vmlinuz"
 cp "$root/boot/initrd.img-$kver" "$iso/images/pxeboot/initrd.img"
 rm -rf "$root/boot"/*
-mksquashfs "$root" "$iso/LiveOS/squashfs.img" -comp xz -noappend >>"$log" 2>&1 ||
+# The live system needs a login and the marker service, nothing more: the
+# initrd above already holds every module the start needs, so the root keeps
+# the kernel's modules only for what systemd loads later (file systems, the
+# loop and virtual devices), and no documentation, locales or apt lists.
+rm -rf "$root/usr/share/doc" "$root/usr/share/man" "$root/usr/share/info" \
+    "$root/usr/share/locale" "$root/var/lib/apt/lists"/* "$root/var/cache/apt"/*.bin \
+    "$root/var/cache/apt/archives"/*.deb
+for drivers in gpu net/wireless net/ethernet media sound infiniband staging bluetooth iio \
+    isdn hid/amd-sfh-hid input/touchscreen usb/gadget; do
+    rm -rf "$root/lib/modules/$kver/kernel/drivers/$drivers"
+done
+rm -rf "$root/lib/modules/$kver/kernel/sound" "$root/lib/modules/$kver/kernel/net/wireless" \
+    "$root/lib/modules/$kver/kernel/net/mac80211" "$root/lib/modules/$kver/kernel/net/bluetooth"
+chroot "$root" depmod "$kver" >>"$log" 2>&1 || fail "depmod failed"
+# zstd packs several times faster than xz on two cores and unpacks faster
+# under an emulated CPU, which is where the image is read.
+mksquashfs "$root" "$iso/LiveOS/squashfs.img" -comp zstd -noappend >>"$log" 2>&1 ||
     fail "mksquashfs failed"
 cp /usr/lib/ISOLINUX/isolinux.bin /usr/lib/syslinux/modules/bios/ldlinux.c32 "$iso/isolinux/"
 cat > "$iso/isolinux/isolinux.cfg" <<'EOF'
