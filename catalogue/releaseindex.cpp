@@ -31,7 +31,7 @@ QString braced(const QString &segment)
 {
     if (segment.size() > 2 && segment.startsWith(QLatin1Char('{')) &&
         segment.endsWith(QLatin1Char('}')))
-        return QStringLiteral("^(?:%1)$").arg(segment.mid(1, segment.size() - 2));
+        return QStringLiteral("^(?:%1)\\z").arg(segment.mid(1, segment.size() - 2));
     return {};
 }
 

@@ -236,7 +236,7 @@ QStringList versionsOf(const QString &distro)
 QString pattern(const Release &row, int which)
 {
     const char *p = which == 0 ? row.file : row.file2;
-    return p ? QStringLiteral("^(?:%1)$").arg(QString::fromLatin1(p)) : QString();
+    return p ? QStringLiteral("^(?:%1)\\z").arg(QString::fromLatin1(p)) : QString();
 }
 
 bool matches(const Release &row, int which, const QString &name)

@@ -347,6 +347,9 @@ private slots:
             names << s.first;
         const QString found = releaseindex::newest(names, releases::pattern(*r, 0));
         QCOMPARE(found, name);
+        // A name is whole: one read with a line break after it (a link's
+        // "%0A", say) is none of the row's files.
+        QVERIFY(!releases::matches(*r, 0, name + QLatin1Char('\n')));
         QString foundSum;
         for (const auto &s : sums)
             if (s.first == found)
