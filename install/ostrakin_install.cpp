@@ -13,6 +13,7 @@
 #include "install/preflight.h"
 #include "install/progresssteps.h"
 #include "install/settings.h"
+#include "install/stickrecord.h"
 #include "install/targetchecks.h"
 #include "system/commandlog.h"
 #include "system/devices.h"
@@ -139,6 +140,29 @@ Outcome surveyHardDisk(ostrakin &w)
         }
     }
     return Outcome::success();
+}
+
+// Before the first write to a stick: the install's record goes on it, so
+// that a run cut short is known to the next. The files an earlier run cut
+// short named there are its own, perhaps half written: they go now, and
+// whatever this install writes takes their place.
+Outcome recordOnStick(ostrakin &w)
+{
+    const stickrecord::Record earlier = stickrecord::read(w.targetRoot);
+    w.stickRecordFiles = earlier.files;
+    if (!earlier.files.isEmpty()) {
+        CommandLog::instance().note(
+            QStringLiteral("An earlier install to %1 did not finish; its files go: %2")
+                .arg(w.targetRoot, earlier.files.join(QStringLiteral(", "))));
+        if (const QStringList left = stickrecord::dropFiles(w.targetRoot, earlier.files);
+            !left.isEmpty())
+            return Outcome::failure(
+                QObject::tr("Deleting the files of an earlier install that did not finish"),
+                left.join(QStringLiteral("; ")));
+    }
+    if (!earlier.present)
+        w.journal.createdFile(w.targetRoot + QLatin1String(stickrecord::recordName));
+    return stickrecord::write(w.targetRoot, w.stickRecordFiles);
 }
 
 // Step 9: the chosen source fills the install folder.
@@ -323,6 +347,10 @@ void ostrakin::runinst()
         o = surveyHardDisk(*this);
     if (o)
         o = preflight::check(*this);
+    stickRecordFiles.clear();
+    differingOnStick.clear();
+    if (o && targetKind == usbDrive)
+        o = recordOnStick(*this);
     // On record before the first write to the hard disk: an install cut
     // short is then still offered for removal at the next start.
     if (o && targetKind == hardDisk) {

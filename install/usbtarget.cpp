@@ -10,9 +10,11 @@
 #include "install/fileops.h"
 #include "install/mbr.h"
 #include "install/partitiontable.h"
+#include "install/stickrecord.h"
 #include "install/syslinuxcfg.h"
 #include "install/targetchecks.h"
 #include "system/command.h"
+#include "system/commandlog.h"
 #include "system/devices.h"
 #include "system/mounttable.h"
 
@@ -162,6 +164,9 @@ Outcome ostrakin::runinstusb()
     if (const QStringList left = journal.commit(); !left.isEmpty())
         return Outcome::failure(QObject::tr("Deleting the files of an earlier install"),
                                 left.join(QStringLiteral("; ")));
+    // The install is complete: its record on the stick goes.
+    if (Outcome o = stickrecord::remove(targetRoot); !o)
+        CommandLog::instance().note(QStringLiteral("%1: %2").arg(o.step, o.reason));
     fininstall();
     return Outcome::success();
 }

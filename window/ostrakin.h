@@ -144,6 +144,12 @@ public:
     // keep their lines, so that the earlier files stay on record.
     QStringList earlierFileManifest;
     QStringList earlierFolderManifest;
+    // A stick install's own record on the stick, on it from before the first
+    // write (install/stickrecord.h): the files it is about to write.
+    QStringList stickRecordFiles;
+    // Files at the image's paths on the stick that are not the image's (a
+    // size of their own) and were left as they are: the stick is not ready.
+    QStringList differingOnStick;
     // A file on the stick that keeps the live system's changes, when the
     // user chose one (install/persiststeps.cpp).
     persistence::Plan persist;
