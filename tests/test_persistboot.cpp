@@ -3,7 +3,10 @@
 // per machine from Debian's kernel, dracut and dracut-live, see
 // tests/scripts/build-dracut-live.sh), installed onto a FAT stick with "Keep
 // changes" and started in QEMU twice: the first start writes a marker file
-// and powers off, the second finds it.
+// and powers off, the second finds it. On a stick without a label the file
+// is named as dracut names it: one start writes the marker into it, which
+// dracut only does when it found the file (the next start finds it the same
+// way).
 
 #include "support/fatloopdisk.h"
 #include "support/qemuboot.h"
@@ -12,9 +15,11 @@
 #include "window/ostrakin.h"
 #include "window/persistdialog.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -37,6 +42,39 @@ QString liveImage(QString *error)
     if (!QFileInfo(iso).isFile())
         *error = QStringLiteral("no image at \"%1\"").arg(iso);
     return iso;
+}
+
+// Installs iso onto the mounted node from the window, with "Keep changes"
+// and a file of 256 MiB; the stick's uuid in *uuid. Test failures are
+// reported as they occur.
+void installKeepingChanges(const QString &node, const QString &iso, const QString &mounted,
+                           const QString &label, QString *uuid)
+{
+    WindowHarness h;
+    int asked = 0;
+    PersistDialog::setAnswerer([&](PersistDialog &d) {
+        ++asked;
+        d.sizeBox()->setValue(256);
+        d.keepButton()->click();
+        return d.result();
+    });
+    ostrakin w;
+    waitUntilReady(w);
+    Ui::ostrakinui &ui = w.ui();
+    chooseStick(w, node);
+    chooseIso(w, iso);
+    w.runinst();
+    QVERIFY2(h.shown.isEmpty(), qPrintable(h.shown.value(0).text));
+    QVERIFY(ui.frebootbutton->isEnabled());
+    QCOMPARE(asked, 1);
+    *uuid = medium::uuidOf(w.targetVolumeId);
+    QVERIFY2(w.bootArgs.contains(QStringLiteral("rd.live.overlay=UUID=%1").arg(*uuid)),
+             qPrintable(w.bootArgs));
+    // dracut's own name: overlay-<label>-<uuid>, the label as blkid prints it.
+    QCOMPARE(QFileInfo(QStringLiteral("%1/LiveOS/overlay-%2-%3").arg(mounted, label, *uuid)).size(),
+             256LL << 20);
+    QVERIFY2(!ui.rebootmsgtext->toPlainText().contains(QLatin1String("None")),
+             qPrintable(ui.rebootmsgtext->toPlainText()));
 }
 
 } // namespace
@@ -64,31 +102,10 @@ private slots:
                  qPrintable(disk.error));
         const QString mounted = disk.mount(node);
         QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
-        {
-            WindowHarness h;
-            int asked = 0;
-            PersistDialog::setAnswerer([&](PersistDialog &d) {
-                ++asked;
-                d.sizeBox()->setValue(256);
-                d.keepButton()->click();
-                return d.result();
-            });
-            ostrakin w;
-            waitUntilReady(w);
-            Ui::ostrakinui &ui = w.ui();
-            chooseStick(w, node);
-            chooseIso(w, iso);
-            w.runinst();
-            QVERIFY2(h.shown.isEmpty(), qPrintable(h.shown.value(0).text));
-            QVERIFY(ui.frebootbutton->isEnabled());
-            QCOMPARE(asked, 1);
-            const QString uuid = medium::uuidOf(w.targetVolumeId);
-            QVERIFY2(w.bootArgs.contains(QStringLiteral("rd.live.overlay=UUID=%1").arg(uuid)),
-                     qPrintable(w.bootArgs));
-            QCOMPARE(QFileInfo(QStringLiteral("%1/LiveOS/overlay-OSTRAKIN-%2").arg(mounted, uuid))
-                         .size(),
-                     256LL << 20);
-        }
+        QString uuid;
+        installKeepingChanges(node, iso, mounted, QStringLiteral("OSTRAKIN"), &uuid);
+        if (QTest::currentTestFailed())
+            return;
         QString failure;
         QVERIFY2(disk.unmount(mounted, &failure), qPrintable(failure));
         disk.detach();
@@ -103,6 +120,63 @@ private slots:
         QVERIFY2(second.start(&error), qPrintable(error));
         QVERIFY2(second.waitFor("OSTRAKIN-MARKER: found written", 600000),
                  qPrintable(second.logTail()));
+    }
+
+    // A stick whose FAT has no label, as mkfs.vfat leaves it: the file is
+    // overlay--<uuid>, and the live system's change lands in it.
+    void unlabelledStickKeepsChanges()
+    {
+        if (!canUseLoopDevices())
+            QSKIP("needs root and loop devices");
+        QString error;
+        const QString iso = liveImage(&error);
+        QVERIFY2(!iso.isEmpty(), qPrintable(error));
+
+        FatLoopDisk disk(700, QStringLiteral("label: dos\n,,c,*\n"), {1});
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
+        const QString node = disk.partition(1);
+        QVERIFY2(disk.format(1, QStringLiteral("vfat")), qPrintable(disk.error));
+        QString noLabel; // blkid ends with 2 when it prints nothing
+        QCOMPARE(FatLoopDisk::run(QStringLiteral("blkid"),
+                                  {"-c", "/dev/null", "-o", "value", "-s", "LABEL", node}, &noLabel)
+                     .trimmed(),
+                 QString());
+        const QString mounted = disk.mount(node);
+        QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
+        QString uuid;
+        installKeepingChanges(node, iso, mounted, QString(), &uuid);
+        QString failure;
+        QVERIFY2(disk.unmount(mounted, &failure), qPrintable(failure));
+        if (QTest::currentTestFailed())
+            return;
+        disk.detach();
+
+        QString log;
+        {
+            QemuBoot first(disk.imagePath(), QemuBoot::Firmware::Bios);
+            QVERIFY2(first.start(&error), qPrintable(error));
+            QVERIFY2(first.waitFor("OSTRAKIN-MARKER: absent", 600000), qPrintable(first.logTail()));
+            QVERIFY2(first.waitFor("reboot: Power down", 300000), qPrintable(first.logTail()));
+            log = first.logTail(1 << 24);
+        }
+        QVERIFY2(!log.contains(QLatin1String("Unable to find a persistent overlay")),
+                 qPrintable(log));
+        // The file, copied off the stick, holds what the live system wrote.
+        FatLoopDisk again(disk.imagePath());
+        QVERIFY2(again.ok(), qPrintable(again.error));
+        const QString back = again.mount(again.partition(1));
+        QVERIFY2(!back.isEmpty(), qPrintable(again.error));
+        QTemporaryDir scratch;
+        const QString copy = scratch.filePath(QStringLiteral("overlay.img"));
+        const bool copied =
+            QFile::copy(QStringLiteral("%1/LiveOS/overlay--%2").arg(back, uuid), copy);
+        QVERIFY(again.unmount(back));
+        QVERIFY(copied);
+        const QString marker =
+            FatLoopDisk::run(QStringLiteral("debugfs"),
+                             {"-R", "cat /overlayfs/var/lib/ostrakin-marker", copy}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(marker.trimmed(), QStringLiteral("written"));
     }
 };
 

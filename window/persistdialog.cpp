@@ -23,7 +23,12 @@ PersistDialog::PersistDialog(const Offer &offer, QWidget *parent) : QDialog(pare
     auto *layout = new QVBoxLayout(this);
     QString text = tr("Keep changes made in the live system on this stick?");
     text += QLatin1String("\n\n");
-    if (offer.existing)
+    if (!offer.unusable.isEmpty())
+        text += tr("The stick already holds the file %1 where the live system looks for its "
+                   "changes, but %2. Replace it with a new file of the size chosen here? What it "
+                   "holds is lost. With No, the live system does not keep its changes.")
+                    .arg(offer.file, offer.unusable);
+    else if (offer.existing)
         text += tr("The stick already holds a file with the changes of an earlier live "
                    "session (%1 MiB). It is kept as it is and used again.")
                     .arg(offer.existingMiB);
@@ -49,7 +54,8 @@ PersistDialog::PersistDialog(const Offer &offer, QWidget *parent) : QDialog(pare
     }
 
     auto *buttons = new QDialogButtonBox(this);
-    keep_ = buttons->addButton(tr("Keep changes"), QDialogButtonBox::AcceptRole);
+    keep_ = buttons->addButton(offer.unusable.isEmpty() ? tr("Keep changes") : tr("Replace it"),
+                               QDialogButtonBox::AcceptRole);
     no_ = buttons->addButton(tr("No"), QDialogButtonBox::RejectRole);
     keep_->setAutoDefault(false);
     no_->setDefault(true);

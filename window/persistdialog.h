@@ -21,6 +21,10 @@ public:
         // The stick holds the file already: it is used as it is, no size asked.
         bool existing = false;
         qint64 existingMiB = 0;
+        // A file at the name that the live system could not use: what it
+        // holds, in words. The answer is then whether to replace it.
+        QString unusable;
+        QString file;
     };
 
     explicit PersistDialog(const Offer &offer, QWidget *parent = nullptr);
