@@ -69,12 +69,14 @@ Outcome findTarget(ostrakin &w)
     QString treeNode; // the volume that holds the unpacked tree
 
     if (w.targetKind == hardDisk) {
-        QString node = w.locatedevicenode(QStringLiteral("/boot"));
-        if (node == QLatin1String("NOT FOUND")) {
-            node = w.locatedevicenode(QStringLiteral("/"));
+        // /boot on a partition of its own, else in the root file system.
+        const bool bootMounted =
+            !mounttable::deviceAt(mounttable::read(), QStringLiteral("/boot")).isEmpty();
+        if (!bootMounted)
             bootPrefix = QStringLiteral("boot/");
-        }
-        if (node == QLatin1String("NOT FOUND") || node.isEmpty())
+        const QString node =
+            w.locatedevicenode(bootMounted ? QStringLiteral("/boot") : QStringLiteral("/"));
+        if (node.isEmpty())
             return Outcome::failure(QObject::tr("Finding the partition that holds /boot"),
                                     QObject::tr("Neither /boot nor / is mounted from a device."));
         w.targetNode = node;
@@ -82,14 +84,11 @@ Outcome findTarget(ostrakin &w)
         // An image's tree is unpacked into "/": its boot options name that
         // volume, which differs from /boot's where /boot is a partition.
         const QString rootNode = w.locatedevicenode(QStringLiteral("/"));
-        if (rootNode != QLatin1String("NOT FOUND") && !rootNode.isEmpty())
-            treeNode = rootNode;
-        else
-            treeNode = node;
+        treeNode = rootNode.isEmpty() ? node : rootNode;
     } else if (w.targetKind == usbDrive) {
         w.targetNode = ui.driveselect->currentText();
         const QString mountPoint = w.locatemountpoint(w.targetNode);
-        if (mountPoint == QLatin1String("NOT MOUNTED") || mountPoint.isEmpty())
+        if (mountPoint.isEmpty())
             return Outcome::failure(QObject::tr("Finding where %1 is mounted").arg(w.targetNode),
                                     QObject::tr("%1 is not mounted.").arg(w.targetNode));
         if (Outcome o = targetchecks::usbNotOnSystemDisk(w.targetNode); !o)

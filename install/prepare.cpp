@@ -30,11 +30,6 @@ QString &mountBaseSetting()
     return path;
 }
 
-QString orEmpty(const QString &v)
-{
-    return v == QLatin1String("None") ? QString() : v;
-}
-
 } // namespace
 
 Outcome runStep(const Step &s, const std::atomic<bool> *cancel, CommandResult *out)
@@ -72,9 +67,8 @@ Facts gather(const QString &disk, const locate::VolumeTool &volumeTool, const QS
         Partition p;
         p.node = n;
         p.fsType = n == f.disk.node ? wholeType : volumeinfo::fsType(volumeTool, n);
-        p.label = p.fsType.isEmpty() ? QString() : orEmpty(volumeinfo::label(volumeTool, n));
-        const QString mp = mounttable::mountPointOf(mountTable, n);
-        p.mountPoint = mp == QLatin1String("NOT MOUNTED") ? QString() : mp;
+        p.label = p.fsType.isEmpty() ? QString() : volumeinfo::label(volumeTool, n);
+        p.mountPoint = mounttable::mountPointOf(mountTable, n);
         if (n == f.disk.node && p.fsType.isEmpty() && p.mountPoint.isEmpty())
             continue;
         f.partitions.append(p);

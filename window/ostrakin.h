@@ -283,10 +283,14 @@ public:
     QString callexternapp(const QString &program, const QStringList &arguments);
     QString locatecommand(const QString &command, const QString &installMode,
                           const QString &packageName);
+    // Where the node is mounted; empty when it is not.
     QString locatemountpoint(const QString &devicenode);
+    // The node mounted at mountpoint; empty when none is (or it is gone).
     QString locatedevicenode(const QString &mountpoint);
+    // The file system's UUID and label; empty when it has none.
     QString getuuid(const QString &devicenode);
     QString getlabel(const QString &devicenode);
+    // "UUID=…", else "LABEL=…"; empty when neither names the volume.
     QString getdevluid(const QString &devicenode);
     // The file-system type as vol_id -t (or blkid's TYPE) prints it, e.g. "vfat".
     QString getfstype(const QString &devicenode);
