@@ -102,7 +102,7 @@ Outcome ostrakin::makePersistenceFile()
         const QString mkfs = locatecommand(QStringLiteral("mkfs.ext4"), QStringLiteral("USB Drive"),
                                            runtimedeps::packageOf(QStringLiteral("mkfs.ext4")));
         const QString step = QObject::tr("Writing the file for the live system's changes");
-        if (mkfs == QLatin1String("ERROR"))
+        if (mkfs.isEmpty())
             return Outcome::failure(step, QObject::tr("mkfs.ext4 was not found."));
         if (Outcome o = targetchecks::usbStillMounted(*this); !o)
             return o;

@@ -34,7 +34,7 @@ QString &mountBaseSetting()
 
 Outcome runStep(const Step &s, const std::atomic<bool> *cancel, CommandResult *out)
 {
-    if (s.program.isEmpty() || s.program == QLatin1String("ERROR"))
+    if (s.program.isEmpty())
         return Outcome::failure(s.what, QObject::tr("The command it needs is missing."));
     RunOptions opts;
     opts.timeoutMs = 5 * 60 * 1000;
@@ -53,8 +53,7 @@ Facts gather(const QString &disk, const locate::VolumeTool &volumeTool, const QS
 {
     Facts f;
     f.identity = diskidentity::read(disk, devices::sysfsBlockPath(),
-                                    volumeTool.isBlkid && !volumeTool.path.isEmpty() &&
-                                            volumeTool.path != QLatin1String("ERROR")
+                                    volumeTool.isBlkid && !volumeTool.path.isEmpty()
                                         ? volumeTool.path
                                         : QStringLiteral("blkid"));
     f.disk = sticks::describe(disk);

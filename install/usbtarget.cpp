@@ -27,7 +27,7 @@ namespace
 Outcome runTool(const QString &program, const QStringList &args, const QString &step,
                 const QString &package, const std::atomic<bool> *cancel)
 {
-    if (program.isEmpty() || program == QLatin1String("ERROR"))
+    if (program.isEmpty())
         return Outcome::failure(
             step, QObject::tr("The command is missing; install the package %1.").arg(package));
     RunOptions opts;
@@ -50,7 +50,7 @@ Outcome markBootable(const QString &sfdisk, const devices::DiskPartition &where,
     const QString disk = where.wholeDisk;
     const QString number = QString::number(where.partitionNumber);
     const QString readStep = QObject::tr("Reading the partition table of %1").arg(disk);
-    if (sfdisk.isEmpty() || sfdisk == QLatin1String("ERROR"))
+    if (sfdisk.isEmpty())
         return Outcome::failure(readStep,
                                 QObject::tr("The command is missing; install the package %1.")
                                     .arg(QStringLiteral("fdisk")));

@@ -14,7 +14,7 @@ namespace
 QString query(const locate::VolumeTool &tool, const QString &node, const QString &volidOption,
               const QString &blkidTag)
 {
-    if (tool.path.isEmpty() || tool.path == QLatin1String("ERROR"))
+    if (tool.path.isEmpty())
         return {};
     // blkid's cache trusts old entries for a while: a loop device or stick
     // that now holds another image would still answer with the old type.

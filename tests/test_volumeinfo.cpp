@@ -84,7 +84,7 @@ private slots:
 
     void missingToolGivesNothing()
     {
-        const locate::VolumeTool missing{QStringLiteral("ERROR"), true};
+        const locate::VolumeTool missing{QString(), true};
         QCOMPARE(volumeinfo::uuid(missing, QStringLiteral("/dev/null")), QString());
         QCOMPARE(volumeinfo::label(missing, QStringLiteral("/dev/null")), QString());
         QCOMPARE(volumeinfo::devluid(missing, QStringLiteral("/dev/null")), QString());

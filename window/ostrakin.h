@@ -295,7 +295,7 @@ public:
     // The file-system type as vol_id -t (or blkid's TYPE) prints it, e.g. "vfat".
     QString getfstype(const QString &devicenode);
     // Finds vol_id, or blkid in its place; warns only when neither exists.
-    // Sets volidIsBlkid. Returns the path or "ERROR".
+    // Sets volidIsBlkid. Returns the path; empty when neither tool is there.
     QString locatevolumetool();
     QString getGrubNotation(const QString &devicenode);
     int getDiskNumber(const QString &devicenode);

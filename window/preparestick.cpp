@@ -23,7 +23,7 @@ bool ostrakin::prepareStick(const QString &disk)
 
     prepare::Tools tools;
     tools.sfdisk = sfdiskCommand;
-    if (volidIsBlkid && !volidCommand.isEmpty() && volidCommand != QLatin1String("ERROR"))
+    if (volidIsBlkid && !volidCommand.isEmpty())
         tools.blkid = volidCommand;
     tools.partx = locatecommand(QStringLiteral("partx"), QStringLiteral("USB Drive"),
                                 runtimedeps::packageOf(QStringLiteral("partx")));
@@ -35,7 +35,7 @@ bool ostrakin::prepareStick(const QString &disk)
                                  runtimedeps::packageOf(QStringLiteral("umount")));
     for (const QString &t :
          {tools.sfdisk, tools.partx, tools.mkfsVfat, tools.mount, tools.umount}) {
-        if (t.isEmpty() || t == QLatin1String("ERROR"))
+        if (t.isEmpty())
             return false; // the look-up has named the missing package
     }
 

@@ -278,9 +278,7 @@ bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
     // system, used by nothing but the mounts the dialog named.
     const diskidentity::Pin pin(disk);
     const QString blkid =
-        volidIsBlkid && !volidCommand.isEmpty() && volidCommand != QLatin1String("ERROR")
-            ? volidCommand
-            : QStringLiteral("blkid");
+        volidIsBlkid && !volidCommand.isEmpty() ? volidCommand : QStringLiteral("blkid");
     QString refused = pin.isOpen() ? prepare::recheck(stick, pin, blkid) : pin.error();
     imagewrite::Target target;
     target.disk = disk;
@@ -303,7 +301,7 @@ bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
                                  runtimedeps::packageOf(QStringLiteral("umount")));
     tools.partx = locatecommand(QStringLiteral("partx"), QStringLiteral("USB Drive"),
                                 runtimedeps::packageOf(QStringLiteral("partx")));
-    if (tools.umount == QLatin1String("ERROR") && !target.mountPoints.isEmpty())
+    if (tools.umount.isEmpty() && !target.mountPoints.isEmpty())
         return false; // the look-up has named the missing package
 
     // The progress page; a download before it is done.
