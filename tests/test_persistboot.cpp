@@ -2,11 +2,10 @@
 // A live image started by dracut's live module, as Fedora's are (built once
 // per machine from Debian's kernel, dracut and dracut-live, see
 // tests/scripts/build-dracut-live.sh), installed onto a FAT stick with "Keep
-// changes" and started in QEMU twice: the first start writes a marker file
-// and powers off, the second finds it. On a stick without a label the file
-// is named as dracut names it: one start writes the marker into it, which
-// dracut only does when it found the file (the next start finds it the same
-// way).
+// changes" and started in QEMU: the first start writes a marker file and
+// powers off; the file on the stick then holds it, and a second start finds
+// it. On a stick without a label the file is named as dracut names it; one
+// start shows dracut found it (the next start finds it the same way).
 
 #include "support/fatloopdisk.h"
 #include "support/qemuboot.h"
@@ -85,8 +84,20 @@ class PersistBootTest : public QObject
 private slots:
     void cleanup() { PersistDialog::setAnswerer({}); }
 
+    // On a stick with a label, and on one whose FAT has none (as mkfs.vfat
+    // leaves it: the file is then overlay--<uuid>). The first start's change
+    // lands in the file; with a label a second start finds it too.
+    void changeKeptAcrossRestart_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("startAgain");
+        QTest::newRow("labelled stick, started twice") << QStringLiteral("OSTRAKIN") << true;
+        QTest::newRow("stick without a label") << QString() << false;
+    }
     void changeKeptAcrossRestart()
     {
+        QFETCH(QString, label);
+        QFETCH(bool, startAgain);
         if (!canUseLoopDevices())
             QSKIP("needs root and loop devices");
         QString error;
@@ -96,55 +107,20 @@ private slots:
         FatLoopDisk disk(700, QStringLiteral("label: dos\n,,c,*\n"), {1});
         QVERIFY2(disk.ok(), qPrintable(disk.error));
         const QString node = disk.partition(1);
-        // dracut names the file after the stick's label.
-        QVERIFY2(disk.format(1, QStringLiteral("vfat"),
-                             {QStringLiteral("-n"), QStringLiteral("OSTRAKIN")}),
-                 qPrintable(disk.error));
-        const QString mounted = disk.mount(node);
-        QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
-        QString uuid;
-        installKeepingChanges(node, iso, mounted, QStringLiteral("OSTRAKIN"), &uuid);
-        if (QTest::currentTestFailed())
-            return;
-        QString failure;
-        QVERIFY2(disk.unmount(mounted, &failure), qPrintable(failure));
-        disk.detach();
-
-        {
-            QemuBoot first(disk.imagePath(), QemuBoot::Firmware::Bios);
-            QVERIFY2(first.start(&error), qPrintable(error));
-            QVERIFY2(first.waitFor("OSTRAKIN-MARKER: absent", 600000), qPrintable(first.logTail()));
-            QVERIFY2(first.waitFor("reboot: Power down", 300000), qPrintable(first.logTail()));
-        }
-        QemuBoot second(disk.imagePath(), QemuBoot::Firmware::Bios);
-        QVERIFY2(second.start(&error), qPrintable(error));
-        QVERIFY2(second.waitFor("OSTRAKIN-MARKER: found written", 600000),
-                 qPrintable(second.logTail()));
-    }
-
-    // A stick whose FAT has no label, as mkfs.vfat leaves it: the file is
-    // overlay--<uuid>, and the live system's change lands in it.
-    void unlabelledStickKeepsChanges()
-    {
-        if (!canUseLoopDevices())
-            QSKIP("needs root and loop devices");
-        QString error;
-        const QString iso = liveImage(&error);
-        QVERIFY2(!iso.isEmpty(), qPrintable(error));
-
-        FatLoopDisk disk(700, QStringLiteral("label: dos\n,,c,*\n"), {1});
-        QVERIFY2(disk.ok(), qPrintable(disk.error));
-        const QString node = disk.partition(1);
-        QVERIFY2(disk.format(1, QStringLiteral("vfat")), qPrintable(disk.error));
+        // dracut names the file after the stick's label, as blkid prints it.
+        QVERIFY2(
+            disk.format(1, QStringLiteral("vfat"),
+                        label.isEmpty() ? QStringList() : QStringList{QStringLiteral("-n"), label}),
+            qPrintable(disk.error));
         QString noLabel; // blkid ends with 2 when it prints nothing
         QCOMPARE(FatLoopDisk::run(QStringLiteral("blkid"),
                                   {"-c", "/dev/null", "-o", "value", "-s", "LABEL", node}, &noLabel)
                      .trimmed(),
-                 QString());
+                 label);
         const QString mounted = disk.mount(node);
         QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
         QString uuid;
-        installKeepingChanges(node, iso, mounted, QString(), &uuid);
+        installKeepingChanges(node, iso, mounted, label, &uuid);
         QString failure;
         QVERIFY2(disk.unmount(mounted, &failure), qPrintable(failure));
         if (QTest::currentTestFailed())
@@ -161,22 +137,31 @@ private slots:
         }
         QVERIFY2(!log.contains(QLatin1String("Unable to find a persistent overlay")),
                  qPrintable(log));
-        // The file, copied off the stick, holds what the live system wrote.
-        FatLoopDisk again(disk.imagePath());
-        QVERIFY2(again.ok(), qPrintable(again.error));
-        const QString back = again.mount(again.partition(1));
-        QVERIFY2(!back.isEmpty(), qPrintable(again.error));
-        QTemporaryDir scratch;
-        const QString copy = scratch.filePath(QStringLiteral("overlay.img"));
-        const bool copied =
-            QFile::copy(QStringLiteral("%1/LiveOS/overlay--%2").arg(back, uuid), copy);
-        QVERIFY(again.unmount(back));
-        QVERIFY(copied);
-        const QString marker =
-            FatLoopDisk::run(QStringLiteral("debugfs"),
-                             {"-R", "cat /overlayfs/var/lib/ostrakin-marker", copy}, &error);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(marker.trimmed(), QStringLiteral("written"));
+        // The file, copied off the stick, holds what the live system wrote:
+        // dracut found it and put the overlay's upper folder in it.
+        {
+            FatLoopDisk again(disk.imagePath());
+            QVERIFY2(again.ok(), qPrintable(again.error));
+            const QString back = again.mount(again.partition(1));
+            QVERIFY2(!back.isEmpty(), qPrintable(again.error));
+            QTemporaryDir scratch;
+            const QString copy = scratch.filePath(QStringLiteral("overlay.img"));
+            const bool copied =
+                QFile::copy(QStringLiteral("%1/LiveOS/overlay-%2-%3").arg(back, label, uuid), copy);
+            QVERIFY(again.unmount(back));
+            QVERIFY(copied);
+            const QString marker =
+                FatLoopDisk::run(QStringLiteral("debugfs"),
+                                 {"-R", "cat /overlayfs/var/lib/ostrakin-marker", copy}, &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QCOMPARE(marker.trimmed(), QStringLiteral("written"));
+        }
+        if (!startAgain)
+            return;
+        QemuBoot second(disk.imagePath(), QemuBoot::Firmware::Bios);
+        QVERIFY2(second.start(&error), qPrintable(error));
+        QVERIFY2(second.waitFor("OSTRAKIN-MARKER: found written", 600000),
+                 qPrintable(second.logTail()));
     }
 };
 
