@@ -44,9 +44,6 @@ QString firstAppend(const QString &text)
 QString fitToTarget(const QString &options, const QString &volumeId)
 {
     static const QRegularExpression cdLabel(QStringLiteral("root=CDLABEL=\\S*"));
-    // Nothing names the target's volume: the image's own option stays.
-    if (volumeId.isEmpty())
-        return options;
     QString line = options;
     line.replace(QLatin1String("rootfstype=iso9660"), QLatin1String("rootfstype=auto"));
     return replaceLiterally(line, cdLabel, QStringLiteral("root=") + volumeId);

@@ -185,9 +185,6 @@ QString commandLine(const QStringList &options)
 
 QString forTarget(const QString &commandLine, const QString &targetVolumeId)
 {
-    // Nothing names the target's volume: the image's own option stays.
-    if (targetVolumeId.isEmpty())
-        return commandLine;
     static const QRegularExpression live(QStringLiteral("root=live:CDLABEL=\\S*"));
     static const QRegularExpression label(QStringLiteral("root=CDLABEL=\\S*"));
     // The identifier goes in literally (a label may hold a backslash).
