@@ -22,6 +22,19 @@ void ostrakin::fininstall()
         rebootmsgtext->setText(
             QObject::tr("After rebooting, select the Ostrakin menu entry to boot.%1\nReboot now?")
                 .arg(note));
+    // A stick that holds other files than the image's at its names may not
+    // start: it is not called ready, and no reboot is offered.
+    if (targetKind == QLatin1String("USB Drive") && !differingOnStick.isEmpty()) {
+        frebootbutton->setEnabled(false);
+        frebootbutton->hide();
+        rebootmsgtext->setText(
+            QObject::tr("The stick is not ready to start: %n file(s) on it are not the image's "
+                        "and were left as they are: %1\nMove or delete them, then install "
+                        "again.%2",
+                        nullptr, int(differingOnStick.size()))
+                .arg(differingOnStick.join(QStringLiteral(", ")), note));
+        return;
+    }
     if (targetKind == QLatin1String("USB Drive"))
         rebootmsgtext->setText(
             QObject::tr(

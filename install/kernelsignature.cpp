@@ -95,7 +95,7 @@ QByteArray pemCertificate(const QByteArray &der)
 
 Verdict checkKernel(const QString &kernel, const QString &shimPath, const QString &sbverify)
 {
-    if (sbverify.isEmpty() || sbverify == QLatin1String("ERROR"))
+    if (sbverify.isEmpty())
         return Verdict::Unknown;
     QFile shim(shimPath);
     if (!shim.open(QIODevice::ReadOnly))

@@ -26,7 +26,7 @@ enum class Verdict {
 };
 
 // Checks kernel with sbverify against the vendor certificate of the shim at
-// shimPath. sbverify empty or "ERROR": Unknown.
+// shimPath. sbverify empty: Unknown.
 Verdict checkKernel(const QString &kernel, const QString &shimPath, const QString &sbverify);
 
 } // namespace kernelsignature

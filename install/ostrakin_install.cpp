@@ -13,6 +13,7 @@
 #include "install/preflight.h"
 #include "install/progresssteps.h"
 #include "install/settings.h"
+#include "install/stickrecord.h"
 #include "install/targetchecks.h"
 #include "system/commandlog.h"
 #include "system/devices.h"
@@ -68,12 +69,14 @@ Outcome findTarget(ostrakin &w)
     QString treeNode; // the volume that holds the unpacked tree
 
     if (w.targetKind == hardDisk) {
-        QString node = w.locatedevicenode(QStringLiteral("/boot"));
-        if (node == QLatin1String("NOT FOUND")) {
-            node = w.locatedevicenode(QStringLiteral("/"));
+        // /boot on a partition of its own, else in the root file system.
+        const bool bootMounted =
+            !mounttable::deviceAt(mounttable::read(), QStringLiteral("/boot")).isEmpty();
+        if (!bootMounted)
             bootPrefix = QStringLiteral("boot/");
-        }
-        if (node == QLatin1String("NOT FOUND") || node.isEmpty())
+        const QString node =
+            w.locatedevicenode(bootMounted ? QStringLiteral("/boot") : QStringLiteral("/"));
+        if (node.isEmpty())
             return Outcome::failure(QObject::tr("Finding the partition that holds /boot"),
                                     QObject::tr("Neither /boot nor / is mounted from a device."));
         w.targetNode = node;
@@ -81,14 +84,11 @@ Outcome findTarget(ostrakin &w)
         // An image's tree is unpacked into "/": its boot options name that
         // volume, which differs from /boot's where /boot is a partition.
         const QString rootNode = w.locatedevicenode(QStringLiteral("/"));
-        if (rootNode != QLatin1String("NOT FOUND") && !rootNode.isEmpty())
-            treeNode = rootNode;
-        else
-            treeNode = node;
+        treeNode = rootNode.isEmpty() ? node : rootNode;
     } else if (w.targetKind == usbDrive) {
         w.targetNode = ui.driveselect->currentText();
         const QString mountPoint = w.locatemountpoint(w.targetNode);
-        if (mountPoint == QLatin1String("NOT MOUNTED") || mountPoint.isEmpty())
+        if (mountPoint.isEmpty())
             return Outcome::failure(QObject::tr("Finding where %1 is mounted").arg(w.targetNode),
                                     QObject::tr("%1 is not mounted.").arg(w.targetNode));
         if (Outcome o = targetchecks::usbNotOnSystemDisk(w.targetNode); !o)
@@ -139,6 +139,29 @@ Outcome surveyHardDisk(ostrakin &w)
         }
     }
     return Outcome::success();
+}
+
+// Before the first write to a stick: the install's record goes on it, so
+// that a run cut short is known to the next. The files an earlier run cut
+// short named there are its own, perhaps half written: they go now, and
+// whatever this install writes takes their place.
+Outcome recordOnStick(ostrakin &w)
+{
+    const stickrecord::Record earlier = stickrecord::read(w.targetRoot);
+    w.stickRecordFiles = earlier.files;
+    if (!earlier.files.isEmpty()) {
+        CommandLog::instance().note(
+            QStringLiteral("An earlier install to %1 did not finish; its files go: %2")
+                .arg(w.targetRoot, earlier.files.join(QStringLiteral(", "))));
+        if (const QStringList left = stickrecord::dropFiles(w.targetRoot, earlier.files);
+            !left.isEmpty())
+            return Outcome::failure(
+                QObject::tr("Deleting the files of an earlier install that did not finish"),
+                left.join(QStringLiteral("; ")));
+    }
+    if (!earlier.present)
+        w.journal.createdFile(w.targetRoot + QLatin1String(stickrecord::recordName));
+    return stickrecord::write(w.targetRoot, w.stickRecordFiles);
 }
 
 // Step 9: the chosen source fills the install folder.
@@ -323,6 +346,10 @@ void ostrakin::runinst()
         o = surveyHardDisk(*this);
     if (o)
         o = preflight::check(*this);
+    stickRecordFiles.clear();
+    differingOnStick.clear();
+    if (o && targetKind == usbDrive)
+        o = recordOnStick(*this);
     // On record before the first write to the hard disk: an install cut
     // short is then still offered for removal at the next start.
     if (o && targetKind == hardDisk) {

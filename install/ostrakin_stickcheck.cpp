@@ -35,8 +35,14 @@ Outcome ostrakin::checkstick()
     for (QLabel *line : {pdesc5, pdesc4, pdesc3, pdesc2, pdesc1})
         line->setText(QString());
     tprogress->setValue(0);
-    if (!r.outcome)
-        return r.outcome;
+    if (!r.outcome) {
+        // Not only the install is gone: the stick is not to be trusted.
+        if (!r.damaged)
+            return r.outcome;
+        Outcome failed = r.outcome;
+        failed.reason += QStringLiteral("\n\n") + stickcheck::untrustedText();
+        return failed;
+    }
     installNotes << QObject::tr("Checking the stick: passed. %n file(s) read back from the stick "
                                 "hold what was written.",
                                 nullptr, r.files);

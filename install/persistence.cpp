@@ -122,7 +122,7 @@ bool takesFile(System s)
 
 QString fileName(System s, const QString &stickLabel, const QString &stickUuid)
 {
-    static const QRegularExpression plainLabel(QStringLiteral("^[A-Za-z0-9 _.-]*$"));
+    static const QRegularExpression plainLabel(QStringLiteral("^[A-Za-z0-9_.-]*$"));
     switch (s) {
     case System::Casper:
         return QStringLiteral("casper-rw");
@@ -133,6 +133,17 @@ QString fileName(System s, const QString &stickLabel, const QString &stickUuid)
     default:
         return {};
     }
+}
+
+QString labelRefusal(System s, const QString &stickLabel)
+{
+    if (s != System::Dracut || !fileName(s, stickLabel, QStringLiteral("0000-0000")).isEmpty())
+        return {};
+    return QObject::tr("The live system cannot keep its changes on this stick: it looks for "
+                       "its file by the stick's label \"%1\", and never finds it with a label "
+                       "that holds a blank or characters other than letters, digits, \"_\", "
+                       "\".\" and \"-\". Give the stick such a label (or none) to keep changes.")
+        .arg(stickLabel);
 }
 
 QString option(System s, const QString &stickUuid)
@@ -198,7 +209,7 @@ Content contentFor(System s)
 
 std::optional<Limits> sizeLimits(qint64 free, qint64 needed)
 {
-    constexpr qint64 least = 64;
+    constexpr qint64 least = leastMiB;
     constexpr qint64 largest = 4095;      // below FAT32's 4 GiB
     constexpr qint64 bootLoaderRoom = 16; // syslinux's and the UEFI loader's files
     if (free < 0 || needed < 0)

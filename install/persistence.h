@@ -36,10 +36,16 @@ System systemOf(const QStringList &members, const QString &bootOptions);
 bool takesFile(System s);
 
 // The file's path below the stick's top. dracut names it after the stick's
-// file-system label and uuid; a label it could not name a file after (one
-// with other characters than letters, digits, " ", "_", "." and "-") gives
-// an empty name, and no file is offered.
+// file-system label and uuid as blkid prints them, "overlay-<label>-<uuid>",
+// a stick without a label giving "overlay--<uuid>". dracut's script puts
+// the label in its paths unquoted: a label with a blank (or other
+// characters than letters, digits, "_", "." and "-") is never found, so it
+// gives an empty name, and no file is offered.
 QString fileName(System s, const QString &stickLabel, const QString &stickUuid);
+
+// Why a live system that keeps its changes in a file is offered none on a
+// stick with this label; empty where the label is no reason.
+QString labelRefusal(System s, const QString &stickLabel);
 
 // The kernel options that make the live system use the file.
 QString option(System s, const QString &stickUuid);
@@ -64,6 +70,8 @@ struct Content {
 Content contentFor(System s);
 
 constexpr qint64 mib = qint64(1) << 20;
+// The least size of a file for changes, new or kept, in MiB.
+constexpr qint64 leastMiB = 64;
 // The sizes a new file may have, in MiB.
 struct Limits {
     qint64 least = 0;
@@ -88,6 +96,9 @@ struct Plan {
     // prepared with first.
     QString partition;
     qint64 prepareRoomBytes = 0;
+    // A file at the name that holds no usable changes is set aside for the
+    // new one (and comes back should the install fail).
+    bool replaces = false;
 
     bool chosen() const
     {

@@ -22,8 +22,23 @@ struct Found {
     QString relative;
     bool isFile = false;
     qint64 bytes = 0;
+    QByteArray head; // a plain file's first bytes, as far as its superblock
 };
 std::optional<Found> existing(const QString &root, const QString &relative);
+
+// What a file found at the name holds, judged by its ext superblock (at
+// byte 1024: the magic number, the block count and size) against its size.
+enum class Holds {
+    Changes,  // an ext file system of at least persistence::leastMiB, all there
+    Nothing,  // an empty file
+    NoExt,    // no ext file system
+    TooSmall, // an ext file system too small to keep changes in
+    CutShort, // an ext file system larger than the file: cut short
+};
+Holds judge(const QByteArray &head, qint64 bytes);
+
+// What is there, in words for the user, for all but Changes.
+QString holdsText(Holds h, qint64 bytes);
 
 // Makes image (a new file, sparse where its file system allows) of the given
 // size holding an ext4 file system with the content, by mkfs.ext4 at mkfs.

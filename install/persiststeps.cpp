@@ -7,6 +7,7 @@
 #include "install/persistencefile.h"
 #include "install/persistpartition.h"
 #include "install/prepare.h"
+#include "install/stickrecord.h"
 #include "install/targetchecks.h"
 #include "system/commandlog.h"
 #include "system/fatspace.h"
@@ -36,10 +37,14 @@ void ostrakin::offerPersistence(const QStringList &members, const QString &image
     if (!persistence::takesFile(system))
         return;
     const QString uuid = medium::uuidOf(targetVolumeId);
-    const QString file = persistence::fileName(system, getlabel(targetNode), uuid);
+    const QString label = getlabel(targetNode);
+    const QString file = persistence::fileName(system, label, uuid);
     const QString option = persistence::option(system, uuid);
-    if (file.isEmpty() || option.isEmpty())
+    if (file.isEmpty() || option.isEmpty()) {
+        if (const QString why = persistence::labelRefusal(system, label); !why.isEmpty())
+            installNotes << why;
         return;
+    }
 
     PersistDialog::Offer offer;
     const std::optional<persistencefile::Found> found = persistencefile::existing(targetRoot, file);
@@ -50,13 +55,25 @@ void ostrakin::offerPersistence(const QStringList &members, const QString &image
                 .arg(targetRoot, found->relative));
         return;
     }
-    if (found) {
+    // Only a file that holds an ext file system of a usable size is taken
+    // as an earlier session's changes; another may be replaced.
+    const persistencefile::Holds holds =
+        found ? persistencefile::judge(found->head, found->bytes) : persistencefile::Holds::Nothing;
+    const bool usable = found && holds == persistencefile::Holds::Changes;
+    if (found && !usable) {
+        offer.unusable = persistencefile::holdsText(holds, found->bytes);
+        offer.file = found->relative;
+    }
+    if (usable) {
         offer.existing = true;
         offer.existingMiB = (found->bytes + persistence::mib - 1) / persistence::mib;
     } else {
         qint64 free = fileops::freeBytes(targetRoot);
         if (free < 0)
             free = fatspace::freeBytesOn(targetNode);
+        // The file replaced gives its room to the new one.
+        if (found && free >= 0)
+            free += found->bytes;
         const std::optional<persistence::Limits> limits = persistence::sizeLimits(free, needed);
         if (!limits) {
             CommandLog::instance().note(
@@ -69,13 +86,19 @@ void ostrakin::offerPersistence(const QStringList &members, const QString &image
         offer.suggestedMiB = limits->suggested;
     }
     const std::optional<qint64> chosen = PersistDialog::ask(offer, this);
-    if (!chosen)
+    if (!chosen) {
+        if (found && !usable)
+            installNotes << QObject::tr("The live system does not keep its changes: the file %1 "
+                                        "on the stick is left as it is (%2).")
+                                .arg(found->relative, offer.unusable);
         return;
+    }
     persist.system = system;
     persist.option = option;
-    persist.kept = bool(found);
+    persist.kept = usable;
+    persist.replaces = found && !usable;
     persist.file = found ? found->relative : file;
-    persist.bytes = found ? found->bytes : *chosen * persistence::mib;
+    persist.bytes = usable ? found->bytes : *chosen * persistence::mib;
 }
 
 void ostrakin::offerPersistencePartition(persistence::System system, qint64 needed)
@@ -141,7 +164,7 @@ Outcome ostrakin::makePersistenceFile()
         const QString mkfs = locatecommand(QStringLiteral("mkfs.ext4"), QStringLiteral("USB Drive"),
                                            runtimedeps::packageOf(QStringLiteral("mkfs.ext4")));
         const QString step = QObject::tr("Writing the file for the live system's changes");
-        if (mkfs == QLatin1String("ERROR"))
+        if (mkfs.isEmpty())
             return Outcome::failure(step, QObject::tr("mkfs.ext4 was not found."));
         if (Outcome o = targetchecks::usbStillMounted(*this); !o)
             return o;
@@ -154,6 +177,14 @@ Outcome ostrakin::makePersistenceFile()
             QString path;
             ~DropImage() { QFile::remove(path); }
         } dropImage{image};
+        // The unusable file at the name comes back should the install fail.
+        if (persist.replaces) {
+            if (Outcome o = journal.moveAside(targetRoot + persist.file, step); !o)
+                return o;
+        }
+        // On the stick's record before a byte of it is written.
+        if (Outcome o = stickrecord::add(targetRoot, &stickRecordFiles, {persist.file}); !o)
+            return o;
         pdesc5->setText(QObject::tr("Writing the file for the live system's changes (%1 MiB), "
                                     "please wait...")
                             .arg(persist.bytes / persistence::mib));

@@ -30,16 +30,11 @@ QString &mountBaseSetting()
     return path;
 }
 
-QString orEmpty(const QString &v)
-{
-    return v == QLatin1String("None") ? QString() : v;
-}
-
 } // namespace
 
 Outcome runStep(const Step &s, const std::atomic<bool> *cancel, CommandResult *out)
 {
-    if (s.program.isEmpty() || s.program == QLatin1String("ERROR"))
+    if (s.program.isEmpty())
         return Outcome::failure(s.what, QObject::tr("The command it needs is missing."));
     RunOptions opts;
     opts.timeoutMs = 5 * 60 * 1000;
@@ -58,8 +53,7 @@ Facts gather(const QString &disk, const locate::VolumeTool &volumeTool, const QS
 {
     Facts f;
     f.identity = diskidentity::read(disk, devices::sysfsBlockPath(),
-                                    volumeTool.isBlkid && !volumeTool.path.isEmpty() &&
-                                            volumeTool.path != QLatin1String("ERROR")
+                                    volumeTool.isBlkid && !volumeTool.path.isEmpty()
                                         ? volumeTool.path
                                         : QStringLiteral("blkid"));
     f.disk = sticks::describe(disk);
@@ -72,9 +66,8 @@ Facts gather(const QString &disk, const locate::VolumeTool &volumeTool, const QS
         Partition p;
         p.node = n;
         p.fsType = n == f.disk.node ? wholeType : volumeinfo::fsType(volumeTool, n);
-        p.label = p.fsType.isEmpty() ? QString() : orEmpty(volumeinfo::label(volumeTool, n));
-        const QString mp = mounttable::mountPointOf(mountTable, n);
-        p.mountPoint = mp == QLatin1String("NOT MOUNTED") ? QString() : mp;
+        p.label = p.fsType.isEmpty() ? QString() : volumeinfo::label(volumeTool, n);
+        p.mountPoint = mounttable::mountPointOf(mountTable, n);
         if (n == f.disk.node && p.fsType.isEmpty() && p.mountPoint.isEmpty())
             continue;
         f.partitions.append(p);

@@ -226,7 +226,7 @@ QString Disk::rereadTable(const QString &partx)
     const int e = errno;
     // A loop device attached without partition scanning refuses BLKRRPART:
     // partx drops the old partitions and adds those of the new table.
-    if (partx.isEmpty() || partx == QLatin1String("ERROR"))
+    if (partx.isEmpty())
         return errnoText(e);
     RunOptions opts;
     opts.timeoutMs = 60 * 1000;

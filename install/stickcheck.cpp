@@ -408,6 +408,13 @@ Result check(const Ledger::Plan &plan, const Setup &setup)
         result.outcome = stickRead;
         return result;
     }
+    // A file that was written and is gone fails the check whatever the
+    // image's run gave: nothing is to be compared for it.
+    if (!missing.isEmpty()) {
+        result.damaged = true;
+        result.outcome = Outcome::failure(step(), missingText(missing.first()));
+        return result;
+    }
     if (!imageRead) {
         result.outcome = imageRead;
         return result;
@@ -415,8 +422,6 @@ Result check(const Ledger::Plan &plan, const Setup &setup)
     QStringList different;
     for (qsizetype i = 0; i < plan.files.size(); ++i) {
         const Ledger::Expected &e = plan.files.at(i);
-        if (sums.at(i).isEmpty())
-            continue; // gone, told above
         const QString meant = e.member.isEmpty() ? e.sha256 : memberSums.value(e.member);
         if (sums.at(i) != meant)
             different << e.shown;
@@ -426,6 +431,7 @@ Result check(const Ledger::Plan &plan, const Setup &setup)
     if (!different.isEmpty()) {
         CommandLog::instance().note(QStringLiteral("Read back different from what was written: %1")
                                         .arg(different.join(QStringLiteral(", "))));
+        result.damaged = true;
         result.outcome = Outcome::failure(step(), differentText(different.first()));
     }
     return result;
@@ -441,6 +447,20 @@ QString differentText(const QString &shown)
     return QObject::tr("The stick gave back different data for %1 than was written. The stick "
                        "may be faulty, or smaller than it claims.")
         .arg(shown);
+}
+
+QString missingText(const QString &shown)
+{
+    return QObject::tr("%1 was written to the stick but is no longer on it. The stick may have "
+                       "lost it, or another program removed it.")
+        .arg(shown);
+}
+
+QString untrustedText()
+{
+    return QObject::tr("The stick itself changed data after it was written: do not trust it with "
+                       "files. What else it holds, your own files too, may be damaged; copy them "
+                       "off and check them.");
 }
 
 Recording::Recording(Ledger &ledger)

@@ -93,11 +93,15 @@ struct Result {
     Outcome outcome;
     int files = 0;    // files compared
     qint64 bytes = 0; // bytes read back from the stick
+    // The stick gave back other data than was written, or lost a file that
+    // was written: the failure is the stick's own.
+    bool damaged = false;
 };
 
 // Flushes the stick, drops what the kernel holds of it in memory, then reads
 // every planned file back from the stick while the image streams once, and
-// compares. Runs off the caller's thread; the caller's event loop keeps
+// compares. A planned file that is not there fails the check as one that
+// differs does. Runs off the caller's thread; the caller's event loop keeps
 // running.
 Result check(const Ledger::Plan &plan, const Setup &setup);
 
@@ -119,5 +123,10 @@ public:
 
 // The failure's words for a file that came back different.
 QString differentText(const QString &shown);
+// The failure's words for a file that was written and is no longer there.
+QString missingText(const QString &shown);
+// What the user is told of a stick that damaged data: it is not to be
+// trusted, and what else it holds may be damaged too.
+QString untrustedText();
 
 } // namespace stickcheck

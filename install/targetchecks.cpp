@@ -17,7 +17,7 @@ Outcome usbStillMounted(ostrakin &w)
     if (now == w.usbMountPoint)
         return Outcome::success();
     const QString step = QObject::tr("Checking that %1 is still mounted").arg(w.targetNode);
-    if (now == QLatin1String("NOT MOUNTED"))
+    if (now.isEmpty())
         return Outcome::failure(step, QObject::tr("%1 is no longer mounted (it was mounted at %2).")
                                           .arg(w.targetNode, w.usbMountPoint));
     return Outcome::failure(

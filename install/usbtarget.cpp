@@ -10,9 +10,11 @@
 #include "install/fileops.h"
 #include "install/mbr.h"
 #include "install/partitiontable.h"
+#include "install/stickrecord.h"
 #include "install/syslinuxcfg.h"
 #include "install/targetchecks.h"
 #include "system/command.h"
+#include "system/commandlog.h"
 #include "system/devices.h"
 #include "system/mounttable.h"
 
@@ -25,7 +27,7 @@ namespace
 Outcome runTool(const QString &program, const QStringList &args, const QString &step,
                 const QString &package, const std::atomic<bool> *cancel)
 {
-    if (program.isEmpty() || program == QLatin1String("ERROR"))
+    if (program.isEmpty())
         return Outcome::failure(
             step, QObject::tr("The command is missing; install the package %1.").arg(package));
     RunOptions opts;
@@ -48,7 +50,7 @@ Outcome markBootable(const QString &sfdisk, const devices::DiskPartition &where,
     const QString disk = where.wholeDisk;
     const QString number = QString::number(where.partitionNumber);
     const QString readStep = QObject::tr("Reading the partition table of %1").arg(disk);
-    if (sfdisk.isEmpty() || sfdisk == QLatin1String("ERROR"))
+    if (sfdisk.isEmpty())
         return Outcome::failure(readStep,
                                 QObject::tr("The command is missing; install the package %1.")
                                     .arg(QStringLiteral("fdisk")));
@@ -162,6 +164,9 @@ Outcome ostrakin::runinstusb()
     if (const QStringList left = journal.commit(); !left.isEmpty())
         return Outcome::failure(QObject::tr("Deleting the files of an earlier install"),
                                 left.join(QStringLiteral("; ")));
+    // The install is complete: its record on the stick goes.
+    if (Outcome o = stickrecord::remove(targetRoot); !o)
+        CommandLog::instance().note(QStringLiteral("%1: %2").arg(o.step, o.reason));
     fininstall();
     return Outcome::success();
 }

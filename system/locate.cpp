@@ -31,7 +31,7 @@ QString required(const QString &command, const QString &installMode, const QStri
     if (!path.isEmpty())
         return path;
     warnMissing(command, installMode, packageName);
-    return QStringLiteral("ERROR");
+    return {};
 }
 
 VolumeTool findVolumeTool()
@@ -42,7 +42,7 @@ VolumeTool findVolumeTool()
     path = whereisPath(QStringLiteral("blkid"));
     if (!path.isEmpty())
         return {path, true};
-    return {QStringLiteral("ERROR"), true};
+    return {QString(), true};
 }
 
 void warnMissingVolumeTool()
@@ -53,7 +53,7 @@ void warnMissingVolumeTool()
 VolumeTool volumeTool()
 {
     const VolumeTool tool = findVolumeTool();
-    if (tool.path == QLatin1String("ERROR"))
+    if (tool.path.isEmpty())
         warnMissingVolumeTool();
     return tool;
 }

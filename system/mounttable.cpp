@@ -67,9 +67,9 @@ QString mountPointOf(const QString &tableText, const QString &node)
         if (e.device != node)
             continue;
         // The first line for the device answers, even when it is cut short.
-        return e.mountPoint.isEmpty() ? QStringLiteral("NOT MOUNTED") : e.mountPoint;
+        return e.mountPoint;
     }
-    return QStringLiteral("NOT MOUNTED");
+    return {};
 }
 
 QString deviceAt(const QString &tableText, const QString &mountPoint)

@@ -20,8 +20,8 @@ QString decodeField(const QString &field);
 // Every non-empty line, in table order.
 QList<Entry> parse(const QString &tableText);
 
-// Mount point of the first line whose device field is exactly node, or
-// "NOT MOUNTED".
+// Mount point of the first line whose device field is exactly node; empty
+// when node is not mounted (or the table cannot be read).
 QString mountPointOf(const QString &tableText, const QString &node);
 
 // Device field of the first line whose device names a /dev/ path and is

@@ -53,7 +53,7 @@ QString ostrakin::locatedevicenode(const QString &mountpoint)
 {
     const QString device = mounttable::deviceAt(mounttable::read(), mountpoint);
     if (device.isEmpty())
-        return QStringLiteral("NOT FOUND");
+        return {};
     // A /dev/disk/by-uuid/… name becomes the node it stands for; a device
     // that does not exist gives an empty string.
     return QFileInfo(device).canonicalFilePath();
@@ -76,10 +76,7 @@ QString ostrakin::getfstype(const QString &devicenode)
 
 QString ostrakin::getdevluid(const QString &devicenode)
 {
-    const QString uuid = getuuid(devicenode);
-    if (uuid == QLatin1String("None"))
-        return QStringLiteral("LABEL=%1").arg(getlabel(devicenode));
-    return QStringLiteral("UUID=%1").arg(uuid);
+    return volumeinfo::devluid({volidCommand, volidIsBlkid}, devicenode);
 }
 
 QString ostrakin::getGrubNotation(const QString &devicenode)

@@ -14,7 +14,7 @@ namespace
 QString query(const locate::VolumeTool &tool, const QString &node, const QString &volidOption,
               const QString &blkidTag)
 {
-    if (tool.path.isEmpty() || tool.path == QLatin1String("ERROR"))
+    if (tool.path.isEmpty())
         return {};
     // blkid's cache trusts old entries for a while: a loop device or stick
     // that now holds another image would still answer with the old type.
@@ -29,11 +29,6 @@ QString query(const locate::VolumeTool &tool, const QString &node, const QString
     return cleanValue(outputText(runCommand(tool.path, args).out));
 }
 
-QString orNone(const QString &value)
-{
-    return value.isEmpty() ? QStringLiteral("None") : value;
-}
-
 } // namespace
 
 QString cleanValue(const QString &output)
@@ -46,12 +41,12 @@ QString cleanValue(const QString &output)
 
 QString uuid(const locate::VolumeTool &tool, const QString &node)
 {
-    return orNone(query(tool, node, QStringLiteral("-u"), QStringLiteral("UUID")));
+    return query(tool, node, QStringLiteral("-u"), QStringLiteral("UUID"));
 }
 
 QString label(const locate::VolumeTool &tool, const QString &node)
 {
-    return orNone(query(tool, node, QStringLiteral("-l"), QStringLiteral("LABEL")));
+    return query(tool, node, QStringLiteral("-l"), QStringLiteral("LABEL"));
 }
 
 QString fsType(const locate::VolumeTool &tool, const QString &node)
@@ -61,10 +56,11 @@ QString fsType(const locate::VolumeTool &tool, const QString &node)
 
 QString devluid(const locate::VolumeTool &tool, const QString &node)
 {
-    const QString u = uuid(tool, node);
-    if (u == QLatin1String("None"))
-        return QStringLiteral("LABEL=%1").arg(label(tool, node));
-    return QStringLiteral("UUID=%1").arg(u);
+    if (const QString u = uuid(tool, node); !u.isEmpty())
+        return QStringLiteral("UUID=%1").arg(u);
+    if (const QString l = label(tool, node); !l.isEmpty())
+        return QStringLiteral("LABEL=%1").arg(l);
+    return {};
 }
 
 } // namespace volumeinfo

@@ -11,6 +11,7 @@
 #include "install/mbr.h"
 #include "install/rollback.h"
 #include "install/settings.h"
+#include "install/stickrecord.h"
 #include "install/syslinuxcfg.h"
 #include "install/uninstaller.h"
 #include "support/installsupport.h"
@@ -631,6 +632,41 @@ private slots:
     // A roll-back removes what was created, deepest first, puts the files
     // set aside back and undoes the other changes; a commit keeps the new
     // files and drops the old ones.
+    // A stick's record is read from the stick: only plain paths below its
+    // top are taken, and a file named there goes without a link on the way
+    // being followed. What lies outside the stick, or behind a link in it,
+    // stays whatever the record says.
+    void stickRecordDropsOnlyItsOwnFilesBelowTheTop()
+    {
+        QTemporaryDir work;
+        const QString outside = work.filePath(QStringLiteral("outside"));
+        const QString stick = work.filePath(QStringLiteral("stick/"));
+        writeAll(outside + QStringLiteral("/keep.txt"), "outside\n");
+        writeAll(stick + QStringLiteral("live/half.bin"), "half");
+        writeAll(stick + QStringLiteral("mine.txt"), "the user's\n");
+        QVERIFY(QFile::link(outside, stick + QStringLiteral("away")));
+        const QStringList listed{
+            QStringLiteral("live/half.bin"),       QStringLiteral("../outside/keep.txt"),
+            outside + QStringLiteral("/keep.txt"), QStringLiteral("live/../mine.txt"),
+            QStringLiteral("away/keep.txt"),       QStringLiteral("live//x"),
+            QStringLiteral("never/written.bin")};
+        QCOMPARE(stickrecord::safePaths(listed),
+                 (QStringList{"live/half.bin", "away/keep.txt", "never/written.bin"}));
+        QVERIFY(stickrecord::write(stick, listed));
+        const stickrecord::Record r = stickrecord::read(stick);
+        QVERIFY(r.present);
+        QCOMPARE(r.files, stickrecord::safePaths(listed));
+        const QStringList left = stickrecord::dropFiles(stick, r.files);
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(left.first().startsWith(QLatin1String("away/keep.txt: ")),
+                 qPrintable(left.first()));
+        QVERIFY(!QFileInfo::exists(stick + QStringLiteral("live/half.bin")));
+        QCOMPARE(readAll(outside + QStringLiteral("/keep.txt")), QByteArray("outside\n"));
+        QCOMPARE(readAll(stick + QStringLiteral("mine.txt")), QByteArray("the user's\n"));
+        QVERIFY(stickrecord::remove(stick));
+        QVERIFY(!stickrecord::read(stick).present);
+    }
+
     void journalTakesAnInstallBack()
     {
         QTemporaryDir dir;

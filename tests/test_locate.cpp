@@ -65,7 +65,7 @@ private slots:
 
         QCOMPARE(window.locatecommand(QStringLiteral("syslinux"), QStringLiteral("USB Drive"),
                                       QStringLiteral("syslinux")),
-                 QStringLiteral("ERROR"));
+                 QString());
         QCOMPARE(messages.shown.size(), 1);
         const messages::Message &m = messages.shown.first();
         QCOMPARE(m.icon, messages::Icon::Warning);
@@ -109,7 +109,7 @@ private slots:
         const QString path = window.locatevolumetool();
         QCOMPARE(window.volidIsBlkid, expectBlkid);
         if (expectedTool.isEmpty()) {
-            QCOMPARE(path, QStringLiteral("ERROR"));
+            QCOMPARE(path, QString());
             QCOMPARE(messages.shown.size(), 1);
             QCOMPARE(messages.shown.first().title, QStringLiteral("blkid not found"));
             QCOMPARE(messages.shown.first().text,

@@ -90,13 +90,13 @@ private slots:
                                              << "/media/usb";
         QTest::newRow("not in the table") << "mounts_device_mounted_twice.txt"
                                           << "/dev/sdc1"
-                                          << "NOT MOUNTED";
+                                          << "";
         QTest::newRow("no substring match") << "mounts_device_mounted_twice.txt"
                                             << "/dev/sdb"
-                                            << "NOT MOUNTED";
+                                            << "";
         QTest::newRow("one-field line") << "mounts_one_field_line.txt"
                                         << "/dev/sdc1"
-                                        << "NOT MOUNTED";
+                                        << "";
         QTest::newRow("sdb1 after an sdb10 line") << "mounts_sdb10_before_sdb1.txt"
                                                   << "/dev/sdb1"
                                                   << "/media/one";
@@ -105,7 +105,7 @@ private slots:
                                       << "/media/ten";
         QTest::newRow("sdb1 when only sdb10 is mounted") << "mounts_only_sdb10.txt"
                                                          << "/dev/sdb1"
-                                                         << "NOT MOUNTED";
+                                                         << "";
         QTest::newRow("escaped space") << "mounts_escaped_mount_points.txt"
                                        << "/dev/sdd1"
                                        << "/media/my stick";
@@ -115,7 +115,7 @@ private slots:
             << "/media/tab\tand\\slash";
         QTest::newRow("unreadable table") << "no-such-table.txt"
                                           << "/dev/sdb1"
-                                          << "NOT MOUNTED";
+                                          << "";
     }
     void locatemountpoint()
     {
@@ -133,15 +133,15 @@ private slots:
         QTest::newRow("rootfs skipped, link resolved") << "/"
                                                        << "/dev/null";
         QTest::newRow("device without /dev/") << "/dev/shm"
-                                              << "NOT FOUND";
+                                              << "";
         QTest::newRow("escaped mount point") << "/media/my stick"
                                              << "/dev/zero";
         QTest::newRow("mount point not a substring") << "/media"
-                                                     << "NOT FOUND";
+                                                     << "";
         QTest::newRow("device that does not exist") << "/mnt/gone"
                                                     << "";
         QTest::newRow("nothing mounted there") << "/srv"
-                                               << "NOT FOUND";
+                                               << "";
     }
     void locatedevicenode()
     {
@@ -168,16 +168,15 @@ private slots:
         QCOMPARE(window_->locatedevicenode(mountPoint), expected);
     }
 
-    void unreadableTableGivesMarkers()
+    void unreadableTableGivesNothing()
     {
         QTemporaryDir dir;
         // A folder cannot be read as a file, even by root.
         mounttable::setTablePath(dir.path());
-        QCOMPARE(window_->locatemountpoint(QStringLiteral("/dev/sda1")),
-                 QStringLiteral("NOT MOUNTED"));
-        QCOMPARE(window_->locatedevicenode(QStringLiteral("/")), QStringLiteral("NOT FOUND"));
+        QCOMPARE(window_->locatemountpoint(QStringLiteral("/dev/sda1")), QString());
+        QCOMPARE(window_->locatedevicenode(QStringLiteral("/")), QString());
         mounttable::setTablePath(dir.path() + QStringLiteral("/missing"));
-        QCOMPARE(window_->locatedevicenode(QStringLiteral("/")), QStringLiteral("NOT FOUND"));
+        QCOMPARE(window_->locatedevicenode(QStringLiteral("/")), QString());
     }
 
     void readsTheKernelTable()

@@ -5,6 +5,7 @@
 // by debugfs; Debian's and Arch's are not offered one.
 
 #include "install/persistence.h"
+#include "install/persistencefile.h"
 #include "support/distroimages.h"
 #include "support/fatloopdisk.h"
 #include "support/windowharness.h"
@@ -41,6 +42,22 @@ QString debugfs(const QString &image, const QString &request)
     p.start(QStringLiteral("debugfs"), {QStringLiteral("-R"), request, image});
     p.waitForFinished(60000);
     return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// An ext4 file system of fsMiB (none for 0, content instead) in a file
+// of fileBytes at path.
+bool makeKeptFile(const QString &path, int fsMiB, qint64 fileBytes, const QByteArray &content = {})
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
+        return false;
+    f.close();
+    if (fsMiB == 0)
+        return true;
+    if (!f.resize(qint64(fsMiB) << 20) ||
+        QProcess::execute(QStringLiteral("mkfs.ext4"), {"-q", "-F", path}) != 0)
+        return false;
+    return f.resize(fileBytes);
 }
 
 QString blkidLabel(const QString &image)
@@ -133,8 +150,18 @@ private slots:
         QCOMPARE(persistence::fileName(System::Casper, "X", "1A2B-3C4D"), "casper-rw");
         QCOMPARE(persistence::fileName(System::Dracut, "OSTRAKIN", "1A2B-3C4D"),
                  "LiveOS/overlay-OSTRAKIN-1A2B-3C4D");
-        // A label dracut's name could not carry safely gives no file.
-        QCOMPARE(persistence::fileName(System::Dracut, "A/B", "1A2B-3C4D"), QString());
+        // No label: blkid prints nothing, and dracut's name has none.
+        QCOMPARE(persistence::fileName(System::Dracut, "", "1A2B-3C4D"),
+                 "LiveOS/overlay--1A2B-3C4D");
+        QCOMPARE(persistence::labelRefusal(System::Dracut, ""), QString());
+        QCOMPARE(persistence::labelRefusal(System::Dracut, "OSTRAKIN"), QString());
+        // A label dracut's name could not carry safely, or that its script
+        // splits at a blank, gives no file, and the user is told why.
+        for (const char *label : {"A/B", "MY STICK", "TAB\tX"}) {
+            QCOMPARE(persistence::fileName(System::Dracut, label, "1A2B-3C4D"), QString());
+            QVERIFY2(persistence::labelRefusal(System::Dracut, label).contains(label), label);
+        }
+        QCOMPARE(persistence::labelRefusal(System::Casper, "MY STICK"), QString());
         QCOMPARE(persistence::fileName(System::Dracut, "A", "1A2B;x"), QString());
         QCOMPARE(persistence::option(System::Dracut, "1A2B-3C4D"),
                  "rd.live.overlay=UUID=1A2B-3C4D rd.live.overlay.overlayfs");
@@ -276,6 +303,71 @@ private slots:
         QCOMPARE(PersistDialog::ask(offer, nullptr), std::optional<qint64>(300));
     }
 
+    // Only an ext file system of a usable size, all of it in the file, is
+    // an earlier session's changes; the rest is told as what it is.
+    void judgeWhatIsThere_data()
+    {
+        QTest::addColumn<int>("fsMiB");
+        QTest::addColumn<qint64>("fileBytes");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("holds");
+        QTest::addColumn<QString>("told");
+        using persistencefile::Holds;
+        const qint64 mib = persistence::mib;
+        QTest::newRow("empty") << 0 << qint64(0) << QByteArray() << int(Holds::Nothing) << "empty";
+        QTest::newRow("text") << 0 << qint64(23) << QByteArray("the user's kept changes")
+                              << int(Holds::NoExt) << "no file system";
+        QTest::newRow("zeros") << 0 << 2 * mib << QByteArray(2 << 20, '\0') << int(Holds::NoExt)
+                               << "no file system";
+        QTest::newRow("ext4 of 64 MiB")
+            << 64 << 64 * mib << QByteArray() << int(Holds::Changes) << "";
+        QTest::newRow("ext4 in a larger file")
+            << 64 << 80 * mib << QByteArray() << int(Holds::Changes) << "";
+        QTest::newRow("ext4 of 8 MiB")
+            << 8 << 8 * mib << QByteArray() << int(Holds::TooSmall) << "too small";
+        QTest::newRow("ext4 cut short")
+            << 64 << 30 * mib << QByteArray() << int(Holds::CutShort) << "cut short";
+    }
+    void judgeWhatIsThere()
+    {
+        QFETCH(int, fsMiB);
+        QFETCH(qint64, fileBytes);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, told);
+        if (QStandardPaths::findExecutable("mkfs.ext4").isEmpty())
+            QSKIP("needs mkfs.ext4");
+        QTemporaryDir dir;
+        QVERIFY(makeKeptFile(dir.filePath("casper-rw"), fsMiB, fileBytes, content));
+        const std::optional<persistencefile::Found> found =
+            persistencefile::existing(dir.path(), "CASPER-RW");
+        QVERIFY(found && found->isFile);
+        QCOMPARE(found->bytes, fileBytes);
+        const persistencefile::Holds holds = persistencefile::judge(found->head, found->bytes);
+        QTEST(int(holds), "holds");
+        const QString text = persistencefile::holdsText(holds, found->bytes);
+        QVERIFY2(told.isEmpty() ? text.isEmpty() : text.contains(told), qPrintable(text));
+    }
+
+    // A file at the name the live system could not use: the dialog says
+    // what is there, offers to replace it with the size box shown, and No
+    // is the default.
+    void unusableFileIsOfferedForReplacing()
+    {
+        PersistDialog::Offer offer;
+        offer.leastMiB = 64;
+        offer.mostMiB = 500;
+        offer.suggestedMiB = 500;
+        offer.file = "casper-rw";
+        offer.unusable = persistencefile::holdsText(persistencefile::Holds::Nothing, 0);
+        PersistDialog d(offer);
+        QVERIFY2(d.text().contains("casper-rw") && d.text().contains("it is empty"),
+                 qPrintable(d.text()));
+        QCOMPARE(d.keepButton()->text(), QStringLiteral("Replace it"));
+        QVERIFY(!d.sizeBox()->isHidden());
+        QVERIFY(d.noButton()->isDefault());
+        QVERIFY(!d.keepButton()->isDefault());
+    }
+
     void initTestCase()
     {
         if (!canUseLoopDevices() || !distroimages::missingTools().isEmpty() ||
@@ -296,32 +388,35 @@ private slots:
     void install_data()
     {
         QTest::addColumn<QString>("distro");
-        QTest::addColumn<QString>("answer"); // keep, no, escape, existing
-        QTest::addColumn<QString>("file");   // %1: the stick's uuid
-        QTest::addColumn<QString>("marker"); // on the kernel lines that start the live system
+        QTest::addColumn<QString>("answer");  // keep, no, escape, existing
+        QTest::addColumn<QString>("earlier"); // at the name before: "", "ext", "empty", "text"
+        QTest::addColumn<QString>("file");    // %1: the stick's uuid
+        QTest::addColumn<QString>("marker");  // on the kernel lines that start the live system
         QTest::addColumn<QString>("option");
-        QTest::newRow("Ubuntu: No") << "Ubuntu 24.04 desktop"
-                                    << "no"
-                                    << "casper-rw"
-                                    << "/casper/vmlinuz"
-                                    << "persistent";
-        QTest::newRow("Ubuntu: Escape") << "Ubuntu 24.04 desktop"
-                                        << "escape"
-                                        << "casper-rw"
-                                        << "/casper/vmlinuz"
-                                        << "persistent";
-        QTest::newRow("Ubuntu: the earlier file kept") << "Ubuntu 24.04 desktop"
-                                                       << "existing"
-                                                       << "casper-rw"
-                                                       << "/casper/vmlinuz"
-                                                       << "persistent";
-        QTest::newRow("Ubuntu: keep") << "Ubuntu 24.04 desktop"
-                                      << "keep"
-                                      << "casper-rw"
-                                      << "/casper/vmlinuz"
-                                      << "persistent";
+        const QString ubuntu = QStringLiteral("Ubuntu 24.04 desktop");
+        const QString casper = QStringLiteral("/casper/vmlinuz");
+        QTest::newRow("Ubuntu: No") << ubuntu << "no"
+                                    << ""
+                                    << "casper-rw" << casper << "persistent";
+        QTest::newRow("Ubuntu: Escape") << ubuntu << "escape"
+                                        << ""
+                                        << "casper-rw" << casper << "persistent";
+        QTest::newRow("Ubuntu: the earlier file kept") << ubuntu << "existing"
+                                                       << "ext"
+                                                       << "casper-rw" << casper << "persistent";
+        QTest::newRow("Ubuntu: keep") << ubuntu << "keep"
+                                      << ""
+                                      << "casper-rw" << casper << "persistent";
+        QTest::newRow("Ubuntu: an empty file replaced") << ubuntu << "keep"
+                                                        << "empty"
+                                                        << "casper-rw" << casper << "persistent";
+        QTest::newRow("Ubuntu: a file of no file system, No")
+            << ubuntu << "no"
+            << "text"
+            << "casper-rw" << casper << "persistent";
         QTest::newRow("Fedora: keep") << "Fedora 41 Workstation Live"
                                       << "keep"
+                                      << ""
                                       << "LiveOS/overlay-OSTRAKIN-%1"
                                       << "root=live:"
                                       << "rd.live.overlay=UUID=%1 rd.live.overlay.overlayfs";
@@ -332,6 +427,7 @@ private slots:
             QSKIP("needs root, loop devices, the image tools and e2fsprogs");
         QFETCH(QString, distro);
         QFETCH(QString, answer);
+        QFETCH(QString, earlier);
         QFETCH(QString, file);
         QFETCH(QString, marker);
         QFETCH(QString, option);
@@ -353,17 +449,27 @@ private slots:
         file.replace(QStringLiteral("%1"), uuid);
         option.replace(QStringLiteral("%1"), uuid);
         const QString path = mounted + u'/' + file;
-        const QByteArray earlier = "the user's kept changes";
-        if (answer == QLatin1String("existing")) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(earlier) == earlier.size());
+        // What the stick holds at the name before: made beside, copied on.
+        QByteArray earlierBytes;
+        if (!earlier.isEmpty()) {
+            QTemporaryDir made;
+            const QString local = made.filePath("kept");
+            if (earlier == u"ext")
+                QVERIFY(makeKeptFile(local, 64, 64 * persistence::mib));
+            else
+                QVERIFY(
+                    makeKeptFile(local, 0, 0, earlier == u"text" ? "the user's kept changes" : ""));
+            earlierBytes = readAll(local);
+            QVERIFY(QFile::copy(local, path));
         }
 
         WindowHarness h;
         PersistDialog::Offer seen;
+        QString seenText;
         int asked = 0;
         PersistDialog::setAnswerer([&](PersistDialog &d) {
             ++asked;
+            seenText = d.text();
             if (answer == QLatin1String("escape")) {
                 QTest::keyClick(&d, Qt::Key_Escape);
             } else if (answer == QLatin1String("no")) {
@@ -390,8 +496,17 @@ private slots:
         const QStringList lines = liveKernelLines(mounted, marker);
         QVERIFY(!lines.isEmpty());
         const QString finish = ui.rebootmsgtext->toPlainText();
+        // A file the live system could not use is told as what it is.
+        if (earlier == u"empty" || earlier == u"text")
+            QVERIFY2(seenText.contains(earlier == u"empty" ? "it is empty" : "no file system"),
+                     qPrintable(seenText));
         if (answer == QLatin1String("no") || answer == QLatin1String("escape")) {
-            QVERIFY(!QFileInfo::exists(path));
+            if (earlier.isEmpty()) {
+                QVERIFY(!QFileInfo::exists(path));
+            } else {
+                QCOMPARE(readAll(path), earlierBytes);
+                QVERIFY2(finish.contains("does not keep its changes"), qPrintable(finish));
+            }
             QVERIFY2(!w.bootArgs.contains(option), qPrintable(w.bootArgs));
             for (const QString &l : lines)
                 QVERIFY2(!l.contains(option), qPrintable(l));
@@ -409,7 +524,7 @@ private slots:
 
         if (answer == QLatin1String("existing")) {
             QVERIFY(seen.existing);
-            QCOMPARE(readAll(path), earlier);
+            QCOMPARE(readAll(path), earlierBytes);
             QVERIFY2(finish.contains("is kept as it is"), qPrintable(finish));
             return;
         }

@@ -2,8 +2,9 @@
 // After writing, a USB install reads every file back from the stick and
 // compares it with what was meant: a stick whose blocks change underneath
 // the mount between the write and the check (its loop device's backing file
-// edited, so no cache can serve the old data) fails the install with the
-// file's name and leaves the stick as it was; an untouched stick passes and
+// edited, so no cache can serve the old data) or that loses a written file
+// fails the install with the file's name, says the stick is not to be
+// trusted, and leaves the stick as it was; an untouched stick passes and
 // the finish page says so. Disk images on loop devices, FAT through
 // fusefat, driven through the window's own controls.
 
@@ -12,6 +13,7 @@
 #include "support/installsupport.h"
 #include "support/unpackimages.h"
 #include "support/windowharness.h"
+#include "system/mounttable.h"
 #include "window/ostrakin.h"
 
 #include <QDir>
@@ -136,19 +138,29 @@ private slots:
                         .contains(QStringLiteral("live/filesystem.squashfs")));
     }
 
-    // The stick's blocks of one file change after the last write: the check
-    // reads them from the stick, names the file, and the roll-back leaves
+    // The stick damages one file after the last write: its blocks change
+    // (the loop device's backing file edited), or its entry is lost (the
+    // file gone from its folder). The check reads the stick, names the
+    // file, says the stick is not to be trusted, and the roll-back leaves
     // the stick as it was.
-    void changedBlocksFailTheInstall_data()
+    void stickDamageFailsTheInstall_data()
     {
         QTest::addColumn<bool>("fromImage");
+        QTest::addColumn<bool>("lost");
         QTest::addColumn<QString>("named");
-        QTest::newRow("image member") << true << QStringLiteral("live/filesystem.squashfs");
-        QTest::newRow("own initrd") << false << QStringLiteral("ozkinit");
+        QTest::newRow("image member's blocks")
+            << true << false << QStringLiteral("live/filesystem.squashfs");
+        QTest::newRow("own initrd's blocks") << false << false << QStringLiteral("ozkinit");
+        QTest::newRow("image member lost")
+            << true << true << QStringLiteral("live/filesystem.squashfs");
+        QTest::newRow("own initrd lost") << false << true << QStringLiteral("ozkinit");
+        QTest::newRow("written configuration lost")
+            << true << true << QStringLiteral("syslinux.cfg");
     }
-    void changedBlocksFailTheInstall()
+    void stickDamageFailsTheInstall()
     {
         QFETCH(bool, fromImage);
+        QFETCH(bool, lost);
         QFETCH(QString, named);
         FatLoopDisk disk(192, QStringLiteral("label: dos\n2048,,c\n"), {1});
         QVERIFY2(disk.ok(), qPrintable(disk.error));
@@ -163,17 +175,28 @@ private slots:
         const QString initrd = work_.filePath(QStringLiteral("initrd.marked"));
         QVERIFY(unpacktest::writeFile(initrd, markedContent(qint64(2) << 20)));
 
-        bool spoiled = false;
-        stickcheck::setBeforeCheck([&] { spoiled = spoilMarker(disk.imagePath()); });
+        bool damaged = false;
+        stickcheck::setBeforeCheck([&] {
+            if (!lost) {
+                damaged = spoilMarker(disk.imagePath());
+                return;
+            }
+            const QString at = mounttable::mountPointOf(mounttable::read(), node);
+            damaged = QFile::remove(at + u'/' + named);
+        });
         Run failed = installtest::whileMounted(disk, node, [&] {
             return fromImage ? install(node, QString(), iso_)
                              : install(node, diDir + QStringLiteral("linux"), initrd);
         });
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(spoiled);
-        QVERIFY2(failed.failure.contains(stickcheck::differentText(named)),
-                 qPrintable(failed.failure));
+        QVERIFY(damaged);
+        const QString told =
+            lost ? stickcheck::missingText(named) : stickcheck::differentText(named);
+        QVERIFY2(failed.failure.contains(told), qPrintable(failed.failure));
+        QVERIFY2(failed.page.contains(stickcheck::untrustedText()), qPrintable(failed.page));
+        QVERIFY2(!failed.page.contains(QLatin1String("Checking the stick: passed")),
+                 qPrintable(failed.page));
         QCOMPARE(installtest::stickFiles(disk, node), before);
     }
 };

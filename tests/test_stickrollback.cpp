@@ -19,11 +19,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <optional>
+
+#include <csignal>
 
 namespace
 {
@@ -115,6 +118,11 @@ QString differences(const QMap<QString, QByteArray> &a, const QMap<QString, QByt
     return out.join(u'\n');
 }
 
+// Set in the process an install is killed in: the stick's node, its
+// mount point and the image.
+const char *const killedNode = "OZK_KILLED_NODE";
+const char *const killedIso = "OZK_KILLED_ISO";
+
 } // namespace
 
 class StickRollbackTest : public QObject
@@ -126,6 +134,8 @@ class StickRollbackTest : public QObject
 private slots:
     void initTestCase()
     {
+        if (qEnvironmentVariableIsSet(killedNode))
+            return;
         if (!canUseLoopDevices())
             QSKIP("needs root and loop devices");
         QVERIFY2(QFileInfo::exists(diDir + QStringLiteral("linux")),
@@ -437,12 +447,96 @@ private slots:
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 
+    // An install killed, the process with its 7z, part-way through a large
+    // member leaves a half-written file and its record on the stick. The
+    // next install replaces that file (it is Ostrakin's own) and reads it
+    // back; the user's file stays, and the record goes once it is done.
+    void retryAfterAKilledInstall()
+    {
+        if (qEnvironmentVariableIsSet(killedNode))
+            QSKIP("the killed install's own process");
+        const QString tree = work_.filePath(QStringLiteral("killed"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/isolinux/isolinux.cfg"),
+                                      "default live\nlabel live\n  kernel /live/vmlinuz\n"
+                                      "  append initrd=/live/initrd.gz boot=live\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/live/vmlinuz"), "kernel\n"));
+        QVERIFY(unpacktest::writeFile(tree + QStringLiteral("/live/initrd.gz"), "initrd\n"));
+        const qint64 bigSize = qint64(64) << 20;
+        QVERIFY(installtest::makeFile(tree + QStringLiteral("/live/big.bin"), bigSize, 'b'));
+        const QString iso = work_.filePath(QStringLiteral("killed.iso"));
+        QCOMPARE(unpacktest::buildIso(tree, iso, QStringLiteral("OZKKILLED")), QString());
+
+        FatLoopDisk disk(192, QStringLiteral("label: dos\n2048,,c\n"), {1});
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
+        const QString node = disk.partition(1);
+        const QString mounted = disk.mount(node);
+        QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
+        QVERIFY(unpacktest::writeFile(mounted + QStringLiteral("/mine.txt"), "mine\n"));
+
+        // The install in a process of its own, whose 7z stand-in kills that
+        // process and the real 7z once 16 MiB of the member are written.
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(killedNode), node);
+        env.insert(QString::fromLatin1(killedIso), iso);
+        env.insert(QStringLiteral("OZK_STICK"), mounted);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("insideKilled")});
+        const bool ended = child.waitForFinished(300000);
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        if (!ended)
+            child.kill();
+        const qint64 half = QFileInfo(mounted + QStringLiteral("/live/big.bin")).size();
+        const bool recorded = QFileInfo::exists(mounted + QStringLiteral("/ozkpendg.txt"));
+        Run retried;
+        if (ended)
+            retried = install(node, QString(), iso);
+        const QByteArray big = readAll(mounted + QStringLiteral("/live/big.bin"));
+        const bool recordLeft = QFileInfo::exists(mounted + QStringLiteral("/ozkpendg.txt"));
+        const QByteArray mine = readAll(mounted + QStringLiteral("/mine.txt"));
+        QVERIFY(disk.unmount(mounted));
+
+        QVERIFY2(ended && child.exitStatus() == QProcess::CrashExit && child.exitCode() == SIGKILL,
+                 qPrintable(output));
+        QVERIFY2(half > 0 && half < bigSize, qPrintable(QString::number(half)));
+        QVERIFY(recorded);
+        QVERIFY2(retried.failure.isEmpty(), qPrintable(retried.failure));
+        QVERIFY2(retried.page.contains(QLatin1String("Checking the stick: passed")),
+                 qPrintable(retried.page));
+        QVERIFY2(!retried.page.contains(QLatin1String("big.bin")), qPrintable(retried.page));
+        QCOMPARE(big.size(), bigSize);
+        QCOMPARE(big, QByteArray(bigSize, 'b'));
+        QCOMPARE(mine, QByteArray("mine\n"));
+        QVERIFY(!recordLeft);
+    }
+    void insideKilled()
+    {
+        if (!qEnvironmentVariableIsSet(killedNode))
+            QSKIP("runs only in the process retryAfterAKilledInstall kills");
+        const QString real = systest::realTool(QStringLiteral("7z"));
+        const QString script =
+            QStringLiteral("for a in \"$@\"; do case \"$a\" in -o*) out=${a#-o};; esac; done\n"
+                           "[ \"$out\" = \"$OZK_STICK/\" ] || exec ") +
+            real + QStringLiteral(" \"$@\"\n") + real +
+            QStringLiteral(" \"$@\" & p=$!\n"
+                           "while kill -0 $p 2>/dev/null; do\n"
+                           "  s=$(stat -c %s \"${out}live/big.bin\" 2>/dev/null || echo 0)\n"
+                           "  if [ \"$s\" -ge 16777216 ]; then kill -9 $PPID $p; exit 1; fi\n"
+                           "  sleep 0.02\n"
+                           "done\nwait $p\n");
+        install(qEnvironmentVariable(killedNode), QString(), qEnvironmentVariable(killedIso), false,
+                {script, {}});
+        QFAIL("the install ran to its end");
+    }
+
     // An image whose members FAT takes as files already spoken for: the
     // user's Boot/Grub/grub.cfg (boot/grub/GRUB.CFG in the image) is left as
     // it is by the label rewriting; OZKKERN is Ostrakin's own ozkkern and is
     // left out; of a.txt and A.TXT one file is written; guide/ and GUIDE/
-    // are one folder. The install goes through, and the finish page names
-    // what was left out.
+    // are one folder. The install goes through and the finish page names
+    // what was left out; with the user's grub.cfg in the place of the
+    // image's, the stick is not called ready and no reboot is offered.
     void caseClashesOnAnInstall()
     {
         const QString tree = work_.filePath(QStringLiteral("clashes"));
@@ -477,7 +571,11 @@ private slots:
             installtest::whileMounted(disk, node, [&] { return install(node, QString(), iso); });
         if (QTest::currentTestFailed())
             return;
-        QVERIFY2(done.failure.isEmpty(), qPrintable(done.failure));
+        QCOMPARE(done.failure, QStringLiteral("no message, yet no reboot offered"));
+        QVERIFY2(done.page.contains(QLatin1String("not ready to start: 1 file(s) on it are not "
+                                                  "the image's and were left as they are: "
+                                                  "boot/grub/GRUB.CFG")),
+                 qPrintable(done.page));
         for (const char *named : {"boot/grub/GRUB.CFG", "OZKKERN"})
             QVERIFY2(done.page.contains(QLatin1String(named)), qPrintable(done.page));
         QVERIFY2(done.page.contains(QLatin1String("A.TXT")) ||

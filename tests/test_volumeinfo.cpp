@@ -50,7 +50,7 @@ private slots:
             << QStringList{"-i", "1234ABCD", "-n", "OSTRAKIN"} << "1234-ABCD"
             << "OSTRAKIN";
         QTest::newRow("without a label") << QStringList{"-i", "0BADF00D"} << "0BAD-F00D"
-                                         << "None";
+                                         << "";
         QTest::newRow("label with a space")
             << QStringList{"-i", "00C0FFEE", "-n", "MY STICK"} << "00C0-FFEE"
             << "MY STICK";
@@ -77,17 +77,17 @@ private slots:
         f.write(QByteArray(1 << 20, '\0'));
         f.close();
         QCOMPARE(window_->getfstype(blank), QString());
-        QCOMPARE(window_->getuuid(blank), QStringLiteral("None"));
-        QCOMPARE(window_->getlabel(blank), QStringLiteral("None"));
-        QCOMPARE(window_->getdevluid(blank), QStringLiteral("LABEL=None"));
+        QCOMPARE(window_->getuuid(blank), QString());
+        QCOMPARE(window_->getlabel(blank), QString());
+        QCOMPARE(window_->getdevluid(blank), QString());
     }
 
-    void missingToolGivesNone()
+    void missingToolGivesNothing()
     {
-        const locate::VolumeTool missing{QStringLiteral("ERROR"), true};
-        QCOMPARE(volumeinfo::uuid(missing, QStringLiteral("/dev/null")), QStringLiteral("None"));
-        QCOMPARE(volumeinfo::devluid(missing, QStringLiteral("/dev/null")),
-                 QStringLiteral("LABEL=None"));
+        const locate::VolumeTool missing{QString(), true};
+        QCOMPARE(volumeinfo::uuid(missing, QStringLiteral("/dev/null")), QString());
+        QCOMPARE(volumeinfo::label(missing, QStringLiteral("/dev/null")), QString());
+        QCOMPARE(volumeinfo::devluid(missing, QStringLiteral("/dev/null")), QString());
         QCOMPARE(volumeinfo::fsType(missing, QStringLiteral("/dev/null")), QString());
     }
 
@@ -104,7 +104,7 @@ private slots:
                                        "esac\n"));
         const locate::VolumeTool volId{tools.binDir() + QStringLiteral("/vol_id"), false};
         QCOMPARE(volumeinfo::fsType(volId, QStringLiteral("/dev/sdz1")), QStringLiteral("vfat"));
-        QCOMPARE(volumeinfo::uuid(volId, QStringLiteral("/dev/sdz1")), QStringLiteral("None"));
+        QCOMPARE(volumeinfo::uuid(volId, QStringLiteral("/dev/sdz1")), QString());
         QCOMPARE(volumeinfo::devluid(volId, QStringLiteral("/dev/sdz1")),
                  QStringLiteral("LABEL=BOOTSTICK"));
     }

@@ -30,7 +30,7 @@ private slots:
     void pathSelectors();
     void targetTypeSwitch();
     void cancelCloses();
-    void missingToolsLeaveErrorMarkers();
+    void missingToolsLeaveEmptyPaths();
     void driveListFromLocatedTools();
     void driveListArrivesLater();
 };
@@ -386,7 +386,7 @@ void WindowTest::cancelCloses()
     QVERIFY(!w.isVisible());
 }
 
-void WindowTest::missingToolsLeaveErrorMarkers()
+void WindowTest::missingToolsLeaveEmptyPaths()
 {
     systest::StandInTools tools; // its whereis knows none of the tools
     WindowHarness h;
@@ -395,7 +395,7 @@ void WindowTest::missingToolsLeaveErrorMarkers()
     QCOMPARE(h.shown.size(), 5); // their order is checked with the start-up
     for (const QString &field :
          {w.fdiskCommand, w.sfdiskCommand, w.volidCommand, w.syslinuxCommand, w.sevenzipCommand})
-        QCOMPARE(field, QStringLiteral("ERROR"));
+        QCOMPARE(field, QString());
     // The window opens all the same, with an empty USB drive list.
     QVERIFY(w.ui().firstlayer->isEnabled());
     QCOMPARE(w.ui().typeselect->currentText(), QStringLiteral("USB Drive"));

@@ -11,6 +11,7 @@
 #include "install/fileops.h"
 #include "install/persistencefile.h"
 #include "install/progresssteps.h"
+#include "install/stickrecord.h"
 #include "system/commandlog.h"
 #include "system/fatspace.h"
 #include "unpack/bootconfig.h"
@@ -474,6 +475,12 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
     // folders and the files about to be written on record.
     if (Outcome o = writeManifests(deepestFirst, planned); !o)
         return finish(o, folders, {});
+    // On a stick its own record names them too: a run cut short from here
+    // on leaves files the next install knows to be Ostrakin's.
+    if (targetKind == QLatin1String("USB Drive")) {
+        if (Outcome o = stickrecord::add(targetRoot, &stickRecordFiles, planned); !o)
+            return finish(o, folders, {});
+    }
 
     Outcome unpacked;
     QStringList existed, unwritable;
@@ -485,6 +492,13 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
                         unpack::listedSizes(parsed, toWrite));
     journal.createdFiles(targetRoot, written);
     stickLedger.unpacked(isoFile, parsed, targetRoot, written);
+    // On a stick, a file at a member's path with a size of its own is not
+    // the image's: the finish page names it, and the stick is not ready.
+    if (targetKind == QLatin1String("USB Drive")) {
+        differingOnStick = unpack::differingSizes(root, existed, parsed);
+        for (const QString &d : std::as_const(differingOnStick))
+            existed.removeOne(d);
+    }
     if (!existed.isEmpty())
         installNotes << QObject::tr("%n file(s) of the image were already on the target and were "
                                     "left as they are: %1",

@@ -1,6 +1,7 @@
 #include "unpack/targetpaths.h"
 
 #include "install/fileops.h"
+#include "unpack/sevenziplisting.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -106,6 +107,50 @@ bool TargetRoot::parentInside(const QString &relative) const
         lastInside_ = parentRelative;
     }
     return inside;
+}
+
+std::optional<qint64> TargetRoot::fileSize(const QString &relative) const
+{
+    auto regular = [](const QString &path) -> std::optional<qint64> {
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            return std::nullopt;
+        return qint64(st.st_size);
+    };
+    if (const std::optional<qint64> size = regular(pathOf(relative)))
+        return size;
+    if (rules_ == targetnames::Rules::Exact)
+        return std::nullopt;
+    const qsizetype slash = relative.lastIndexOf(u'/');
+    const QString folder = slash < 0 ? prefix_ : pathOf(relative.left(slash)) + u'/';
+    const std::optional<targetnames::FolderNames> names = targetnames::readFolder(folder, rules_);
+    if (!names)
+        return std::nullopt;
+    const QString spelled = names->find(QStringView(relative).sliced(slash + 1));
+    return spelled.isEmpty() ? std::nullopt : regular(folder + spelled);
+}
+
+QStringList differingSizes(const TargetRoot &root, const QStringList &paths,
+                           const ParsedListing &listing)
+{
+    if (paths.isEmpty())
+        return {};
+    QHash<QString, qint64> sizes;
+    for (const ArchiveMember &m : listing.members) {
+        // With a name twice, the first is the one the unpack writes.
+        if (!m.folder && m.sized && !sizes.contains(m.path))
+            sizes.insert(m.path, m.size);
+    }
+    QStringList differing;
+    for (const QString &p : paths) {
+        const auto listed = sizes.constFind(p);
+        if (listed == sizes.cend())
+            continue;
+        const std::optional<qint64> there = root.fileSize(p);
+        if (there && *there != *listed)
+            differing << p;
+    }
+    return differing;
 }
 
 QStringList makeFolders(const TargetRoot &root, const QStringList &folders)

@@ -38,6 +38,10 @@ public:
     // resolved, lies inside the root. A folder found inside is remembered.
     bool parentInside(const QString &relative) const;
 
+    // The size of the regular file at the path, in whatever spelling the
+    // rules take as the same; none for a folder, a link or nothing there.
+    std::optional<qint64> fileSize(const QString &relative) const;
+
 private:
     QString prefix_;
     QString canonical_;
@@ -45,6 +49,13 @@ private:
     mutable QSet<QString> insideFolders_;
     mutable std::optional<QString> lastInside_;
 };
+
+struct ParsedListing;
+
+// Of the paths (the listing's, found on the target), those where a regular
+// file lies whose size is not the member's: a file that is not the image's.
+QStringList differingSizes(const TargetRoot &root, const QStringList &paths,
+                           const ParsedListing &listing);
 
 // Creates each folder with a single-level make-directory, in the given order,
 // and returns those it created. A folder whose parent is missing or leads out

@@ -97,7 +97,7 @@ void ostrakin::lookUpTools()
             if (!field.isEmpty())
                 return false;
             field = path;
-            return path == QLatin1String("ERROR");
+            return path.isEmpty();
         };
         const bool noFdisk = take(fdiskCommand, found.fdisk);
         const bool noSfdisk = take(sfdiskCommand, found.sfdisk);
@@ -233,7 +233,7 @@ void ostrakin::on_typeselect_currentIndexChanged(int typeselectIndex)
         ++driveListRequest_;
         driveselect->clear();
         listShowsWholeSticks_ = wholeStickChosen();
-        if (toolsLocated_ && (fdiskCommand.isEmpty() || fdiskCommand == QLatin1String("ERROR")))
+        if (toolsLocated_ && fdiskCommand.isEmpty())
             return;
         // fdisk asks every disk, and a sleeping one can take seconds: the
         // list is built on a worker (once the tools are known) and shown

@@ -154,6 +154,12 @@ public:
     // keep their lines, so that the earlier files stay on record.
     QStringList earlierFileManifest;
     QStringList earlierFolderManifest;
+    // A stick install's own record on the stick, on it from before the first
+    // write (install/stickrecord.h): the files it is about to write.
+    QStringList stickRecordFiles;
+    // Files at the image's paths on the stick that are not the image's (a
+    // size of their own) and were left as they are: the stick is not ready.
+    QStringList differingOnStick;
     // A file on the stick that keeps the live system's changes, when the
     // user chose one (install/persiststeps.cpp).
     persistence::Plan persist;
@@ -298,15 +304,19 @@ public:
     QString callexternapp(const QString &program, const QStringList &arguments);
     QString locatecommand(const QString &command, const QString &installMode,
                           const QString &packageName);
+    // Where the node is mounted; empty when it is not.
     QString locatemountpoint(const QString &devicenode);
+    // The node mounted at mountpoint; empty when none is (or it is gone).
     QString locatedevicenode(const QString &mountpoint);
+    // The file system's UUID and label; empty when it has none.
     QString getuuid(const QString &devicenode);
     QString getlabel(const QString &devicenode);
+    // "UUID=…", else "LABEL=…"; empty when neither names the volume.
     QString getdevluid(const QString &devicenode);
     // The file-system type as vol_id -t (or blkid's TYPE) prints it, e.g. "vfat".
     QString getfstype(const QString &devicenode);
     // Finds vol_id, or blkid in its place; warns only when neither exists.
-    // Sets volidIsBlkid. Returns the path or "ERROR".
+    // Sets volidIsBlkid. Returns the path; empty when neither tool is there.
     QString locatevolumetool();
     QString getGrubNotation(const QString &devicenode);
     int getDiskNumber(const QString &devicenode);

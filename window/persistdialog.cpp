@@ -34,6 +34,11 @@ PersistDialog::PersistDialog(const Offer &offer, QWidget *parent) : QDialog(pare
                    "on it will be lost. Ostrakin then stops this install, prepares the stick "
                    "with a FAT32 partition for the boot files and a partition of the size "
                    "chosen here for the changes, and starts the install again.");
+    else if (!offer.unusable.isEmpty())
+        text += tr("The stick already holds the file %1 where the live system looks for its "
+                   "changes, but %2. Replace it with a new file of the size chosen here? What it "
+                   "holds is lost. With No, the live system does not keep its changes.")
+                    .arg(offer.file, offer.unusable);
     else if (offer.existing)
         text += tr("The stick already holds a file with the changes of an earlier live "
                    "session (%1 MiB). It is kept as it is and used again.")
@@ -60,9 +65,11 @@ PersistDialog::PersistDialog(const Offer &offer, QWidget *parent) : QDialog(pare
     }
 
     auto *buttons = new QDialogButtonBox(this);
-    keep_ = buttons->addButton(
-        offer.needsPartition ? tr("Erase and prepare with room for changes") : tr("Keep changes"),
-        offer.needsPartition ? QDialogButtonBox::DestructiveRole : QDialogButtonBox::AcceptRole);
+    const QString keepText = offer.needsPartition ? tr("Erase and prepare with room for changes")
+                             : offer.unusable.isEmpty() ? tr("Keep changes")
+                                                        : tr("Replace it");
+    keep_ = buttons->addButton(keepText, offer.needsPartition ? QDialogButtonBox::DestructiveRole
+                                                              : QDialogButtonBox::AcceptRole);
     no_ = buttons->addButton(tr("No"), QDialogButtonBox::RejectRole);
     keep_->setAutoDefault(false);
     no_->setDefault(true);

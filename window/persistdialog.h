@@ -27,6 +27,10 @@ public:
         // are then the partition's).
         QString partition;
         bool needsPartition = false;
+        // A file at the name that the live system could not use: what it
+        // holds, in words. The answer is then whether to replace it.
+        QString unusable;
+        QString file;
     };
 
     explicit PersistDialog(const Offer &offer, QWidget *parent = nullptr);

@@ -24,7 +24,7 @@ bool ostrakin::prepareStick(const QString &disk, qint64 roomForChanges)
 
     prepare::Tools tools;
     tools.sfdisk = sfdiskCommand;
-    if (volidIsBlkid && !volidCommand.isEmpty() && volidCommand != QLatin1String("ERROR"))
+    if (volidIsBlkid && !volidCommand.isEmpty())
         tools.blkid = volidCommand;
     tools.partx = locatecommand(QStringLiteral("partx"), QStringLiteral("USB Drive"),
                                 runtimedeps::packageOf(QStringLiteral("partx")));
@@ -36,7 +36,7 @@ bool ostrakin::prepareStick(const QString &disk, qint64 roomForChanges)
                                  runtimedeps::packageOf(QStringLiteral("umount")));
     for (const QString &t :
          {tools.sfdisk, tools.partx, tools.mkfsVfat, tools.mount, tools.umount}) {
-        if (t.isEmpty() || t == QLatin1String("ERROR"))
+        if (t.isEmpty())
             return false; // the look-up has named the missing package
     }
     prepare::Room withRoom;
@@ -44,7 +44,7 @@ bool ostrakin::prepareStick(const QString &disk, qint64 roomForChanges)
         withRoom.bytes = room;
         withRoom.mkfsExt4 = locatecommand(QStringLiteral("mkfs.ext4"), QStringLiteral("USB Drive"),
                                           runtimedeps::packageOf(QStringLiteral("mkfs.ext4")));
-        if (withRoom.mkfsExt4.isEmpty() || withRoom.mkfsExt4 == QLatin1String("ERROR"))
+        if (withRoom.mkfsExt4.isEmpty())
             return false;
     }
 

@@ -159,7 +159,7 @@ void ostrakin::on_okbutton_clicked()
         fitForBootCode(drive);
         return;
     }
-    if (toUsb && locatemountpoint(drive) == QLatin1String("NOT MOUNTED")) {
+    if (toUsb && locatemountpoint(drive).isEmpty()) {
         messages::warn(QObject::tr("%1 not mounted").arg(drive),
                        QObject::tr("You must first mount the USB drive %1 to a mountpoint. Most "
                                    "distributions will do this automatically after you remove and "

@@ -3,23 +3,14 @@
 namespace toollookup
 {
 
-namespace
-{
-QString pathOrError(const QString &command)
-{
-    const QString path = locate::whereisPath(command);
-    return path.isEmpty() ? QStringLiteral("ERROR") : path;
-}
-} // namespace
-
 Found find()
 {
     Found f;
-    f.fdisk = pathOrError(QStringLiteral("fdisk"));
-    f.sfdisk = pathOrError(QStringLiteral("sfdisk"));
+    f.fdisk = locate::whereisPath(QStringLiteral("fdisk"));
+    f.sfdisk = locate::whereisPath(QStringLiteral("sfdisk"));
     f.volume = locate::findVolumeTool();
-    f.syslinux = pathOrError(QStringLiteral("syslinux"));
-    f.sevenzip = pathOrError(QStringLiteral("7z"));
+    f.syslinux = locate::whereisPath(QStringLiteral("syslinux"));
+    f.sevenzip = locate::whereisPath(QStringLiteral("7z"));
     f.sbverify = locate::whereisPath(QStringLiteral("sbverify"));
     return f;
 }

@@ -11,7 +11,7 @@ namespace toollookup
 {
 
 struct Found {
-    QString fdisk; // each a full path, or "ERROR"
+    QString fdisk; // each a full path; empty when it is not there
     QString sfdisk;
     locate::VolumeTool volume;
     QString syslinux;

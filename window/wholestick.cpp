@@ -294,9 +294,7 @@ bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
     // system, used by nothing but the mounts the dialog named.
     const diskidentity::Pin pin(disk);
     const QString blkid =
-        volidIsBlkid && !volidCommand.isEmpty() && volidCommand != QLatin1String("ERROR")
-            ? volidCommand
-            : QStringLiteral("blkid");
+        volidIsBlkid && !volidCommand.isEmpty() ? volidCommand : QStringLiteral("blkid");
     const diskuse::Snapshot machine = diskuse::snapshot();
     QString refused = pin.isOpen() ? prepare::recheck(stick, pin, blkid, machine) : pin.error();
     imagewrite::Target target;
@@ -320,7 +318,7 @@ bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
                                  runtimedeps::packageOf(QStringLiteral("umount")));
     tools.partx = locatecommand(QStringLiteral("partx"), QStringLiteral("USB Drive"),
                                 runtimedeps::packageOf(QStringLiteral("partx")));
-    if (tools.umount == QLatin1String("ERROR") && !target.mountPoints.isEmpty())
+    if (tools.umount.isEmpty() && !target.mountPoints.isEmpty())
         return false; // the look-up has named the missing package
 
     // The progress page; a download before it is done.
