@@ -1,6 +1,6 @@
 // Times start-up: from exec to the first top-level window being mapped on a
 // private Xvfb server, for a bare QWidget and for Ostrakin, and prints the
-// median of 7 runs of each and their ratio. Goal: at most 2.
+// median of 7 runs of each and their ratio. Goal: at most 1.5.
 //
 //   bench_startup              (as root: Ostrakin will not open otherwise)
 //
@@ -241,6 +241,6 @@ int main(int argc, char **argv)
     std::printf("exec to first mapped window, under Xvfb (median of %d)\n", rounds);
     std::printf("bare QWidget: %7.1f ms\n", b);
     std::printf("Ostrakin:     %7.1f ms\n", o);
-    std::printf("ratio: %.2f (goal: at most 2)\n", o / b);
+    std::printf("ratio: %.2f (goal: at most 1.5)\n", o / b);
     return 0;
 }

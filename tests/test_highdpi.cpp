@@ -146,6 +146,8 @@ private slots:
     void iconIsDrawnAtTheScale()
     {
         ostrakin w;
+        // Set once the event loop turns, after the window's first paint.
+        QTRY_VERIFY(!w.windowIcon().isNull());
         const QPixmap icon = w.windowIcon().pixmap(QSize(32, 32), 2.0);
         QCOMPARE(icon.size(), QSize(64, 64));
         QCOMPARE(icon.devicePixelRatio(), 2.0);

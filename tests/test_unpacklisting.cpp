@@ -168,6 +168,13 @@ private slots:
         QTest::newRow("trailing parent") << "a/.." << false;
         QTest::newRow("absolute") << "/etc/passwd" << false;
         QTest::newRow("empty") << "" << false;
+        QTest::newRow("parent alone") << ".." << false;
+        QTest::newRow("parent last after dots") << "a.b/.." << false;
+        QTest::newRow("three dots") << "a/.../b" << true;
+        QTest::newRow("dot last") << "a/b." << true;
+        QTest::newRow("dots around a name") << "..a/b.." << true;
+        QTest::newRow("line break") << "a/b\nc" << false;
+        QTest::newRow("carriage return") << "a\r/b" << false;
     }
     void safePaths()
     {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringEncoder>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -29,16 +30,19 @@ bool flushed(int fd)
 
 QByteArray manifestText(const QStringList &paths)
 {
-    // One buffer, sized for the common case of ASCII names up front.
-    qsizetype guess = 0;
+    // One buffer, sized for the longest encoding up front and cut to what
+    // was written: no string of bytes per name.
+    qsizetype most = 0;
     for (const QString &p : paths)
-        guess += p.size() + 1;
-    QByteArray text;
-    text.reserve(guess);
+        most += 3 * p.size() + 1;
+    QByteArray text(most, Qt::Uninitialized);
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    char *out = text.data();
     for (const QString &p : paths) {
-        text += p.toUtf8();
-        text += '\n';
+        out = utf8.appendToBuffer(out, p);
+        *out++ = '\n';
     }
+    text.truncate(out - text.constData());
     return text;
 }
 

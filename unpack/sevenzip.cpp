@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStorageInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -339,6 +340,15 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
         // files are looked up in it by name.
         QStringView openFolder;
         int folderFd = -1;
+        // Each name encoded into one buffer, kept from file to file.
+        QStringEncoder toDisk(QStringEncoder::Utf8);
+        QByteArray nameBytes;
+        auto encoded = [&](QStringView name) {
+            nameBytes.resize(3 * name.size() + 1);
+            char *end = toDisk.appendToBuffer(nameBytes.data(), name);
+            *end = 0;
+            return nameBytes.constData();
+        };
         for (qsizetype k = 0; k < planned.size(); ++k) {
             const QString &f = planned.at(k);
             const qsizetype slash = f.lastIndexOf(u'/');
@@ -351,8 +361,8 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             }
             struct stat st;
-            if (folderFd < 0 || ::fstatat(folderFd, QFile::encodeName(f.mid(slash + 1)).constData(),
-                                          &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (folderFd < 0 || ::fstatat(folderFd, encoded(QStringView(f).sliced(slash + 1)), &st,
+                                          AT_SYMLINK_NOFOLLOW) != 0) {
                 missing.append(f);
                 continue;
             }

@@ -69,10 +69,12 @@ QSet<QString> TargetRoot::occupiedAmong(const QStringList &relatives) const
             }
             continue;
         }
+        // A folder just made holds nothing: only "." and ".." are there.
+        const bool empty = listed->isEmpty();
         for (const qsizetype i : it.value()) {
             const QString &r = relatives.at(i);
             const QStringView name = QStringView(r).sliced(r.lastIndexOf(u'/') + 1);
-            if (name == u"." || name == u".." || listed->contains(name))
+            if (name == u"." || name == u".." || (!empty && listed->contains(name)))
                 occupiedPaths.insert(r);
         }
     }

@@ -27,6 +27,7 @@
 #include <QFutureWatcher>
 #include <QIcon>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace
@@ -39,8 +40,6 @@ ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
     keyboard::setUp(ui(), this);
-    // Drawn from the SVG, so it is sharp at any scale.
-    setWindowIcon(QIcon(QStringLiteral(":/icons/ostrakin.svg")));
 
     thirdlayer->setEnabled(false);
     thirdlayer->hide();
@@ -59,7 +58,13 @@ ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
     // Whole sticks or FAT drives: the list follows the chosen source and version.
     connect(radioFloppy, &QRadioButton::toggled, this, [this] { followDiskImageType(); });
     connect(radioDistro, &QRadioButton::toggled, this, [this] { followDiskImageType(); });
-    lookUpTools();
+    // Once the window is on the screen: the icon, drawn from the SVG so that
+    // it is sharp at any scale, loads the SVG support, and the tools' look-ups
+    // start processes; neither is needed for the first paint.
+    QTimer::singleShot(0, this, [this] {
+        setWindowIcon(QIcon(QStringLiteral(":/icons/ostrakin.svg")));
+        lookUpTools();
+    });
 }
 
 ostrakin::~ostrakin()
