@@ -247,11 +247,15 @@ void ostrakin::on_FloppyFileSelector_clicked()
     if (currentKey(diskimagetypeselect, {"ISO", "Floppy", "Whole stick"}) ==
         QLatin1String("Whole stick")) {
         FloppyPath->setText(
-            QDir::toNativeSeparators(filechooser::openFile(this, imagesource::nameFilters())));
+            QDir::toNativeSeparators(filechooser::openFile(this, filechooser::Kind::WholeImage)));
         radioFloppy->setChecked(true);
         return;
     }
-    const QString path = QDir::toNativeSeparators(filechooser::openFile(this));
+    const QString path = QDir::toNativeSeparators(filechooser::openFile(
+        this,
+        currentKey(diskimagetypeselect, {"ISO", "Floppy", "Whole stick"}) == QLatin1String("Floppy")
+            ? filechooser::Kind::Floppy
+            : filechooser::Kind::Iso));
     const QString suffix = QFileInfo(path).completeSuffix();
     // Only a whole write takes a compressed image or a .raw one.
     static const QRegularExpression whole(
@@ -272,19 +276,21 @@ void ostrakin::on_FloppyFileSelector_clicked()
 
 void ostrakin::on_KernelFileSelector_clicked()
 {
-    KernelPath->setText(QDir::toNativeSeparators(filechooser::openFile(this)));
+    KernelPath->setText(
+        QDir::toNativeSeparators(filechooser::openFile(this, filechooser::Kind::Kernel)));
     radioManual->setChecked(true);
 }
 
 void ostrakin::on_InitrdFileSelector_clicked()
 {
-    InitrdPath->setText(QDir::toNativeSeparators(filechooser::openFile(this)));
+    InitrdPath->setText(
+        QDir::toNativeSeparators(filechooser::openFile(this, filechooser::Kind::Initrd)));
     radioManual->setChecked(true);
 }
 
 void ostrakin::on_CfgFileSelector_clicked()
 {
-    const QString path = filechooser::openFile(this);
+    const QString path = filechooser::openFile(this, filechooser::Kind::BootConfig);
     OptionEnter->clear();
     if (!path.isEmpty())
         OptionEnter->insert(getcfgkernargs(path));
