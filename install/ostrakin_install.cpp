@@ -86,7 +86,7 @@ Outcome findTarget(ostrakin &w)
         else
             treeNode = node;
     } else if (w.targetKind == usbDrive) {
-        w.targetNode = ui.driveselect->currentText();
+        w.targetNode = w.chosenDrive();
         const QString mountPoint = w.locatemountpoint(w.targetNode);
         if (mountPoint == QLatin1String("NOT MOUNTED") || mountPoint.isEmpty())
             return Outcome::failure(QObject::tr("Finding where %1 is mounted").arg(w.targetNode),

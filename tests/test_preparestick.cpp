@@ -70,32 +70,12 @@ void chooseCustomKernel(ostrakin &w)
 }
 
 // Stand-ins for the tools the preparing looks up after the window found its
-// own: mount -t vfat through fusefat, umount through fusermount for FUSE
-// mounts (waiting until fusefat has written everything), the rest real.
+// own: mount and umount through FUSE, the rest real.
 void addPrepareTools(systest::StandInTools &tools, const QString &umountFirst = {})
 {
     tools.linkReal(QStringLiteral("partx"));
     tools.linkReal(QStringLiteral("mkfs.vfat"));
-    const QString realMount = systest::realTool(QStringLiteral("mount"));
-    const QString realUmount = systest::realTool(QStringLiteral("umount"));
-    tools.addScript(QStringLiteral("mount"),
-                    QStringLiteral("if [ \"$1\" = -t ] && [ \"$2\" = vfat ]; then\n"
-                                   "  exec fusefat -o \"rw+,fsname=$3\" \"$3\" \"$4\"\n"
-                                   "fi\n"
-                                   "exec '%1' \"$@\"\n")
-                        .arg(realMount));
-    tools.addScript(QStringLiteral("umount"),
-                    umountFirst +
-                        QStringLiteral("if awk -v m=\"$1\" '$2 == m && $3 ~ /^fuse/ { f = 1 } "
-                                       "END { exit !f }' /proc/mounts; then\n"
-                                       "  fusermount -u \"$1\" || exit 1\n"
-                                       "  i=0\n"
-                                       "  while pgrep -f \"^fusefat .* $1\\$\" >/dev/null && "
-                                       "[ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done\n"
-                                       "  exit 0\n"
-                                       "fi\n"
-                                       "exec '%1' \"$@\"\n")
-                            .arg(realUmount));
+    tools.addFuseMounts(umountFirst);
 }
 
 // A disk image with one partition holding fsType (labelled OLDDATA).
@@ -537,7 +517,7 @@ private slots:
 
         // The new partition is chosen and the install went onto it.
         const QString node = disk->partition(1);
-        QCOMPARE(w->ui().driveselect->currentText(), node);
+        QCOMPARE(w->chosenDrive(), node);
         QVERIFY(w->ui().frebootbutton->isEnabled());
         const QString mountPoint = w->preparedMountPoint;
         QVERIFY2(mountPoint.startsWith(prepare::mountBase() + QStringLiteral("/")),

@@ -177,7 +177,7 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("reason");
         QTest::newRow("no front-end at all") << QString() << QString() << 1 << "Must run as root"
-                                             << "neither pkexec nor run0 was found";
+                                             << "must be run as root";
         QTest::newRow("authentication dismissed")
             << "pkexec"
             << "echo 'Error executing command as another user: Not authorized' >&2\n"

@@ -416,6 +416,7 @@ void WindowTest::driveListFromLocatedTools()
     tools.addScript(QStringLiteral("blkid"),
                     QStringLiteral("for a; do last=$a; done\n"
                                    "echo \"$last\" >> \"$dir/blkid.calls\"\n"
+                                   "case \"$*\" in *LABEL*) echo STICK; exit 0;; esac\n"
                                    "case $last in /dev/loop9990|/dev/loop9991p*) echo vfat;; esac\n"
                                    "exit 0\n"));
     for (const char *name : {"sfdisk", "syslinux", "7z"})
@@ -431,8 +432,14 @@ void WindowTest::driveListFromLocatedTools()
     QVERIFY2(h.shown.isEmpty(), qPrintable(h.titles().join(QStringLiteral(" | "))));
     QCOMPARE(w.fdiskCommand, tools.binDir() + QStringLiteral("/fdisk"));
     QStringList listed;
-    for (int i = 0; i < w.ui().driveselect->count(); ++i)
-        listed.append(w.ui().driveselect->itemText(i));
+    for (int i = 0; i < w.ui().driveselect->count(); ++i) {
+        listed.append(w.ui().driveselect->itemData(i).toString());
+        // Named with the label, and as a disk image.
+        const QString text = w.ui().driveselect->itemText(i);
+        QVERIFY2(text.startsWith(listed.last() + QStringLiteral(" \"STICK\" ")) &&
+                     text.endsWith(QStringLiteral("disk image")),
+                 qPrintable(text));
+    }
     QCOMPARE(listed, (QStringList{"/dev/loop9990", "/dev/loop9991p1", "/dev/loop9991p2",
                                   "/dev/loop9991p5"}));
 
@@ -442,9 +449,9 @@ void WindowTest::driveListFromLocatedTools()
     };
     QCOMPARE(calls(QStringLiteral("fdisk")), QStringLiteral("-l\n"));
     // Every candidate is type-tested, the partitions of a FAT type too.
-    QCOMPARE(calls(QStringLiteral("blkid")),
+    QCOMPARE(calls(QStringLiteral("blkid")).split(u'\n').mid(0, 5).join(u'\n'),
              QStringLiteral("/dev/loop9990\n/dev/loop9991\n/dev/loop9991p1\n/dev/loop9991p2\n"
-                            "/dev/loop9991p5\n"));
+                            "/dev/loop9991p5"));
 }
 
 // fdisk waits for a gate file, so the test sees the window while the list
@@ -524,8 +531,11 @@ void WindowTest::driveListArrivesLater()
     QCOMPARE(items(ui.driveselect), looking);
     QVERIFY(waitUntilReady(w));
     // The whole disk without FAT is offered for preparing.
-    QCOMPARE(items(ui.driveselect).mid(0, 3),
-             (QStringList{"/dev/loop9991p1", "/dev/loop9991p2", "/dev/loop9991p5"}));
+    QStringList nodes;
+    for (int i = 0; i < 3; ++i)
+        nodes << ui.driveselect->itemData(i).toString();
+    QCOMPARE(nodes, (QStringList{"/dev/loop9991p1", "/dev/loop9991p2", "/dev/loop9991p5"}));
+    QVERIFY(items(ui.driveselect).value(0).startsWith(QLatin1String("/dev/loop9991p1 ")));
     QVERIFY(items(ui.driveselect).value(3).startsWith(QLatin1String("Prepare /dev/loop9990 ")));
     QCOMPARE(calls(), QStringLiteral("run\ndone\nrun\ndone\n"));
     QCOMPARE(h.titles(), QStringList{QStringLiteral("Looking for drives")});

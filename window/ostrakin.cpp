@@ -17,6 +17,7 @@
 #include "window/toollookup.h"
 #include "window/wholesticklist.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -25,12 +26,17 @@
 #include <QFutureWatcher>
 #include <QIcon>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace
 {
 // Marks the "Looking for drives..." item of the drive list.
 constexpr int pendingRole = Qt::UserRole + 64;
+// Marks a "Prepare" entry; its data is the disk it erases.
+constexpr int prepareRole = Qt::UserRole + 65;
+// Marks an entry the window listed itself (not one put there by hand).
+constexpr int listedRole = Qt::UserRole + 66;
 } // namespace
 
 ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
@@ -57,6 +63,10 @@ ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
     // Whole sticks or FAT drives: the list follows the chosen source and version.
     connect(radioFloppy, &QRadioButton::toggled, this, [this] { followDiskImageType(); });
     connect(radioDistro, &QRadioButton::toggled, this, [this] { followDiskImageType(); });
+    // The list follows sticks plugged in and pulled out.
+    auto *driveWatch = new QTimer(this);
+    connect(driveWatch, &QTimer::timeout, this, [this] { watchDrives(); });
+    driveWatch->start(1000);
     lookUpTools();
 }
 
@@ -154,9 +164,7 @@ void ostrakin::buildWholeStickList()
         watcher->deleteLater();
         if (request != driveListRequest_ || !drivesPending())
             return;
-        driveselect->clear();
-        for (const wholesticklist::Entry &e : watcher->result())
-            driveselect->addItem(e.text, QVariant(e.disk));
+        showWholeSticks(watcher->result());
     });
     watcher->setFuture(QtConcurrent::run(&wholesticklist::wholeSticks, fdiskCommand));
 }
@@ -169,11 +177,110 @@ void ostrakin::followDiskImageType()
 
 void ostrakin::showUsbDrives(const QList<drivelist::Entry> &entries)
 {
+    QList<DriveItem> items;
+    for (const drivelist::Entry &e : entries) {
+        const bool prepare = !e.prepareDisk.isEmpty();
+        items.append({e.text, e.node, prepare, prepare});
+    }
+    fillDriveList(items);
+}
+
+void ostrakin::showWholeSticks(const QList<wholesticklist::Entry> &entries)
+{
+    QList<DriveItem> items;
+    for (const wholesticklist::Entry &e : entries)
+        items.append({e.text, e.disk, false, true});
+    fillDriveList(items);
+}
+
+void ostrakin::fillDriveList(const QList<DriveItem> &items)
+{
+    const bool hadChoice = !drivesPending() && driveselect->currentIndex() >= 0;
+    const QString kept = hadChoice ? driveselect->currentData().toString() : QString();
     driveselect->clear();
-    // A "Prepare" entry carries the disk it would erase.
-    for (const drivelist::Entry &e : entries)
-        driveselect->addItem(e.text,
-                             e.prepareDisk.isEmpty() ? QVariant() : QVariant(e.prepareDisk));
+    for (const DriveItem &item : items) {
+        driveselect->addItem(item.text, QVariant(item.node));
+        const int i = driveselect->count() - 1;
+        driveselect->setItemData(i, true, listedRole);
+        if (item.prepare)
+            driveselect->setItemData(i, true, prepareRole);
+    }
+    int chosen = -1;
+    if (hadChoice && !kept.isEmpty())
+        chosen = driveselect->findData(kept);
+    else if (!items.isEmpty() && (items.size() == 1 || !items.first().erasing))
+        chosen = 0;
+    driveselect->setCurrentIndex(chosen);
+}
+
+bool ostrakin::prepareChosen() const
+{
+    return driveselect->currentIndex() >= 0 &&
+           driveselect->itemData(driveselect->currentIndex(), prepareRole).toBool();
+}
+
+QString ostrakin::chosenDrive() const
+{
+    const int i = driveselect->currentIndex();
+    if (i < 0)
+        return {};
+    // An entry put there by text alone stands for what it says.
+    const QString node = driveselect->itemData(i).toString();
+    return node.isEmpty() ? driveselect->itemText(i) : node;
+}
+
+void ostrakin::watchDrives()
+{
+    if (watchBusy_ || !toolsLocated_ || drivesPending() || !isVisible() ||
+        !firstlayer->isVisible() || writingImage_ || QApplication::activeModalWidget() ||
+        typeselect->currentIndex() != indexOfText(typeselect, formText("USB Drive")))
+        return;
+    // A list filled some other way is left as it is.
+    for (int i = 0; i < driveselect->count(); ++i) {
+        if (!driveselect->itemData(i, listedRole).toBool())
+            return;
+    }
+    watchBusy_ = true;
+    const int request = driveListRequest_;
+    const bool whole = listShowsWholeSticks_;
+    const QString sysfs = devices::sysfsBlockPath();
+    const QString fdisk = fdiskCommand;
+    const locate::VolumeTool volume{volidCommand, volidIsBlkid};
+    const QByteArray before = machineState_;
+    struct Found {
+        QByteArray state;
+        bool changed = false;
+        QList<drivelist::Entry> usb;
+        QList<wholesticklist::Entry> sticks;
+    };
+    auto *watcher = new QFutureWatcher<Found>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request, whole] {
+        watcher->deleteLater();
+        watchBusy_ = false;
+        const Found f = watcher->result();
+        if (!f.changed)
+            return;
+        // A list asked for meanwhile (the type or source changed) wins.
+        if (request != driveListRequest_ || drivesPending() || whole != listShowsWholeSticks_)
+            return;
+        machineState_ = f.state;
+        if (whole)
+            showWholeSticks(f.sticks);
+        else
+            showUsbDrives(f.usb);
+    });
+    watcher->setFuture(QtConcurrent::run([=] {
+        Found f;
+        f.state = drivelist::machineState(sysfs, mounttable::read());
+        if (f.state == before)
+            return f;
+        f.changed = true;
+        if (whole)
+            f.sticks = wholesticklist::wholeSticks(fdisk);
+        else
+            f.usb = drivelist::usbDrives(fdisk, volume);
+        return f;
+    }));
 }
 
 void ostrakin::rebuildUsbDriveListNow()

@@ -10,6 +10,61 @@
 #include "window/combotext.h"
 #include "window/preparedialog.h"
 
+namespace
+{
+
+prepare::Tools mountTools(ostrakin &w)
+{
+    prepare::Tools tools;
+    for (const auto &[field, name] :
+         {std::pair{&tools.mount, "mount"}, {&tools.umount, "umount"}}) {
+        const QString command = QString::fromLatin1(name);
+        *field =
+            w.locatecommand(command, QStringLiteral("USB Drive"), runtimedeps::packageOf(command));
+    }
+    return tools;
+}
+
+prepare::Tools prepareTools(ostrakin &w)
+{
+    prepare::Tools tools;
+    tools.sfdisk = w.sfdiskCommand;
+    if (w.volidIsBlkid && !w.volidCommand.isEmpty() && w.volidCommand != QLatin1String("ERROR"))
+        tools.blkid = w.volidCommand;
+    const auto find = [&w](const char *name) {
+        const QString command = QString::fromLatin1(name);
+        return w.locatecommand(command, QStringLiteral("USB Drive"),
+                               runtimedeps::packageOf(command));
+    };
+    tools.partx = find("partx");
+    tools.mkfsVfat = find("mkfs.vfat");
+    const prepare::Tools mounts = mountTools(w);
+    tools.mount = mounts.mount;
+    tools.umount = mounts.umount;
+    return tools;
+}
+
+} // namespace
+
+bool ostrakin::mountChosenStick(const QString &partition)
+{
+    const prepare::Tools tools = mountTools(*this);
+    if (tools.mount.isEmpty() || tools.mount == QLatin1String("ERROR") || tools.umount.isEmpty() ||
+        tools.umount == QLatin1String("ERROR"))
+        return false; // the look-up has named the missing package
+    const prepare::Mounted m = prepare::mountPrivately(partition, tools, &cancelRequested);
+    if (!m.outcome) {
+        messages::warn(QObject::tr("%1 could not be mounted").arg(partition),
+                       QObject::tr("%1 failed:\n%2").arg(m.outcome.step, m.outcome.reason));
+        return false;
+    }
+    // An earlier stick this run mounted is let go first.
+    prepare::release(preparedMountPoint, preparedUmountCommand);
+    preparedMountPoint = m.mountPoint;
+    preparedUmountCommand = tools.umount;
+    return true;
+}
+
 bool ostrakin::prepareStick(const QString &disk)
 {
     const prepare::Facts facts =
@@ -21,23 +76,9 @@ bool ostrakin::prepareStick(const QString &disk)
     if (!PrepareDialog::ask(facts, this))
         return false;
 
-    prepare::Tools tools;
-    tools.sfdisk = sfdiskCommand;
-    if (volidIsBlkid && !volidCommand.isEmpty() && volidCommand != QLatin1String("ERROR"))
-        tools.blkid = volidCommand;
-    tools.partx = locatecommand(QStringLiteral("partx"), QStringLiteral("USB Drive"),
-                                runtimedeps::packageOf(QStringLiteral("partx")));
-    tools.mkfsVfat = locatecommand(QStringLiteral("mkfs.vfat"), QStringLiteral("USB Drive"),
-                                   runtimedeps::packageOf(QStringLiteral("mkfs.vfat")));
-    tools.mount = locatecommand(QStringLiteral("mount"), QStringLiteral("USB Drive"),
-                                runtimedeps::packageOf(QStringLiteral("mount")));
-    tools.umount = locatecommand(QStringLiteral("umount"), QStringLiteral("USB Drive"),
-                                 runtimedeps::packageOf(QStringLiteral("umount")));
-    for (const QString &t :
-         {tools.sfdisk, tools.partx, tools.mkfsVfat, tools.mount, tools.umount}) {
-        if (t.isEmpty() || t == QLatin1String("ERROR"))
-            return false; // the look-up has named the missing package
-    }
+    const prepare::Tools tools = prepareTools(*this);
+    if (!tools.complete())
+        return false; // the look-up has named the missing package
 
     const std::optional<QString> wanted =
         preparedLabelSource ? preparedLabelSource(*this) : std::nullopt;
@@ -54,7 +95,7 @@ bool ostrakin::prepareStick(const QString &disk)
     preparedUmountCommand = tools.umount;
 
     rebuildUsbDriveListNow();
-    const int i = driveselect->findText(r.partition);
+    const int i = driveselect->findData(r.partition);
     if (i < 0) {
         messages::warn(QObject::tr("%1 is not listed").arg(r.partition),
                        QObject::tr("%1 was prepared and mounted at %2, but it does not show in "
