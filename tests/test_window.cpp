@@ -16,7 +16,7 @@ class WindowTest : public QObject
     Q_OBJECT
 
 private slots:
-    void isFixedSize();
+    void growsWithItsContent();
     void startState();
     void catalogueTable();
     void choosingEntry_data();
@@ -35,17 +35,22 @@ private slots:
     void driveListArrivesLater();
 };
 
-void WindowTest::isFixedSize()
+void WindowTest::growsWithItsContent()
 {
     WindowHarness h;
     ostrakin w;
-    QCOMPARE(w.size(), QSize(524, 360));
-    QCOMPARE(w.minimumSize(), QSize(524, 360));
-    QCOMPARE(w.maximumSize(), QSize(524, 360));
-    w.resize(800, 600);
-    QCOMPARE(w.size(), QSize(524, 360));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // At least the form's size, as large as its content asks, and resizable.
+    QVERIFY(w.width() >= 524 && w.height() >= 360);
+    QVERIFY(w.width() >= w.minimumSizeHint().width());
+    QVERIFY(w.height() >= w.minimumSizeHint().height());
+    QVERIFY(w.maximumSize().width() > 2000 && w.maximumSize().height() > 2000);
+    w.resize(w.width() + 200, w.height() + 100);
+    QCOMPARE(w.size().width() > 524 + 100, true);
     w.resize(100, 100);
-    QCOMPARE(w.size(), QSize(524, 360));
+    QVERIFY(w.width() >= w.minimumSizeHint().width());
+    QVERIFY(w.width() > 100 && w.height() > 100);
     QCOMPARE(w.windowTitle(), QStringLiteral("Ostrakin"));
     QCOMPARE(w.objectName(), QStringLiteral("ostrakinui"));
 }

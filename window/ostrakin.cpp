@@ -13,6 +13,7 @@
 #include "window/combotext.h"
 #include "window/drivelist.h"
 #include "window/filechooser.h"
+#include "window/formlayout.h"
 #include "window/keyboard.h"
 #include "window/toollookup.h"
 #include "window/wholesticklist.h"
@@ -42,6 +43,7 @@ constexpr int listedRole = Qt::UserRole + 66;
 ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
+    formlayout::arrange(ui(), this);
     keyboard::setUp(ui(), this);
     // Drawn from the SVG, so it is sharp at any scale.
     setWindowIcon(QIcon(QStringLiteral(":/icons/ostrakin.svg")));
@@ -52,6 +54,7 @@ ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
     secondlayer->hide();
     firstlayer->setEnabled(true);
     firstlayer->show();
+    formlayout::fitWindow(this);
 
     // Adding the first entry selects it, which shows the welcome text.
     catalogue::fill(distroselect);
