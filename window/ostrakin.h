@@ -95,6 +95,10 @@ public:
     // /run/ostrakin, kept (as a prepared stick's) until the window goes.
     // False, with the reason told, when it cannot be mounted.
     bool mountChosenStick(const QString &partition);
+    // After a mount of this run: tells a failure (false), or keeps the new
+    // mount in place of an earlier one.
+    bool keepMount(const Outcome &outcome, const QString &failureTitle, const QString &mountPoint,
+                   const QString &umount);
 
     // ---- a disk image written whole (window/wholestick.cpp) ---------------
     // "Disk Image" with the type "Whole stick", or a catalogue version whose

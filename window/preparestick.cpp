@@ -53,15 +53,22 @@ bool ostrakin::mountChosenStick(const QString &partition)
         tools.umount == QLatin1String("ERROR"))
         return false; // the look-up has named the missing package
     const prepare::Mounted m = prepare::mountPrivately(partition, tools, &cancelRequested);
-    if (!m.outcome) {
-        messages::warn(QObject::tr("%1 could not be mounted").arg(partition),
-                       QObject::tr("%1 failed:\n%2").arg(m.outcome.step, m.outcome.reason));
+    return keepMount(m.outcome, QObject::tr("%1 could not be mounted").arg(partition), m.mountPoint,
+                     tools.umount);
+}
+
+bool ostrakin::keepMount(const Outcome &outcome, const QString &failureTitle,
+                         const QString &mountPoint, const QString &umount)
+{
+    if (!outcome) {
+        messages::warn(failureTitle,
+                       QObject::tr("%1 failed:\n%2").arg(outcome.step, outcome.reason));
         return false;
     }
     // An earlier stick this run mounted is let go first.
     prepare::release(preparedMountPoint, preparedUmountCommand);
-    preparedMountPoint = m.mountPoint;
-    preparedUmountCommand = tools.umount;
+    preparedMountPoint = mountPoint;
+    preparedUmountCommand = umount;
     return true;
 }
 
@@ -84,15 +91,9 @@ bool ostrakin::prepareStick(const QString &disk)
         preparedLabelSource ? preparedLabelSource(*this) : std::nullopt;
     const prepare::Result r =
         prepare::run(facts, tools, prepare::labelFor(wanted), &cancelRequested);
-    if (!r.outcome) {
-        messages::warn(QObject::tr("Preparing %1 failed").arg(disk),
-                       QObject::tr("%1 failed:\n%2").arg(r.outcome.step, r.outcome.reason));
+    if (!keepMount(r.outcome, QObject::tr("Preparing %1 failed").arg(disk), r.mountPoint,
+                   tools.umount))
         return false;
-    }
-    // An earlier prepared stick of this run is let go first.
-    prepare::release(preparedMountPoint, preparedUmountCommand);
-    preparedMountPoint = r.mountPoint;
-    preparedUmountCommand = tools.umount;
 
     rebuildUsbDriveListNow();
     const int i = driveselect->findData(r.partition);
