@@ -254,10 +254,11 @@ void warnMustRunAsRoot(const QString &program)
     m.icon = messages::Icon::Warning;
     m.title = QObject::tr("Must run as root");
     m.richText = true;
-    m.text = QObject::tr("Ostrakin must be run as root, and neither pkexec nor run0 was found "
-                         "to become root. Re-run it using either:<br/><b>sudo %1</b><br/>or:"
-                         "<br/><b>su -c '%1'</b>")
-                 .arg(shown);
+    // The text the translations already carry.
+    m.text =
+        QObject::tr("Ostrakin must be run as root. Close it, and re-run using either:<br/><b>sudo "
+                    "%1</b><br/>or:<br/><b>su -c '%1'</b>")
+            .arg(shown);
     messages::show(m);
 }
 

@@ -363,11 +363,20 @@ void DriveListTest::followsTheMachine()
 
     // Chosen, then pulled out: it goes, and nothing is chosen in its place.
     ui.driveselect->setCurrentIndex(ui.driveselect->findData(nodeC));
+    const QString deviceC = c->device;
     c.reset();
     QVERIFY(QTest::qWaitFor([&] { return ui.driveselect->findData(nodeC) < 0; }, 20000));
     QCOMPARE(ui.driveselect->currentIndex(), -1);
     QCOMPARE(w.chosenDrive(), QString());
     QVERIFY(ui.driveselect->findData(nodeA) >= 0);
+    // Nor at the next change of the machine.
+    FatLoopDisk d(48, FatLoopDisk::Table::Mbr);
+    QVERIFY2(d.ok(), qPrintable(d.error));
+    // The kernel may hand out the loop device just freed, which the sysfs
+    // shown here still holds.
+    QVERIFY(d.device == deviceC || sysfs.addDisk(d.device, FakeSysfs::Attachment::Usb));
+    QVERIFY(QTest::qWaitFor([&] { return ui.driveselect->findData(d.partition(1)) >= 0; }, 20000));
+    QCOMPARE(ui.driveselect->currentIndex(), -1);
     // OK asks for a choice rather than saying there is no stick.
     ui.radioManual->setChecked(true);
     ui.KernelPath->setText(QStringLiteral("/srv/vmlinuz"));

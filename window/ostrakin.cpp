@@ -198,8 +198,11 @@ void ostrakin::showWholeSticks(const QList<wholesticklist::Entry> &entries)
 
 void ostrakin::fillDriveList(const QList<DriveItem> &items)
 {
-    const bool hadChoice = !drivesPending() && driveselect->currentIndex() >= 0;
-    const QString kept = hadChoice ? driveselect->currentData().toString() : QString();
+    // A list shown before is refreshed: its choice stays, or stays none.
+    const bool refresh = !drivesPending();
+    const QString kept = refresh && driveselect->currentIndex() >= 0
+                             ? driveselect->currentData().toString()
+                             : QString();
     driveselect->clear();
     for (const DriveItem &item : items) {
         driveselect->addItem(item.text, QVariant(item.node));
@@ -209,8 +212,8 @@ void ostrakin::fillDriveList(const QList<DriveItem> &items)
             driveselect->setItemData(i, true, prepareRole);
     }
     int chosen = -1;
-    if (hadChoice && !kept.isEmpty())
-        chosen = driveselect->findData(kept);
+    if (refresh)
+        chosen = kept.isEmpty() ? -1 : driveselect->findData(kept);
     else if (!items.isEmpty() && (items.size() == 1 || !items.first().erasing))
         chosen = 0;
     driveselect->setCurrentIndex(chosen);

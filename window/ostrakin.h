@@ -207,10 +207,10 @@ private:
         bool prepare = false; // a "Prepare" entry
         bool erasing = false; // Prepare, or an image written whole
     };
-    // Fills the drive list, keeping the user's choice while that drive is
-    // still listed; when it has gone, nothing is chosen. A first list
-    // chooses its first entry unless that would erase a disk while others
-    // are offered.
+    // Fills the drive list. A refreshed list keeps the user's choice while
+    // that drive is still listed, and chooses nothing otherwise. A first
+    // list chooses its first entry unless that would erase a disk while
+    // others are offered.
     void fillDriveList(const QList<DriveItem> &items);
     // Every second, while the first page is shown: the list is built again
     // on a worker when the machine's disks or mounts changed.
