@@ -178,15 +178,13 @@ QStringList relaunchArguments(const QString &frontEnd, const QString &program,
     return arguments;
 }
 
-void relaunch(const QString &frontEnd, const QString &program)
+Relaunch relaunch(const QString &frontEnd, const QString &program)
 {
     const QString name = QFileInfo(frontEnd).fileName();
     const QStringList arguments =
         relaunchArguments(frontEnd, program, QProcessEnvironment::systemEnvironment());
-    if (name != QLatin1String("pkexec") && name != QLatin1String("run0")) {
-        QProcess::startDetached(frontEnd, arguments);
-        return;
-    }
+    if (name != QLatin1String("pkexec") && name != QLatin1String("run0"))
+        return {QProcess::startDetached(frontEnd, arguments), 0};
     // pkexec wants the absolute path; the program's own file path is one.
     // The polkit action installed with Ostrakin lets it keep the display.
     // pkexec asks polkit on behalf of its parent and refuses to run once
@@ -196,16 +194,68 @@ void relaunch(const QString &frontEnd, const QString &program)
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.setInputChannelMode(QProcess::ForwardedInputChannel);
     p.start(frontEnd, arguments);
+    if (!p.waitForStarted(-1))
+        return {false, 127};
     p.waitForFinished(-1);
+    if (p.exitStatus() != QProcess::NormalExit)
+        return {true, 128 + 9};
+    return {true, p.exitCode()};
+}
+
+QString relaunchFailure(const QString &frontEnd, const Relaunch &r)
+{
+    const QString name = QFileInfo(frontEnd).fileName();
+    if (!r.started)
+        return QObject::tr("%1 could not be started.").arg(frontEnd);
+    if (name != QLatin1String("pkexec") && name != QLatin1String("run0"))
+        return {};
+    // pkexec's own statuses: 126 when the user dismissed or failed the
+    // authentication, 127 when no authentication agent answered or the
+    // program could not be run. run0 uses the same two.
+    if (r.exitStatus == 126)
+        return QObject::tr("%1 ended with status 126: the authentication was dismissed or "
+                           "refused.")
+            .arg(name);
+    if (r.exitStatus == 127)
+        return QObject::tr("%1 ended with status 127: no authentication agent is running, or "
+                           "the authentication failed.")
+            .arg(name);
+    return {};
+}
+
+namespace
+{
+void tellStderr(const QString &line)
+{
+    std::fprintf(stderr, "ostrakin: %s\n", line.simplified().toLocal8Bit().constData());
+}
+} // namespace
+
+void warnRelaunchFailed(const QString &frontEnd, const QString &why)
+{
+    tellStderr(QObject::tr("could not become root: %1").arg(why));
+    messages::Message m;
+    m.icon = messages::Icon::Warning;
+    m.title = QObject::tr("Could not become root");
+    m.text = QObject::tr("Ostrakin needs root to write boot code and disks, and asked for it "
+                         "through %1.\n%2\nStart Ostrakin again and give the password of an "
+                         "administrator when asked; where no authentication agent runs, start "
+                         "it with sudo.")
+                 .arg(QFileInfo(frontEnd).fileName(), why);
+    messages::show(m);
 }
 
 void warnMustRunAsRoot(const QString &program)
 {
+    tellStderr(QObject::tr("must be run as root, and neither pkexec nor run0 was found; run "
+                           "\"sudo %1\".")
+                   .arg(program));
     const QString shown = program.toHtmlEscaped();
     messages::Message m;
     m.icon = messages::Icon::Warning;
     m.title = QObject::tr("Must run as root");
     m.richText = true;
+    // The text the translations already carry.
     m.text =
         QObject::tr("Ostrakin must be run as root. Close it, and re-run using either:<br/><b>sudo "
                     "%1</b><br/>or:<br/><b>su -c '%1'</b>")
@@ -220,11 +270,17 @@ int run(QApplication &app)
     if (!runningAsRoot()) {
         const QString program = QCoreApplication::applicationFilePath();
         const QString frontEnd = frontEndPath();
-        if (frontEnd != QLatin1String("REQCNOTFOUND")) {
-            relaunch(frontEnd, program);
-            return 0;
+        if (frontEnd == QLatin1String("REQCNOTFOUND")) {
+            // A window that cannot write anything is not opened.
+            warnMustRunAsRoot(program);
+            return 1;
         }
-        warnMustRunAsRoot(program);
+        const Relaunch r = relaunch(frontEnd, program);
+        if (const QString why = relaunchFailure(frontEnd, r); !why.isEmpty()) {
+            warnRelaunchFailed(frontEnd, why);
+            return r.exitStatus != 0 ? r.exitStatus : 1;
+        }
+        return r.exitStatus;
     }
 
     if (previousInstallPrompt())

@@ -58,12 +58,28 @@ QString frontEndPath();
 QStringList relaunchArguments(const QString &frontEnd, const QString &program,
                               const QProcessEnvironment &env);
 
+// How a relaunch through a front-end ended.
+struct Relaunch {
+    bool started = false; // the front-end ran
+    int exitStatus = 0;   // its status: the program's own, or the front-end's refusal
+};
+
 // Starts program through the front-end with the program's path as its one
 // argument: detached, except for pkexec, which needs its parent alive and
-// is waited for.
-void relaunch(const QString &frontEnd, const QString &program);
+// is waited for (and run0, which runs the program to its end).
+Relaunch relaunch(const QString &frontEnd, const QString &program);
 
-// The "Must run as root" warning.
+// Why the relaunch through frontEnd did not run the program, in words; empty
+// when it did (the front-end started and its status is none of its own
+// refusals: pkexec's and run0's 126 and 127).
+QString relaunchFailure(const QString &frontEnd, const Relaunch &r);
+
+// Tells why Ostrakin could not become root: a message box and one line on
+// standard error.
+void warnRelaunchFailed(const QString &frontEnd, const QString &why);
+
+// The "Must run as root" warning, shown when no front-end is there: a
+// message box and one line on standard error.
 void warnMustRunAsRoot(const QString &program);
 
 // Steps 2 to 6 on an existing application object; returns main's status.

@@ -86,7 +86,7 @@ Outcome findTarget(ostrakin &w)
         const QString rootNode = w.locatedevicenode(QStringLiteral("/"));
         treeNode = rootNode.isEmpty() ? node : rootNode;
     } else if (w.targetKind == usbDrive) {
-        w.targetNode = ui.driveselect->currentText();
+        w.targetNode = w.chosenDrive();
         const QString mountPoint = w.locatemountpoint(w.targetNode);
         if (mountPoint.isEmpty())
             return Outcome::failure(QObject::tr("Finding where %1 is mounted").arg(w.targetNode),

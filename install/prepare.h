@@ -79,6 +79,15 @@ QString sfdiskScript();
 struct Tools {
     QString sfdisk, partx, mkfsVfat, mount, umount;
     QString blkid = QStringLiteral("blkid");
+    // Every tool was found.
+    bool complete() const
+    {
+        for (const QString *t : {&sfdisk, &partx, &mkfsVfat, &mount, &umount}) {
+            if (t->isEmpty())
+                return false;
+        }
+        return true;
+    }
 };
 
 // One command of the plan.
@@ -129,7 +138,15 @@ struct Room {
 Result run(const Facts &facts, const Tools &tools, const QString &label,
            const std::atomic<bool> *cancel = nullptr, const Room &room = {});
 
-// Unmounts a folder that run() mounted and removes it.
+// Mounts a FAT partition at a new private folder below mountBase().
+struct Mounted {
+    Outcome outcome;
+    QString mountPoint;
+};
+Mounted mountPrivately(const QString &partition, const Tools &tools,
+                       const std::atomic<bool> *cancel = nullptr);
+
+// Unmounts a folder that run() or mountPrivately() mounted and removes it.
 Outcome release(const QString &mountPoint, const QString &umount);
 
 } // namespace prepare

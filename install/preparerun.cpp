@@ -259,29 +259,38 @@ Result run(const Facts &facts, const Tools &tools, const QString &label,
             return half(o);
     }
 
+    const QString empty =
+        QObject::tr("%1 holds a new, empty FAT32 file system, not mounted.").arg(r.partition);
+    const Mounted m = mountPrivately(r.partition, tools, cancel);
+    if (!m.outcome) {
+        r.outcome = Outcome::failure(m.outcome.step, m.outcome.reason + QLatin1Char('\n') + empty);
+        return r;
+    }
+    r.mountPoint = m.mountPoint;
+    return r;
+}
+
+Mounted mountPrivately(const QString &partition, const Tools &tools,
+                       const std::atomic<bool> *cancel)
+{
+    Mounted m;
     const QString base = mountBase();
     const QString mkdirStep = QObject::tr("Making a mount folder in %1").arg(base);
     QDir().mkpath(base);
     ::chmod(QFile::encodeName(base).constData(), 0700);
     QByteArray templ = QFile::encodeName(base + QStringLiteral("/stick-XXXXXX"));
     if (!::mkdtemp(templ.data())) {
-        r.outcome = Outcome::failure(
-            mkdirStep, QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char('\n') +
-                           QObject::tr("%1 holds a new, empty FAT32 file system, not mounted.")
-                               .arg(r.partition));
-        return r;
+        m.outcome = Outcome::failure(mkdirStep, QString::fromLocal8Bit(std::strerror(errno)));
+        return m;
     }
     const QString folder = QFile::decodeName(templ);
-    if (Outcome o = runStep(mountStep(r.partition, folder, tools), cancel); !o) {
+    if (Outcome o = runStep(mountStep(partition, folder, tools), cancel); !o) {
         QDir().rmdir(folder);
-        r.outcome = Outcome::failure(
-            o.step, o.reason + QLatin1Char('\n') +
-                        QObject::tr("%1 holds a new, empty FAT32 file system, not mounted.")
-                            .arg(r.partition));
-        return r;
+        m.outcome = o;
+        return m;
     }
-    r.mountPoint = folder;
-    return r;
+    m.mountPoint = folder;
+    return m;
 }
 
 Outcome release(const QString &mountPoint, const QString &umount)

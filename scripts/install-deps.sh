@@ -1,8 +1,19 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Installs every Debian package that building, running and testing Ostrakin
-# needs. Safe to run again: apt-get skips what is already there.
+# Installs the Debian packages that building and running Ostrakin need; with
+# --tests, also every package and file the tests use. Safe to run again:
+# apt-get skips what is already there.
 set -eu
+
+with_tests=false
+case "${1:-}" in
+--tests) with_tests=true ;;
+"") ;;
+*)
+    echo "usage: install-deps.sh [--tests]" >&2
+    exit 2
+    ;;
+esac
 
 if [ "$(id -u)" != 0 ]; then
     echo "install-deps.sh: run as root (apt-get needs it)" >&2
@@ -35,6 +46,11 @@ TESTS="xz-utils zstd bzip2 fusefat xorriso isolinux qemu-system-x86 ovmf debian-
 TESTS="$TESTS shim-signed grub-efi-amd64-signed systemd-boot-efi"
 
 apt-get update -qq
+if ! $with_tests; then
+    # shellcheck disable=SC2086
+    apt-get install -y -qq --no-install-recommends $BUILD $RUNTIME
+    exit 0
+fi
 # shellcheck disable=SC2086
 apt-get install -y -qq --no-install-recommends $BUILD $RUNTIME $TESTS
 

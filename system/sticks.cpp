@@ -82,6 +82,15 @@ Disk describe(const QString &node, const QString &sysfsBlock)
     return d;
 }
 
+qint64 blockBytes(const QString &node, const QString &sysfsBlock)
+{
+    const QString name = QFileInfo(node).fileName();
+    if (name.isEmpty())
+        return 0;
+    return readLine(sysfsBlock + QLatin1Char('/') + name + QStringLiteral("/size")).toLongLong() *
+           512;
+}
+
 Extent partitionExtent(const QString &disk, int n, const QString &sysfsBlock)
 {
     const Disk d = describe(disk, sysfsBlock);

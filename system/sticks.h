@@ -35,6 +35,9 @@ struct Disk {
 // The disk that node lies on; an empty node when sysfs does not know it.
 Disk describe(const QString &node, const QString &sysfsBlock = devices::sysfsBlockPath());
 
+// The size of node (a disk or a partition) as sysfs gives it; 0 when unknown.
+qint64 blockBytes(const QString &node, const QString &sysfsBlock = devices::sysfsBlockPath());
+
 // The partition number n of disk as sysfs shows it now: its start and size in
 // 512-byte sectors, or -1 each when there is no such partition.
 struct Extent {

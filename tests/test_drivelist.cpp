@@ -43,6 +43,9 @@ private slots:
     void entries_data();
     void entries();
     void realDisks();
+    void entryText_data();
+    void entryText();
+    void followsTheMachine();
 };
 
 void DriveListTest::parse_data()
@@ -171,6 +174,7 @@ void DriveListTest::entries()
     for (const drivelist::Entry &e :
          drivelist::usbEntries(drivelist::candidates(listing), probes)) {
         if (e.prepareDisk.isEmpty()) {
+            QCOMPARE(e.node, e.text);
             got.append(e.text);
         } else {
             QCOMPARE(e.text, QStringLiteral("Prepare ") + e.prepareDisk);
@@ -247,19 +251,28 @@ void DriveListTest::realDisks()
     auto &ui = w.ui();
     QCOMPARE(ui.typeselect->currentText(), QStringLiteral("USB Drive"));
     QVERIFY(waitUntilReady(w));
+    // Each entry's text, with its node (the item's data) first.
     const auto items = [&] {
         QStringList list;
-        for (int i = 0; i < ui.driveselect->count(); ++i)
-            list.append(ui.driveselect->itemText(i));
+        for (int i = 0; i < ui.driveselect->count(); ++i) {
+            const QString text = ui.driveselect->itemText(i);
+            const QString node = ui.driveselect->itemData(i).toString();
+            const bool bare = text.startsWith(QLatin1String("Prepare ")) || node.isEmpty();
+            list.append(bare ? text : node + QLatin1Char('|') + text);
+        }
         return list;
     };
     // Only this test's disks are in the sysfs it shows: other loop devices
-    // count as unknown, fixed disks.
+    // count as unknown, fixed disks. FAT drives are named with their size
+    // and their disk's model.
+    const auto fat = [](const QString &node, const QString &what) {
+        return node + QLatin1Char('|') + node + QLatin1Char(' ') + what;
+    };
     const QStringList expected{
-        partitioned.partition(1),
-        whole.device,
-        gpt.partition(1),
-        twoFat.partition(1),
+        fat(partitioned.partition(1), QStringLiteral("42 MB, disk image")),
+        fat(whole.device, QStringLiteral("34 MB, unknown model")),
+        fat(gpt.partition(1), QStringLiteral("48 MB, unknown model")),
+        fat(twoFat.partition(1), QStringLiteral("42 MB, disk image")),
         QStringLiteral("Prepare %1 (Big Stick, 50 MB)...").arg(exfat.device),
         QStringLiteral("Prepare %1 (Test Stick, 17 MB)...").arg(plain.device)};
     QStringList listed = items();
@@ -279,6 +292,105 @@ void DriveListTest::realDisks()
     listed = items();
     listed.sort();
     QCOMPARE(listed, sorted);
+}
+
+void DriveListTest::entryText_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("as a person knows it")
+        << "KINGSTON" << qint64(31024349184) << "Kingston DataTraveler"
+        << "/dev/sdb1 \"KINGSTON\" 31 GB, Kingston DataTraveler";
+    QTest::newRow("no label") << "None" << qint64(8e9) << "SanDisk Ultra"
+                              << "/dev/sdb1 8.0 GB, SanDisk Ultra";
+    QTest::newRow("empty label, size unknown") << "" << qint64(0) << "disk image"
+                                               << "/dev/sdb1 disk image";
+    QTest::newRow("label with spaces") << "MY STICK" << qint64(512e6) << "unknown model"
+                                       << "/dev/sdb1 \"MY STICK\" 512 MB, unknown model";
+}
+
+void DriveListTest::entryText()
+{
+    QFETCH(QString, label);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, model);
+    QFETCH(QString, text);
+    QCOMPARE(drivelist::fatEntryText(QStringLiteral("/dev/sdb1"), label, bytes, model), text);
+}
+
+// The shown window's list follows sticks attached and detached, keeps the
+// user's choice while that drive is there and chooses nothing in place of
+// one that went; an erasing list of several sticks preselects none.
+void DriveListTest::followsTheMachine()
+{
+    if (!canUseLoopDevices())
+        QSKIP("needs root and loop devices");
+    FatLoopDisk a(64, QStringLiteral("label: dos\nstart=2048, size=40M, type=c\n"), {});
+    QVERIFY2(a.ok(), qPrintable(a.error));
+    QVERIFY2(a.format(1, QStringLiteral("vfat"), {QStringLiteral("-n"), QStringLiteral("STICKA")}),
+             qPrintable(a.error));
+    FatLoopDisk b(16, QString(), {}); // no FAT: offered for preparing
+    QVERIFY2(b.ok(), qPrintable(b.error));
+    FakeSysfs sysfs;
+    QVERIFY(sysfs.addDisk(a.device, FakeSysfs::Attachment::Loop));
+    QVERIFY(sysfs.addDisk(b.device, FakeSysfs::Attachment::Usb, QStringLiteral("Test Stick")));
+    qputenv("BLKID_FILE", "/dev/null");
+
+    WindowHarness h;
+    ostrakin w;
+    auto &ui = w.ui();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(waitUntilReady(w));
+    const QString nodeA = a.partition(1);
+    QCOMPARE(ui.driveselect->findData(nodeA), 0);
+    QCOMPARE(ui.driveselect->itemText(0),
+             QStringLiteral("%1 \"STICKA\" 42 MB, disk image").arg(nodeA));
+    QVERIFY(ui.driveselect->findData(b.device) > 0);
+    // The FAT drive is chosen first: it erases nothing.
+    QCOMPARE(w.chosenDrive(), nodeA);
+    QVERIFY(!w.prepareChosen());
+
+    // A stick plugged in shows up; the choice stays.
+    auto c = std::make_unique<FatLoopDisk>(48, FatLoopDisk::Table::Mbr);
+    QVERIFY2(c->ok(), qPrintable(c->error));
+    QVERIFY(sysfs.addDisk(c->device, FakeSysfs::Attachment::Usb));
+    const QString nodeC = c->partition(1);
+    QVERIFY(QTest::qWaitFor([&] { return ui.driveselect->findData(nodeC) >= 0; }, 20000));
+    QCOMPARE(w.chosenDrive(), nodeA);
+
+    // Chosen, then pulled out: it goes, and nothing is chosen in its place.
+    ui.driveselect->setCurrentIndex(ui.driveselect->findData(nodeC));
+    const QString deviceC = c->device;
+    c.reset();
+    QVERIFY(QTest::qWaitFor([&] { return ui.driveselect->findData(nodeC) < 0; }, 20000));
+    QCOMPARE(ui.driveselect->currentIndex(), -1);
+    QCOMPARE(w.chosenDrive(), QString());
+    QVERIFY(ui.driveselect->findData(nodeA) >= 0);
+    // Nor at the next change of the machine.
+    FatLoopDisk d(48, FatLoopDisk::Table::Mbr);
+    QVERIFY2(d.ok(), qPrintable(d.error));
+    // The kernel may hand out the loop device just freed, which the sysfs
+    // shown here still holds.
+    QVERIFY(d.device == deviceC || sysfs.addDisk(d.device, FakeSysfs::Attachment::Usb));
+    QVERIFY(QTest::qWaitFor([&] { return ui.driveselect->findData(d.partition(1)) >= 0; }, 20000));
+    QCOMPARE(ui.driveselect->currentIndex(), -1);
+    // OK asks for a choice rather than saying there is no stick.
+    ui.radioManual->setChecked(true);
+    ui.KernelPath->setText(QStringLiteral("/srv/vmlinuz"));
+    QTest::mouseClick(ui.okbutton, Qt::LeftButton);
+    QCOMPARE(h.titles(), QStringList{QStringLiteral("Choose a USB drive")});
+    QCOMPARE(h.installsStarted, 0);
+
+    // Written whole, both sticks would be erased: neither is preselected.
+    ui.radioFloppy->setChecked(true);
+    selectText(ui.diskimagetypeselect, QStringLiteral("Whole stick"));
+    QVERIFY(waitUntilReady(w));
+    QVERIFY(ui.driveselect->findData(a.device) >= 0);
+    QVERIFY(ui.driveselect->findData(b.device) >= 0);
+    QCOMPARE(ui.driveselect->currentIndex(), -1);
 }
 
 QTEST_MAIN(DriveListTest)

@@ -509,7 +509,7 @@ private slots:
 
         // The new partition is chosen and the install went onto it.
         const QString node = disk->partition(1);
-        QCOMPARE(w->ui().driveselect->currentText(), node);
+        QCOMPARE(w->chosenDrive(), node);
         QVERIFY(w->ui().frebootbutton->isEnabled());
         const QString mountPoint = w->preparedMountPoint;
         QVERIFY2(mountPoint.startsWith(prepare::mountBase() + QStringLiteral("/")),

@@ -2,7 +2,9 @@
 // shows its message and nothing starts; when all pass the install would
 // start. USB targets are FAT partitions of a disk image on a loop device.
 
+#include "install/prepare.h"
 #include "support/fatloopdisk.h"
+#include "support/standin_tools.h"
 #include "support/windowharness.h"
 #include "system/mounttable.h"
 #include "window/combotext.h"
@@ -24,6 +26,7 @@ private slots:
 private:
     std::unique_ptr<FatLoopDisk> disk_;
     QTemporaryDir tables_;
+    QTemporaryDir runDir_; // Ostrakin's own mounts go below it
     // p1: FAT, mounted through fusefat; p2: FAT, not mounted; p3: Linux.
     QString mounted_, unmounted_, linuxPart_;
 };
@@ -32,6 +35,7 @@ void StartChecksTest::initTestCase()
 {
     if (!canUseLoopDevices())
         QSKIP("needs root and loop devices");
+    prepare::setMountBase(runDir_.filePath(QStringLiteral("ostrakin")));
     disk_ = std::make_unique<FatLoopDisk>(
         96, QStringLiteral("label: dos\nsize=40M, type=c\nsize=40M, type=c\ntype=83\n"),
         QList<int>{1, 2});
@@ -74,17 +78,15 @@ void StartChecksTest::checks_data()
         << "Insert a USB flash drive" << false
         << "No USB flash drives were found. If you have already inserted a USB drive, try "
            "reformatting it as FAT32.";
-    QTest::newRow("listed partition not mounted")
-        << usb << "unmounted"
-        << "real"
-        << "distro"
-        << "Debian"
-        << ""
-        << ""
-        << ""
-        << "%1 not mounted" << true
-        << "You must first mount the USB drive %1 to a mountpoint. Most distributions will do "
-           "this automatically after you remove and reinsert the USB drive.";
+    // Mounted by Ostrakin below its own folder, then the install starts.
+    QTest::newRow("listed partition not mounted") << usb << "unmounted"
+                                                  << "real"
+                                                  << "distro"
+                                                  << "Fedora"
+                                                  << ""
+                                                  << ""
+                                                  << ""
+                                                  << "" << false << "";
     QTest::newRow("partition on the disk holding /")
         << usb << "mounted"
         << "root"
@@ -203,6 +205,9 @@ void StartChecksTest::checks()
     auto &ui = w.ui();
     QVERIFY(waitUntilReady(w));
     h.shown.clear(); // look-up warnings of the constructor, if any tool is missing
+    // Found once the window's own look-ups are done.
+    systest::StandInTools tools;
+    tools.addFuseMounts();
 
     selectText(ui.typeselect, target);
     QCOMPARE(ui.typeselect->currentText(), target);
@@ -214,7 +219,7 @@ void StartChecksTest::checks()
         else if (drive == QLatin1String("unmounted"))
             node = unmounted_;
         if (!node.isEmpty())
-            ui.driveselect->addItem(node);
+            ui.driveselect->addItem(node, node);
     }
 
     // A mount table that says the system lives on the test disk; the USB
@@ -252,6 +257,14 @@ void StartChecksTest::checks()
     if (title.isEmpty()) {
         QVERIFY2(h.shown.isEmpty(), qPrintable(h.titles().join(QStringLiteral(" | "))));
         QCOMPARE(h.installsStarted, 1);
+        if (drive == QLatin1String("unmounted")) {
+            const QString at = w.locatemountpoint(node);
+            QVERIFY2(at.startsWith(prepare::mountBase() + QStringLiteral("/stick-")),
+                     qPrintable(at));
+            QCOMPARE(w.preparedMountPoint, at);
+            QVERIFY(prepare::release(w.preparedMountPoint, w.preparedUmountCommand));
+            w.preparedMountPoint.clear();
+        }
         return;
     }
     QCOMPARE(h.installsStarted, 0);

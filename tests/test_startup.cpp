@@ -14,6 +14,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace
 {
 
@@ -162,28 +166,92 @@ private slots:
         QVERIFY(!closer.opened);
     }
 
-    void noRootNoFrontEndWarnsOnceThenOpensWindow()
+    // Without a way to become root, and when the front-end refuses, the
+    // user reads why in a box and on standard error, no window opens and
+    // the status is not 0.
+    void failedWayInIsTold_data()
     {
+        QTest::addColumn<QString>("frontEnd"); // empty: none installed
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no front-end at all") << QString() << QString() << 1 << "Must run as root"
+                                             << "must be run as root";
+        QTest::newRow("authentication dismissed")
+            << "pkexec"
+            << "echo 'Error executing command as another user: Not authorized' >&2\n"
+               "exit 126\n"
+            << 126 << "Could not become root"
+            << "the authentication was dismissed or refused";
+        QTest::newRow("no polkit agent") << "pkexec"
+                                         << "exit 127\n"
+                                         << 127 << "Could not become root"
+                                         << "no authentication agent is running";
+        QTest::newRow("run0 refused") << "run0"
+                                      << "exit 126\n"
+                                      << 126 << "Could not become root"
+                                      << "run0 ended with status 126";
+        QTest::newRow("front-end that is no program") << "pkexec"
+                                                      << "" << 127 << "Could not become root"
+                                                      << "could not be started";
+    }
+    void failedWayInIsTold()
+    {
+        QFETCH(QString, frontEnd);
+        QFETCH(QString, script);
+        QFETCH(int, status);
+        QFETCH(QString, title);
+        QFETCH(QString, reason);
         systest::StandInTools tools;
         tools.addScript(QStringLiteral("whoami"), QStringLiteral("echo alice\n"));
         for (const char *name : requiredTools)
             tools.linkReal(QString::fromLatin1(name));
+        if (!frontEnd.isEmpty() && !script.isEmpty())
+            tools.addScript(frontEnd, script);
+        if (!frontEnd.isEmpty() && script.isEmpty()) {
+            // Found on PATH, yet no program the system can start.
+            QFile f(tools.binDir() + QLatin1Char('/') + frontEnd);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("\x7f"
+                    "ELF broken");
+            f.close();
+            QVERIFY(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+        }
         systest::MessageRecorder messages;
-        QCOMPARE(startup::frontEndPath(), QStringLiteral("REQCNOTFOUND"));
 
+        // Standard error goes to a file while start-up runs.
+        QTemporaryDir dir;
+        const QString errPath = dir.filePath(QStringLiteral("stderr"));
+        std::fflush(stderr);
+        const int saved = ::dup(2);
+        const int errFd = ::open(QFile::encodeName(errPath).constData(), O_WRONLY | O_CREAT, 0600);
+        QVERIFY(saved >= 0 && errFd >= 0);
+        ::dup2(errFd, 2);
+        ::close(errFd);
         WindowCloser closer;
-        QCOMPARE(startup::run(app()), 0);
-        QVERIFY(closer.opened);
-        QCOMPARE(messages.titles(), QStringList{QStringLiteral("Must run as root")});
-        const messages::Message &m = messages.shown.first();
-        QCOMPARE(m.icon, messages::Icon::Warning);
-        QVERIFY(m.richText);
-        QCOMPARE(m.buttons, messages::Buttons::Ok);
-        const QString self = QCoreApplication::applicationFilePath();
-        QCOMPARE(m.text, QStringLiteral(
-                             "Ostrakin must be run as root. Close it, and re-run using either:<br/>"
-                             "<b>sudo %1</b><br/>or:<br/><b>su -c '%1'</b>")
-                             .arg(self));
+        const int got = startup::run(app());
+        std::fflush(stderr);
+        ::dup2(saved, 2);
+        ::close(saved);
+
+        QCOMPARE(got, status);
+        QCoreApplication::processEvents();
+        QVERIFY(!closer.opened);
+        QCOMPARE(messages.titles(), QStringList{title});
+        QVERIFY2(messages.shown.first().text.contains(reason),
+                 qPrintable(messages.shown.first().text));
+        QFile err(errPath);
+        QVERIFY(err.open(QIODevice::ReadOnly));
+        const QString told = QString::fromLocal8Bit(err.readAll());
+        QVERIFY2(told.contains(QStringLiteral("ostrakin: ")) && told.contains(reason),
+                 qPrintable(told));
+        if (title == QLatin1String("Must run as root")) {
+            const messages::Message &m = messages.shown.first();
+            QVERIFY(m.richText);
+            QVERIFY(m.text.contains(
+                QStringLiteral("<b>sudo %1</b>").arg(QCoreApplication::applicationFilePath())));
+        }
     }
 
     void windowOpensThenMissingToolsWarnInOrder()

@@ -31,11 +31,12 @@ QByteArray readAll(const QString &path, qint64 max)
     return f.open(QIODevice::ReadOnly) ? f.read(max) : QByteArray("<missing>");
 }
 
+// The nodes the drive list offers.
 QStringList driveItems(ostrakin &w)
 {
     QStringList list;
     for (int i = 0; i < w.ui().driveselect->count(); ++i)
-        list.append(w.ui().driveselect->itemText(i));
+        list.append(w.ui().driveselect->itemData(i).toString());
     return list;
 }
 
@@ -167,7 +168,7 @@ private slots:
             systest::MessageRecorder shown;
             ostrakin w;
             waitUntilReady(w);
-            const int i = w.ui().driveselect->findText(node);
+            const int i = w.ui().driveselect->findData(node);
             QVERIFY2(i >= 0, qPrintable(driveItems(w).join(' ')));
             w.ui().driveselect->setCurrentIndex(i);
             chooseCustomKernel(w);

@@ -53,7 +53,7 @@ bool chooseDrive(ostrakin &w, const QString &node)
     selectText(ui.typeselect, QStringLiteral("USB Drive"));
     if (!waitUntilReady(w))
         return false;
-    const int i = indexOfText(ui.driveselect, node);
+    const int i = ui.driveselect->findData(node);
     if (i < 0)
         return false;
     ui.driveselect->setCurrentIndex(i);

@@ -16,7 +16,7 @@ class WindowTest : public QObject
     Q_OBJECT
 
 private slots:
-    void isFixedSize();
+    void growsWithItsContent();
     void startState();
     void catalogueTable();
     void choosingEntry_data();
@@ -35,17 +35,22 @@ private slots:
     void driveListArrivesLater();
 };
 
-void WindowTest::isFixedSize()
+void WindowTest::growsWithItsContent()
 {
     WindowHarness h;
     ostrakin w;
-    QCOMPARE(w.size(), QSize(524, 360));
-    QCOMPARE(w.minimumSize(), QSize(524, 360));
-    QCOMPARE(w.maximumSize(), QSize(524, 360));
-    w.resize(800, 600);
-    QCOMPARE(w.size(), QSize(524, 360));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // At least the form's size, as large as its content asks, and resizable.
+    QVERIFY(w.width() >= 524 && w.height() >= 360);
+    QVERIFY(w.width() >= w.minimumSizeHint().width());
+    QVERIFY(w.height() >= w.minimumSizeHint().height());
+    QVERIFY(w.maximumSize().width() > 2000 && w.maximumSize().height() > 2000);
+    w.resize(w.width() + 200, w.height() + 100);
+    QCOMPARE(w.size().width() > 524 + 100, true);
     w.resize(100, 100);
-    QCOMPARE(w.size(), QSize(524, 360));
+    QVERIFY(w.width() >= w.minimumSizeHint().width());
+    QVERIFY(w.width() > 100 && w.height() > 100);
     QCOMPARE(w.windowTitle(), QStringLiteral("Ostrakin"));
     QCOMPARE(w.objectName(), QStringLiteral("ostrakinui"));
 }
@@ -416,6 +421,7 @@ void WindowTest::driveListFromLocatedTools()
     tools.addScript(QStringLiteral("blkid"),
                     QStringLiteral("for a; do last=$a; done\n"
                                    "echo \"$last\" >> \"$dir/blkid.calls\"\n"
+                                   "case \"$*\" in *LABEL*) echo STICK; exit 0;; esac\n"
                                    "case $last in /dev/loop9990|/dev/loop9991p*) echo vfat;; esac\n"
                                    "exit 0\n"));
     for (const char *name : {"sfdisk", "syslinux", "7z"})
@@ -431,8 +437,14 @@ void WindowTest::driveListFromLocatedTools()
     QVERIFY2(h.shown.isEmpty(), qPrintable(h.titles().join(QStringLiteral(" | "))));
     QCOMPARE(w.fdiskCommand, tools.binDir() + QStringLiteral("/fdisk"));
     QStringList listed;
-    for (int i = 0; i < w.ui().driveselect->count(); ++i)
-        listed.append(w.ui().driveselect->itemText(i));
+    for (int i = 0; i < w.ui().driveselect->count(); ++i) {
+        listed.append(w.ui().driveselect->itemData(i).toString());
+        // Named with the label, and as a disk image.
+        const QString text = w.ui().driveselect->itemText(i);
+        QVERIFY2(text.startsWith(listed.last() + QStringLiteral(" \"STICK\" ")) &&
+                     text.endsWith(QStringLiteral("disk image")),
+                 qPrintable(text));
+    }
     QCOMPARE(listed, (QStringList{"/dev/loop9990", "/dev/loop9991p1", "/dev/loop9991p2",
                                   "/dev/loop9991p5"}));
 
@@ -442,9 +454,9 @@ void WindowTest::driveListFromLocatedTools()
     };
     QCOMPARE(calls(QStringLiteral("fdisk")), QStringLiteral("-l\n"));
     // Every candidate is type-tested, the partitions of a FAT type too.
-    QCOMPARE(calls(QStringLiteral("blkid")),
+    QCOMPARE(calls(QStringLiteral("blkid")).split(u'\n').mid(0, 5).join(u'\n'),
              QStringLiteral("/dev/loop9990\n/dev/loop9991\n/dev/loop9991p1\n/dev/loop9991p2\n"
-                            "/dev/loop9991p5\n"));
+                            "/dev/loop9991p5"));
 }
 
 // fdisk waits for a gate file, so the test sees the window while the list
@@ -524,8 +536,11 @@ void WindowTest::driveListArrivesLater()
     QCOMPARE(items(ui.driveselect), looking);
     QVERIFY(waitUntilReady(w));
     // The whole disk without FAT is offered for preparing.
-    QCOMPARE(items(ui.driveselect).mid(0, 3),
-             (QStringList{"/dev/loop9991p1", "/dev/loop9991p2", "/dev/loop9991p5"}));
+    QStringList nodes;
+    for (int i = 0; i < 3; ++i)
+        nodes << ui.driveselect->itemData(i).toString();
+    QCOMPARE(nodes, (QStringList{"/dev/loop9991p1", "/dev/loop9991p2", "/dev/loop9991p5"}));
+    QVERIFY(items(ui.driveselect).value(0).startsWith(QLatin1String("/dev/loop9991p1 ")));
     QVERIFY(items(ui.driveselect).value(3).startsWith(QLatin1String("Prepare /dev/loop9990 ")));
     QCOMPARE(calls(), QStringLiteral("run\ndone\nrun\ndone\n"));
     QCOMPARE(h.titles(), QStringList{QStringLiteral("Looking for drives")});

@@ -8,6 +8,8 @@
 #include "system/sticks.h"
 #include "system/volumeinfo.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -69,7 +71,7 @@ QList<Entry> usbEntries(const QList<Candidate> &candidates, const Probes &probes
             continue;
         disksWithFat.insert(probes.wholeDisk(node));
         if (!probes.otherMounted(node))
-            entries.append({node, {}});
+            entries.append({probes.fatText ? probes.fatText(node) : node, {}, node});
     }
     QSet<QString> offered;
     for (const Candidate &c : candidates) {
@@ -78,9 +80,35 @@ QList<Entry> usbEntries(const QList<Candidate> &candidates, const Probes &probes
         if (!probes.isStick(c.node) || !probes.mayPrepare(c.node))
             continue;
         offered.insert(c.node);
-        entries.append({probes.prepareText(c.node), c.node});
+        entries.append({probes.prepareText(c.node), c.node, c.node});
     }
     return entries;
+}
+
+QString fatEntryText(const QString &node, const QString &label, qint64 bytes, const QString &model)
+{
+    QString text = node;
+    if (!label.isEmpty() && label != QLatin1String("None"))
+        text += QStringLiteral(" \"%1\"").arg(label);
+    if (bytes > 0)
+        text += QLatin1Char(' ') + sticks::sizeText(bytes);
+    if (!model.isEmpty())
+        text += (bytes > 0 ? QStringLiteral(", ") : QStringLiteral(" ")) + model;
+    return text;
+}
+
+QByteArray machineState(const QString &sysfsBlock, const QString &mountTable)
+{
+    QByteArray state;
+    QFile partitions(QStringLiteral("/proc/partitions"));
+    if (partitions.open(QIODevice::ReadOnly))
+        state = partitions.readAll();
+    state += QDir(sysfsBlock)
+                 .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                 .join(u' ')
+                 .toUtf8();
+    state += mountTable.toUtf8();
+    return state;
 }
 
 QList<Entry> usbDrives(const QString &fdiskCommand, const locate::VolumeTool &volumeTool)
@@ -118,6 +146,10 @@ QList<Entry> usbDrives(const QString &fdiskCommand, const locate::VolumeTool &vo
     };
     probes.prepareText = [](const QString &disk) {
         return prepare::entryText(sticks::describe(disk));
+    };
+    probes.fatText = [&](const QString &node) {
+        return fatEntryText(node, volumeinfo::label(volumeTool, node).simplified(),
+                            sticks::blockBytes(node), sticks::modelText(sticks::describe(node)));
     };
     return usbEntries(candidates(listing), probes);
 }

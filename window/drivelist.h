@@ -44,13 +44,28 @@ struct Probes {
     std::function<bool(const QString &disk)> mayPrepare;
     // "Prepare /dev/sdb (SanDisk Ultra, 64 GB)..."
     std::function<QString(const QString &disk)> prepareText;
+    // How a FAT drive is shown: "/dev/sdb1 "KINGSTON" 29.8 GB, Kingston
+    // DataTraveler"; unset shows the bare node.
+    std::function<QString(const QString &node)> fatText;
 };
 
 struct Entry {
     QString text;
     QString prepareDisk; // set for a "Prepare" entry: the disk it erases
+    QString node;        // what the entry stands for: the FAT drive, or the disk to prepare
     bool operator==(const Entry &) const = default;
 };
+
+// A FAT drive as a person knows it: node, label (when it has one), size and
+// the model of its disk, as in "/dev/sdb1 "KINGSTON" 29.8 GB, Kingston
+// DataTraveler".
+QString fatEntryText(const QString &node, const QString &label, qint64 bytes, const QString &model);
+
+// What the drive list is made from, as the kernel shows it now: the block
+// devices with their sizes, the sysfs block folder's names and the mount
+// table. The list is built again when this changes (a stick plugged in,
+// pulled out, mounted or prepared). Cheap: three small reads.
+QByteArray machineState(const QString &sysfsBlock, const QString &mountTable);
 
 // The USB list: the FAT drives that lie on sticks and share their disk with
 // no other mounted file system, in listing order; then one "Prepare" entry

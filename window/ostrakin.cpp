@@ -15,10 +15,12 @@
 #include "window/combotext.h"
 #include "window/drivelist.h"
 #include "window/filechooser.h"
+#include "window/formlayout.h"
 #include "window/keyboard.h"
 #include "window/toollookup.h"
 #include "window/wholesticklist.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -34,11 +36,16 @@ namespace
 {
 // Marks the "Looking for drives..." item of the drive list.
 constexpr int pendingRole = Qt::UserRole + 64;
+// Marks a "Prepare" entry; its data is the disk it erases.
+constexpr int prepareRole = Qt::UserRole + 65;
+// Marks an entry the window listed itself (not one put there by hand).
+constexpr int listedRole = Qt::UserRole + 66;
 } // namespace
 
 ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
+    formlayout::arrange(ui(), this);
     keyboard::setUp(ui(), this);
 
     thirdlayer->setEnabled(false);
@@ -47,6 +54,7 @@ ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
     secondlayer->hide();
     firstlayer->setEnabled(true);
     firstlayer->show();
+    formlayout::fitWindow(this);
 
     // Adding the first entry selects it, which shows the welcome text.
     catalogue::fill(distroselect);
@@ -58,6 +66,10 @@ ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
     // Whole sticks or FAT drives: the list follows the chosen source and version.
     connect(radioFloppy, &QRadioButton::toggled, this, [this] { followDiskImageType(); });
     connect(radioDistro, &QRadioButton::toggled, this, [this] { followDiskImageType(); });
+    // The list follows sticks plugged in and pulled out.
+    auto *driveWatch = new QTimer(this);
+    connect(driveWatch, &QTimer::timeout, this, [this] { watchDrives(); });
+    driveWatch->start(1000);
     // Once the window is on the screen: the icon, drawn from the SVG so that
     // it is sharp at any scale, loads the SVG support, and the tools' look-ups
     // start processes; neither is needed for the first paint.
@@ -178,9 +190,7 @@ void ostrakin::buildWholeStickList()
         watcher->deleteLater();
         if (request != driveListRequest_ || !drivesPending())
             return;
-        driveselect->clear();
-        for (const wholesticklist::Entry &e : watcher->result())
-            driveselect->addItem(e.text, QVariant(e.disk));
+        showWholeSticks(watcher->result());
     });
     watcher->setFuture(QtConcurrent::run(&wholesticklist::wholeSticks, fdiskCommand));
 }
@@ -193,11 +203,113 @@ void ostrakin::followDiskImageType()
 
 void ostrakin::showUsbDrives(const QList<drivelist::Entry> &entries)
 {
+    QList<DriveItem> items;
+    for (const drivelist::Entry &e : entries) {
+        const bool prepare = !e.prepareDisk.isEmpty();
+        items.append({e.text, e.node, prepare, prepare});
+    }
+    fillDriveList(items);
+}
+
+void ostrakin::showWholeSticks(const QList<wholesticklist::Entry> &entries)
+{
+    QList<DriveItem> items;
+    for (const wholesticklist::Entry &e : entries)
+        items.append({e.text, e.disk, false, true});
+    fillDriveList(items);
+}
+
+void ostrakin::fillDriveList(const QList<DriveItem> &items)
+{
+    // A list shown before is refreshed: its choice stays, or stays none.
+    const bool refresh = !drivesPending();
+    const QString kept = refresh && driveselect->currentIndex() >= 0
+                             ? driveselect->currentData().toString()
+                             : QString();
     driveselect->clear();
-    // A "Prepare" entry carries the disk it would erase.
-    for (const drivelist::Entry &e : entries)
-        driveselect->addItem(e.text,
-                             e.prepareDisk.isEmpty() ? QVariant() : QVariant(e.prepareDisk));
+    for (const DriveItem &item : items) {
+        driveselect->addItem(item.text, QVariant(item.node));
+        const int i = driveselect->count() - 1;
+        driveselect->setItemData(i, true, listedRole);
+        if (item.prepare)
+            driveselect->setItemData(i, true, prepareRole);
+    }
+    int chosen = -1;
+    if (refresh)
+        chosen = kept.isEmpty() ? -1 : driveselect->findData(kept);
+    else if (!items.isEmpty() && (items.size() == 1 || !items.first().erasing))
+        chosen = 0;
+    driveselect->setCurrentIndex(chosen);
+}
+
+bool ostrakin::prepareChosen() const
+{
+    return driveselect->currentIndex() >= 0 &&
+           driveselect->itemData(driveselect->currentIndex(), prepareRole).toBool();
+}
+
+QString ostrakin::chosenDrive() const
+{
+    const int i = driveselect->currentIndex();
+    if (i < 0)
+        return {};
+    // An entry put there by text alone stands for what it says.
+    const QString node = driveselect->itemData(i).toString();
+    return node.isEmpty() ? driveselect->itemText(i) : node;
+}
+
+void ostrakin::watchDrives()
+{
+    if (watchBusy_ || !toolsLocated_ || drivesPending() || !isVisible() ||
+        !firstlayer->isVisible() || writingImage_ || QApplication::activeModalWidget() ||
+        typeselect->currentIndex() != indexOfText(typeselect, formText("USB Drive")))
+        return;
+    // A list filled some other way is left as it is.
+    for (int i = 0; i < driveselect->count(); ++i) {
+        if (!driveselect->itemData(i, listedRole).toBool())
+            return;
+    }
+    watchBusy_ = true;
+    const int request = driveListRequest_;
+    const bool whole = listShowsWholeSticks_;
+    const QString sysfs = devices::sysfsBlockPath();
+    const QString fdisk = fdiskCommand;
+    const locate::VolumeTool volume{volidCommand, volidIsBlkid};
+    const QByteArray before = machineState_;
+    struct Found {
+        QByteArray state;
+        bool changed = false;
+        QList<drivelist::Entry> usb;
+        QList<wholesticklist::Entry> sticks;
+    };
+    auto *watcher = new QFutureWatcher<Found>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request, whole] {
+        watcher->deleteLater();
+        watchBusy_ = false;
+        const Found f = watcher->result();
+        if (!f.changed)
+            return;
+        // A list asked for meanwhile (the type or source changed) wins.
+        if (request != driveListRequest_ || drivesPending() || whole != listShowsWholeSticks_)
+            return;
+        machineState_ = f.state;
+        if (whole)
+            showWholeSticks(f.sticks);
+        else
+            showUsbDrives(f.usb);
+    });
+    watcher->setFuture(QtConcurrent::run([=] {
+        Found f;
+        f.state = drivelist::machineState(sysfs, mounttable::read());
+        if (f.state == before)
+            return f;
+        f.changed = true;
+        if (whole)
+            f.sticks = wholesticklist::wholeSticks(fdisk);
+        else
+            f.usb = drivelist::usbDrives(fdisk, volume);
+        return f;
+    }));
 }
 
 void ostrakin::rebuildUsbDriveListNow()
@@ -271,11 +383,15 @@ void ostrakin::on_FloppyFileSelector_clicked()
     if (currentKey(diskimagetypeselect, {"ISO", "Floppy", "Whole stick"}) ==
         QLatin1String("Whole stick")) {
         FloppyPath->setText(
-            QDir::toNativeSeparators(filechooser::openFile(this, imagesource::nameFilters())));
+            QDir::toNativeSeparators(filechooser::openFile(this, filechooser::Kind::WholeImage)));
         radioFloppy->setChecked(true);
         return;
     }
-    const QString path = QDir::toNativeSeparators(filechooser::openFile(this));
+    const QString path = QDir::toNativeSeparators(filechooser::openFile(
+        this,
+        currentKey(diskimagetypeselect, {"ISO", "Floppy", "Whole stick"}) == QLatin1String("Floppy")
+            ? filechooser::Kind::Floppy
+            : filechooser::Kind::Iso));
     const QString suffix = QFileInfo(path).completeSuffix();
     // Only a whole write takes a compressed image or a .raw one.
     static const QRegularExpression whole(
@@ -296,19 +412,21 @@ void ostrakin::on_FloppyFileSelector_clicked()
 
 void ostrakin::on_KernelFileSelector_clicked()
 {
-    KernelPath->setText(QDir::toNativeSeparators(filechooser::openFile(this)));
+    KernelPath->setText(
+        QDir::toNativeSeparators(filechooser::openFile(this, filechooser::Kind::Kernel)));
     radioManual->setChecked(true);
 }
 
 void ostrakin::on_InitrdFileSelector_clicked()
 {
-    InitrdPath->setText(QDir::toNativeSeparators(filechooser::openFile(this)));
+    InitrdPath->setText(
+        QDir::toNativeSeparators(filechooser::openFile(this, filechooser::Kind::Initrd)));
     radioManual->setChecked(true);
 }
 
 void ostrakin::on_CfgFileSelector_clicked()
 {
-    const QString path = filechooser::openFile(this);
+    const QString path = filechooser::openFile(this, filechooser::Kind::BootConfig);
     OptionEnter->clear();
     if (!path.isEmpty())
         OptionEnter->insert(getcfgkernargs(path));

@@ -14,6 +14,7 @@
 #include "system/outcome.h"
 #include "unpack/wholefolders.h"
 #include "window/drivelist.h"
+#include "window/wholesticklist.h"
 
 #include "ui_ostrakinui.h"
 
@@ -92,6 +93,14 @@ public:
     // roomForChanges: the bytes of a partition for a live system's changes
     // the dialog offers to make beside the FAT partition (none: not offered).
     bool prepareStick(const QString &disk, qint64 roomForChanges = 0);
+    // Mounts a FAT stick that is not mounted at a private folder below
+    // /run/ostrakin, kept (as a prepared stick's) until the window goes.
+    // False, with the reason told, when it cannot be mounted.
+    bool mountChosenStick(const QString &partition);
+    // After a mount of this run: tells a failure (false), or keeps the new
+    // mount in place of an earlier one.
+    bool keepMount(const Outcome &outcome, const QString &failureTitle, const QString &mountPoint,
+                   const QString &umount);
 
     // ---- a disk image written whole (window/wholestick.cpp) ---------------
     // "Disk Image" with the type "Whole stick", or a catalogue version whose
@@ -114,6 +123,11 @@ public:
     bool isReady() const;
     // The drive list shows "Looking for drives..." instead of drives.
     bool drivesPending() const;
+    // The drive chosen in the list: the FAT drive, the disk to prepare or
+    // the disk to write whole; empty when none is chosen.
+    QString chosenDrive() const;
+    // The chosen entry is a "Prepare" entry.
+    bool prepareChosen() const;
     // Returns once the tool look-ups have arrived, the window repainting
     // meanwhile. OK is refused until then; an install started another way
     // (runinst called directly) waits here.
@@ -203,6 +217,25 @@ private:
     // once it is shown (the window keeps repainting meanwhile).
     void rebuildUsbDriveListNow();
     void showUsbDrives(const QList<drivelist::Entry> &entries);
+    void showWholeSticks(const QList<wholesticklist::Entry> &entries);
+    // One entry of the drive list: its text, the node it stands for (the
+    // item's data), and whether choosing it erases the disk.
+    struct DriveItem {
+        QString text;
+        QString node;
+        bool prepare = false; // a "Prepare" entry
+        bool erasing = false; // Prepare, or an image written whole
+    };
+    // Fills the drive list. A refreshed list keeps the user's choice while
+    // that drive is still listed, and chooses nothing otherwise. A first
+    // list chooses its first entry unless that would erase a disk while
+    // others are offered.
+    void fillDriveList(const QList<DriveItem> &items);
+    // Every second, while the first page is shown: the list is built again
+    // on a worker when the machine's disks or mounts changed.
+    void watchDrives();
+    QByteArray machineState_;
+    bool watchBusy_ = false;
     void buildWholeStickList();
     // Appends the distribution's versions found on the server to the
     // version list, each once, shown as found there and carrying its

@@ -10,6 +10,67 @@
 #include "window/combotext.h"
 #include "window/preparedialog.h"
 
+namespace
+{
+
+prepare::Tools mountTools(ostrakin &w)
+{
+    prepare::Tools tools;
+    for (const auto &[field, name] :
+         {std::pair{&tools.mount, "mount"}, {&tools.umount, "umount"}}) {
+        const QString command = QString::fromLatin1(name);
+        *field =
+            w.locatecommand(command, QStringLiteral("USB Drive"), runtimedeps::packageOf(command));
+    }
+    return tools;
+}
+
+prepare::Tools prepareTools(ostrakin &w)
+{
+    prepare::Tools tools;
+    tools.sfdisk = w.sfdiskCommand;
+    if (w.volidIsBlkid && !w.volidCommand.isEmpty())
+        tools.blkid = w.volidCommand;
+    const auto find = [&w](const char *name) {
+        const QString command = QString::fromLatin1(name);
+        return w.locatecommand(command, QStringLiteral("USB Drive"),
+                               runtimedeps::packageOf(command));
+    };
+    tools.partx = find("partx");
+    tools.mkfsVfat = find("mkfs.vfat");
+    const prepare::Tools mounts = mountTools(w);
+    tools.mount = mounts.mount;
+    tools.umount = mounts.umount;
+    return tools;
+}
+
+} // namespace
+
+bool ostrakin::mountChosenStick(const QString &partition)
+{
+    const prepare::Tools tools = mountTools(*this);
+    if (tools.mount.isEmpty() || tools.umount.isEmpty())
+        return false; // the look-up has named the missing package
+    const prepare::Mounted m = prepare::mountPrivately(partition, tools, &cancelRequested);
+    return keepMount(m.outcome, QObject::tr("%1 could not be mounted").arg(partition), m.mountPoint,
+                     tools.umount);
+}
+
+bool ostrakin::keepMount(const Outcome &outcome, const QString &failureTitle,
+                         const QString &mountPoint, const QString &umount)
+{
+    if (!outcome) {
+        messages::warn(failureTitle,
+                       QObject::tr("%1 failed:\n%2").arg(outcome.step, outcome.reason));
+        return false;
+    }
+    // An earlier stick this run mounted is let go first.
+    prepare::release(preparedMountPoint, preparedUmountCommand);
+    preparedMountPoint = mountPoint;
+    preparedUmountCommand = umount;
+    return true;
+}
+
 bool ostrakin::prepareStick(const QString &disk, qint64 roomForChanges)
 {
     const prepare::Facts facts =
@@ -22,23 +83,9 @@ bool ostrakin::prepareStick(const QString &disk, qint64 roomForChanges)
     if (!PrepareDialog::ask(facts, this, roomForChanges > 0 ? &room : nullptr))
         return false;
 
-    prepare::Tools tools;
-    tools.sfdisk = sfdiskCommand;
-    if (volidIsBlkid && !volidCommand.isEmpty())
-        tools.blkid = volidCommand;
-    tools.partx = locatecommand(QStringLiteral("partx"), QStringLiteral("USB Drive"),
-                                runtimedeps::packageOf(QStringLiteral("partx")));
-    tools.mkfsVfat = locatecommand(QStringLiteral("mkfs.vfat"), QStringLiteral("USB Drive"),
-                                   runtimedeps::packageOf(QStringLiteral("mkfs.vfat")));
-    tools.mount = locatecommand(QStringLiteral("mount"), QStringLiteral("USB Drive"),
-                                runtimedeps::packageOf(QStringLiteral("mount")));
-    tools.umount = locatecommand(QStringLiteral("umount"), QStringLiteral("USB Drive"),
-                                 runtimedeps::packageOf(QStringLiteral("umount")));
-    for (const QString &t :
-         {tools.sfdisk, tools.partx, tools.mkfsVfat, tools.mount, tools.umount}) {
-        if (t.isEmpty())
-            return false; // the look-up has named the missing package
-    }
+    const prepare::Tools tools = prepareTools(*this);
+    if (!tools.complete())
+        return false; // the look-up has named the missing package
     prepare::Room withRoom;
     if (room > 0) {
         withRoom.bytes = room;
@@ -52,18 +99,12 @@ bool ostrakin::prepareStick(const QString &disk, qint64 roomForChanges)
         preparedLabelSource ? preparedLabelSource(*this) : std::nullopt;
     const prepare::Result r =
         prepare::run(facts, tools, prepare::labelFor(wanted), &cancelRequested, withRoom);
-    if (!r.outcome) {
-        messages::warn(QObject::tr("Preparing %1 failed").arg(disk),
-                       QObject::tr("%1 failed:\n%2").arg(r.outcome.step, r.outcome.reason));
+    if (!keepMount(r.outcome, QObject::tr("Preparing %1 failed").arg(disk), r.mountPoint,
+                   tools.umount))
         return false;
-    }
-    // An earlier prepared stick of this run is let go first.
-    prepare::release(preparedMountPoint, preparedUmountCommand);
-    preparedMountPoint = r.mountPoint;
-    preparedUmountCommand = tools.umount;
 
     rebuildUsbDriveListNow();
-    const int i = driveselect->findText(r.partition);
+    const int i = driveselect->findData(r.partition);
     if (i < 0) {
         messages::warn(QObject::tr("%1 is not listed").arg(r.partition),
                        QObject::tr("%1 was prepared and mounted at %2, but it does not show in "

@@ -74,7 +74,13 @@ void ostrakin::on_okbutton_clicked()
                                          "\"USB Drive\" as the type, then the stick."));
             return;
         }
-        if (driveselect->currentData().toString().isEmpty()) {
+        if (driveselect->count() > 0 && chosenDrive().isEmpty()) {
+            messages::inform(QObject::tr("Choose a USB drive"),
+                             QObject::tr("Choose the stick the image is to be written to in the "
+                                         "drive list."));
+            return;
+        }
+        if (chosenDrive().isEmpty()) {
             messages::inform(QObject::tr("Insert a USB flash drive"),
                              QObject::tr("No USB flash drives were found. Insert the stick the "
                                          "image is to be written to."));
@@ -87,7 +93,7 @@ void ostrakin::on_okbutton_clicked()
         }
         if (!radioDistro->isChecked() && !readable(FloppyPath->text()))
             return;
-        writeWholeStick(driveselect->currentData().toString());
+        writeWholeStick(chosenDrive());
         return;
     }
 
@@ -142,12 +148,17 @@ void ostrakin::on_okbutton_clicked()
     // A "Prepare" entry: the source and the disk first, so that nothing is
     // erased for an install that could not start; then the dialog, and the
     // install goes on with the new partition.
-    const QString prepareDisk = toUsb ? driveselect->currentData().toString() : QString();
+    if (toUsb && driveselect->count() > 0 && chosenDrive().isEmpty()) {
+        messages::inform(QObject::tr("Choose a USB drive"),
+                         QObject::tr("Choose the USB drive to install onto in the drive list."));
+        return;
+    }
+    const QString prepareDisk = toUsb && prepareChosen() ? chosenDrive() : QString();
     if (!prepareDisk.isEmpty() &&
         (!sourceChosen() || !fitForBootCode(prepareDisk) || !prepareStick(prepareDisk)))
         return;
 
-    const QString drive = driveselect->currentText();
+    const QString drive = toUsb ? chosenDrive() : driveselect->currentText();
     if (toUsb && drive.isEmpty()) {
         messages::inform(
             QObject::tr("Insert a USB flash drive"),
@@ -159,17 +170,13 @@ void ostrakin::on_okbutton_clicked()
         fitForBootCode(drive);
         return;
     }
-    if (toUsb && locatemountpoint(drive).isEmpty()) {
-        messages::warn(QObject::tr("%1 not mounted").arg(drive),
-                       QObject::tr("You must first mount the USB drive %1 to a mountpoint. Most "
-                                   "distributions will do this automatically after you remove and "
-                                   "reinsert the USB drive.")
-                           .arg(drive));
-        return;
-    }
     if (toUsb && !fitForBootCode(drive))
         return;
     if (!sourceChosen())
+        return;
+    // A FAT stick that nothing has mounted is mounted by Ostrakin itself.
+    if (toUsb && locatemountpoint(drive) == QLatin1String("NOT MOUNTED") &&
+        !mountChosenStick(drive))
         return;
     startchecks::start(*this);
 }

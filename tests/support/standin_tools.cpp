@@ -72,6 +72,29 @@ void StandInTools::addRecorder(const QString &name, const QString &first)
                                 .arg(name));
 }
 
+void StandInTools::addFuseMounts(const QString &umountFirst)
+{
+    const QString realMount = realTool(QStringLiteral("mount"));
+    const QString realUmount = realTool(QStringLiteral("umount"));
+    addScript(QStringLiteral("mount"),
+              QStringLiteral("if [ \"$1\" = -t ] && [ \"$2\" = vfat ]; then\n"
+                             "  exec fusefat -o \"rw+,fsname=$3\" \"$3\" \"$4\"\n"
+                             "fi\n"
+                             "exec '%1' \"$@\"\n")
+                  .arg(realMount));
+    addScript(QStringLiteral("umount"),
+              umountFirst + QStringLiteral("if awk -v m=\"$1\" '$2 == m && $3 ~ /^fuse/ { f = 1 } "
+                                           "END { exit !f }' /proc/mounts; then\n"
+                                           "  fusermount -u \"$1\" || exit 1\n"
+                                           "  i=0\n"
+                                           "  while pgrep -f \"^fusefat .* $1\\$\" >/dev/null && "
+                                           "[ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done\n"
+                                           "  exit 0\n"
+                                           "fi\n"
+                                           "exec '%1' \"$@\"\n")
+                                .arg(realUmount));
+}
+
 void StandInTools::addDriveToolsWithOneStick()
 {
     for (const char *name : {"sfdisk", "blkid", "syslinux", "7z"})
@@ -133,26 +156,7 @@ void addPrepareTools(StandInTools &tools, const QString &umountFirst)
 {
     tools.linkReal(QStringLiteral("partx"));
     tools.linkReal(QStringLiteral("mkfs.vfat"));
-    const QString realMount = realTool(QStringLiteral("mount"));
-    const QString realUmount = realTool(QStringLiteral("umount"));
-    tools.addScript(QStringLiteral("mount"),
-                    QStringLiteral("if [ \"$1\" = -t ] && [ \"$2\" = vfat ]; then\n"
-                                   "  exec fusefat -o \"rw+,fsname=$3\" \"$3\" \"$4\"\n"
-                                   "fi\n"
-                                   "exec '%1' \"$@\"\n")
-                        .arg(realMount));
-    tools.addScript(QStringLiteral("umount"),
-                    umountFirst +
-                        QStringLiteral("if awk -v m=\"$1\" '$2 == m && $3 ~ /^fuse/ { f = 1 } "
-                                       "END { exit !f }' /proc/mounts; then\n"
-                                       "  fusermount -u \"$1\" || exit 1\n"
-                                       "  i=0\n"
-                                       "  while pgrep -f \"^fusefat .* $1\\$\" >/dev/null && "
-                                       "[ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done\n"
-                                       "  exit 0\n"
-                                       "fi\n"
-                                       "exec '%1' \"$@\"\n")
-                            .arg(realUmount));
+    tools.addFuseMounts(umountFirst);
 }
 
 } // namespace systest

@@ -34,6 +34,10 @@ public:
     // each argument, one per line, to recordFile(name).
     void addRecorder(const QString &name, const QString &first = {});
     QString recordFile(const QString &name) const;
+    // mount -t vfat through fusefat (this kernel has no vfat), umount through
+    // fusermount for FUSE mounts, waiting until fusefat has written
+    // everything; umountFirst runs first. Other mounts go to the real tools.
+    void addFuseMounts(const QString &umountFirst = {});
     // The drive tools, real but for an fdisk that lists one FAT stick
     // (/dev/sdx1), so that a picture of the window shows no drive of the
     // machine it was taken on.
@@ -67,9 +71,7 @@ QString realTool(const QString &name,
                  const QString &pathValue = QString::fromLocal8Bit(qgetenv("PATH")));
 
 // Stand-ins for the tools preparing a stick looks up after the window found
-// its own: mount -t vfat through fusefat, umount through fusermount for FUSE
-// mounts (waiting until fusefat has written everything), the rest real.
-// umountFirst: shell lines the umount stand-in runs before anything else.
+// its own: mount and umount through FUSE (addFuseMounts), the rest real.
 void addPrepareTools(StandInTools &tools, const QString &umountFirst = {});
 
 } // namespace systest

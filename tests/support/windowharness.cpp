@@ -53,7 +53,7 @@ void chooseStick(ostrakin &window, const QString &node)
     Ui::ostrakinui &ui = window.ui();
     ui.typeselect->setCurrentText(QStringLiteral("USB Drive"));
     ui.driveselect->clear();
-    ui.driveselect->addItem(node);
+    ui.driveselect->addItem(node, node);
 }
 
 bool chooseListedStick(ostrakin &window, const QString &node)
@@ -62,7 +62,7 @@ bool chooseListedStick(ostrakin &window, const QString &node)
     selectText(ui.typeselect, QStringLiteral("Hard Disk"));
     selectText(ui.typeselect, QStringLiteral("USB Drive"));
     waitUntilReady(window); // the list is built anew on the worker
-    const int i = indexOfText(ui.driveselect, node);
+    const int i = ui.driveselect->findData(node);
     if (i < 0)
         return false;
     ui.driveselect->setCurrentIndex(i);
