@@ -10,7 +10,6 @@
 #include "system/fatspace.h"
 #include "system/runtimedeps.h"
 #include "unpack/medium.h"
-#include "window/persistdialog.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,7 +32,7 @@ void ostrakin::offerPersistence(const QStringList &members, const QString &image
     if (file.isEmpty() || option.isEmpty())
         return;
 
-    PersistDialog::Offer offer;
+    KeepChangesOffer offer;
     const std::optional<persistencefile::Found> found = persistencefile::existing(targetRoot, file);
     if (found && !found->isFile) {
         // A folder or link at the name is not the live system's file.
@@ -60,7 +59,17 @@ void ostrakin::offerPersistence(const QStringList &members, const QString &image
         offer.mostMiB = limits->most;
         offer.suggestedMiB = limits->suggested;
     }
-    const std::optional<qint64> chosen = PersistDialog::ask(offer, this);
+    // Answered beforehand (the command line), or asked now.
+    std::optional<qint64> chosen;
+    if (run.answers.keepChanges) {
+        if (*run.answers.keepChanges)
+            chosen = offer.existing ? offer.existingMiB
+                     : run.answers.keepChangesMiB > 0
+                         ? qBound(offer.leastMiB, run.answers.keepChangesMiB, offer.mostMiB)
+                         : offer.suggestedMiB;
+    } else {
+        chosen = askKeepChanges(offer);
+    }
     if (!chosen)
         return;
     persist.system = system;
@@ -92,26 +101,27 @@ Outcome ostrakin::makePersistenceFile()
             QString path;
             ~DropImage() { QFile::remove(path); }
         } dropImage{image};
-        pdesc5->setText(QObject::tr("Writing the file for the live system's changes (%1 MiB), "
-                                    "please wait...")
-                            .arg(persist.bytes / persistence::mib));
-        pdesc2->setText(QObject::tr("<b>Destination:</b> %1%2")
-                            .arg(targetRoot.toHtmlEscaped(), persist.file.toHtmlEscaped()));
+        engine::Progress shown;
+        shown.step = engine::Step::CopyingFiles;
+        shown.detail = QObject::tr("Writing the file for the live system's changes (%1 MiB), "
+                                   "please wait...")
+                           .arg(persist.bytes / persistence::mib);
+        shown.destination = targetRoot + persist.file;
+        shown.bytes = 0;
+        shown.total = persist.bytes;
+        report.progress(shown);
         Outcome o = persistencefile::makeImage(
             mkfs, image, scratch + QStringLiteral("ozkpersist.d"), persist.bytes,
             persistence::contentFor(persist.system), &cancelRequested);
-        // FAT holds no sparse file: every byte is written, with the bar
-        // following it.
+        // FAT holds no sparse file: every byte is written, with its
+        // progress told as it goes.
         if (o) {
             std::atomic<qint64> copied{0};
-            tprogress->setRange(0, 100);
-            tprogress->setValue(0);
             QTimer tick;
             tick.setInterval(100);
-            const qint64 size = persist.bytes;
-            QObject::connect(&tick, &QTimer::timeout, tprogress, [&] {
-                if (size > 0)
-                    tprogress->setValue(int(copied.load() * 100 / size));
+            QObject::connect(&tick, &QTimer::timeout, this, [&] {
+                shown.bytes = copied.load();
+                report.progress(shown);
             });
             tick.start();
             o = fileops::offGuiThread([&] {
@@ -120,9 +130,7 @@ Outcome ostrakin::makePersistenceFile()
             });
             tick.stop();
         }
-        pdesc5->clear();
-        pdesc2->clear();
-        tprogress->setValue(0);
+        report.progress({});
         if (!o)
             return o;
         journal.createdFile(targetRoot + persist.file);

@@ -72,7 +72,8 @@ void ostrakin::on_okbutton_clicked()
                              QObject::tr("You must select a disk image file to load."));
             return;
         }
-        writeWholeStick(driveselect->currentData().toString());
+        run = formRun();
+        writeWholeStick(run.target.node);
         return;
     }
 
