@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/cli.h"
 #include "app/session.h"
 #include "app/uninstall.h"
 #include "system/command.h"
@@ -246,6 +247,16 @@ int ostrakinMain(int argc, char *argv[])
     // without arguments there is nothing to read, and the window opens.
     QString socket;
     QStringList arguments;
+    // A command ("list", "install", ...) runs without a display: its window
+    // is never shown.
+    if (argc > 1 && cli::isCommand({QString::fromLocal8Bit(argv[0]),
+                                    QString::fromLocal8Bit(argv[1])})) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        QCoreApplication::setApplicationVersion(QStringLiteral(OSTRAKIN_VERSION));
+        startup::installTranslator(app);
+        return cli::run(QCoreApplication::arguments());
+    }
     if (argc > 1) {
         QCoreApplication core(argc, argv);
         QCoreApplication::setApplicationVersion(QStringLiteral(OSTRAKIN_VERSION));

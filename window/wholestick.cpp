@@ -293,6 +293,9 @@ bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
     writingImage_ = false;
     const imagewrite::Result r = watcher.result();
 
+    // A check too short for the tick to see is still a step of its own.
+    if (r.checked)
+        report.begin(engine::Step::Checking);
     const bool good = r.outcome.ok() && r.checked;
     if (good) {
         report.done();
