@@ -1,6 +1,7 @@
 #include "app/cli.h"
 
 #include "app/clireporter.h"
+#include "app/listed.h"
 #include "app/startup.h"
 #include "app/uninstall.h"
 #include "catalogue/catalogue.h"
@@ -98,16 +99,28 @@ int list(bool json)
     const QList<drivelist::Entry> drives =
         drivelist::usbDrives(w.fdiskCommand, {w.volidCommand, w.volidIsBlkid});
     QVariantList driveList;
+    QList<diskidentity::Identity> seen;
     for (const drivelist::Entry &e : drives) {
         QVariantMap d{{"text", e.text}};
+        const QString node = e.prepareDisk.isEmpty() ? e.text.section(u' ', 0, 0) : e.prepareDisk;
+        d[QStringLiteral("node")] = node;
         if (!e.prepareDisk.isEmpty()) {
-            d[QStringLiteral("node")] = e.prepareDisk;
             d[QStringLiteral("prepare")] = true;
-        } else {
-            d[QStringLiteral("node")] = e.text.section(u' ', 0, 0);
+            d[QStringLiteral("reason")] = QCoreApplication::translate(
+                "cli", "no FAT file system: Prepare makes one (erasing the disk)");
+        }
+        const QString disk = devices::splitDevice(node).wholeDisk;
+        const diskidentity::Identity id = diskidentity::read(disk.isEmpty() ? node : disk);
+        if (id.known()) {
+            d[QStringLiteral("disk")] = id.node;
+            d[QStringLiteral("bytes")] = id.bytes;
+            d[QStringLiteral("model")] = id.model;
+            seen << id;
         }
         driveList << d;
     }
+    // What install and write check the disk against.
+    listed::save(seen);
     QVariantList distros;
     for (const catalogue::Entry &c : catalogue::entries()) {
         if (c.homePage.isEmpty()) // the placeholder
@@ -290,10 +303,15 @@ int run(const QStringList &arguments)
             return refuse(asJson, QCoreApplication::translate(
                                       "cli", "%1 is on the disk that holds the running system.")
                                       .arg(node));
-        // The disk as it is now: the run refuses one changed before it writes.
-        r.target.seen = diskidentity::read(devices::splitDevice(node).wholeDisk.isEmpty()
-                                               ? node
-                                               : devices::splitDevice(node).wholeDisk);
+        // The disk as it is now, which must be the one listed under its node;
+        // the run refuses one changed again before it writes.
+        const QString disk = devices::splitDevice(node).wholeDisk;
+        r.target.seen = diskidentity::read(disk.isEmpty() ? node : disk);
+        if (const QString why = listed::changedSinceListed(r.target.seen.node, r.target.seen);
+            !why.isEmpty())
+            return refuse(
+                asJson, QCoreApplication::translate("cli", "%1 has changed since it was listed: %2")
+                            .arg(node, why));
     }
     return perform(r, asJson, p.isSet(yes));
 }
