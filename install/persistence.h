@@ -73,6 +73,17 @@ struct Limits {
 std::optional<Limits> sizeLimits(qint64 free, qint64 needed);
 
 // What the user chose, and what the install did about it.
+// What the live system's changes may be kept in, as the user is asked: a
+// size between least and most, or the file the stick holds already, used
+// as it is.
+struct Offer {
+    qint64 leastMiB = 0;
+    qint64 mostMiB = 0;
+    qint64 suggestedMiB = 0;
+    bool existing = false;
+    qint64 existingMiB = 0;
+};
+
 struct Plan {
     System system = System::None;
     QString file;   // below the stick's top

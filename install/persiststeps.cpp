@@ -32,7 +32,7 @@ void ostrakin::offerPersistence(const QStringList &members, const QString &image
     if (file.isEmpty() || option.isEmpty())
         return;
 
-    KeepChangesOffer offer;
+    persistence::Offer offer;
     const std::optional<persistencefile::Found> found = persistencefile::existing(targetRoot, file);
     if (found && !found->isFile) {
         // A folder or link at the name is not the live system's file.

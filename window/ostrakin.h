@@ -165,17 +165,8 @@ public:
     // A file on the stick that keeps the live system's changes, when the
     // user chose one (install/persiststeps.cpp).
     persistence::Plan persist;
-    // What the live system's changes may be kept in: a size between least
-    // and most, or the file the stick holds already.
-    struct KeepChangesOffer {
-        qint64 leastMiB = 0;
-        qint64 mostMiB = 0;
-        qint64 suggestedMiB = 0;
-        bool existing = false;
-        qint64 existingMiB = 0;
-    };
     // Asks the user (window/persistdialog.cpp): the size in MiB, or none.
-    std::optional<qint64> askKeepChanges(const KeepChangesOffer &offer);
+    std::optional<qint64> askKeepChanges(const persistence::Offer &offer);
     // Before anything of a live image is written to a stick: asks whether
     // its live system should keep its changes, when it can keep them in a
     // file. needed: what the install will still write there.

@@ -81,7 +81,7 @@ void PersistDialog::setAnswerer(Answerer answerer)
     currentAnswerer() = std::move(answerer);
 }
 
-std::optional<qint64> ostrakin::askKeepChanges(const KeepChangesOffer &offer)
+std::optional<qint64> ostrakin::askKeepChanges(const persistence::Offer &offer)
 {
     // A run told elsewhere (the command line) asks its reporter, with No
     // as the default.
@@ -96,11 +96,5 @@ std::optional<qint64> ostrakin::askKeepChanges(const KeepChangesOffer &offer)
             return std::nullopt;
         return offer.existing ? offer.existingMiB : offer.suggestedMiB;
     }
-    PersistDialog::Offer o;
-    o.leastMiB = offer.leastMiB;
-    o.mostMiB = offer.mostMiB;
-    o.suggestedMiB = offer.suggestedMiB;
-    o.existing = offer.existing;
-    o.existingMiB = offer.existingMiB;
-    return PersistDialog::ask(o, this);
+    return PersistDialog::ask(offer, this);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "install/persistence.h"
+
 #include <QDialog>
 #include <functional>
 #include <optional>
@@ -14,14 +16,7 @@ class PersistDialog : public QDialog
 {
     Q_OBJECT
 public:
-    struct Offer {
-        qint64 leastMiB = 0;
-        qint64 mostMiB = 0;
-        qint64 suggestedMiB = 0;
-        // The stick holds the file already: it is used as it is, no size asked.
-        bool existing = false;
-        qint64 existingMiB = 0;
-    };
+    using Offer = persistence::Offer;
 
     explicit PersistDialog(const Offer &offer, QWidget *parent = nullptr);
 
