@@ -133,7 +133,10 @@ void CliReporter::progress(const engine::Progress &p)
     if (tty_) {
         err(QStringLiteral("\r\033[K") + line);
         progressShown_ = true;
-    } else {
+    } else if (!plainClock_.isValid() || plainClock_.elapsed() >= 1000 ||
+               (p.total > 0 && p.bytes >= p.total)) {
+        // A log, not a screen: a line a second at most.
+        plainClock_.start();
         err(line + u'\n');
     }
 }

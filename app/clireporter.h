@@ -5,6 +5,7 @@
 
 #include "engine/reporter.h"
 
+#include <QElapsedTimer>
 #include <QVariantMap>
 
 #include <cstdio>
@@ -36,4 +37,5 @@ private:
     bool tty_;
     bool progressShown_ = false;
     bool stoppedAtQuestion_ = false;
+    QElapsedTimer plainClock_;
 };
