@@ -157,9 +157,9 @@ int perform(engine::Run r, bool json, bool yes)
     cancelFlag = &w.cancelRequested;
     std::signal(SIGINT, stopRun);
     std::signal(SIGTERM, stopRun);
+    // --yes answers each question as it comes, so that an erase still names
+    // its disk first.
     r.answers.yesToAll = yes;
-    if (yes)
-        r.answers.erase = true;
     w.runinst(r);
     cancelFlag = nullptr;
     std::signal(SIGINT, SIG_DFL);

@@ -73,8 +73,13 @@ private slots:
 
         const Ran r = ostrakin({"write", image, disk.device, "--yes", "--json"});
         QVERIFY2(r.status == 0, r.err.constData());
-        QCOMPARE(kinds(r), (QStringList{"plan  ", "step write started", "step write done",
-                                        "step check started", "step check done", "result  done"}));
+        QCOMPARE(kinds(r),
+                 (QStringList{"plan  ", "question  ", "step write started", "step write done",
+                              "step check started", "step check done", "result  done"}));
+        // --yes answered the erase, which named the disk first.
+        QCOMPARE(r.events.at(1).value("key").toString(), QStringLiteral("erase"));
+        QCOMPARE(r.events.at(1).value("answer").toString(), QStringLiteral("yes"));
+        QVERIFY(r.err.contains(QStringLiteral("Erasing %1").arg(disk.device).toUtf8()));
         QFile stick(disk.device);
         QVERIFY(stick.open(QIODevice::ReadOnly));
         QCOMPARE(stick.read(bytes.size()), bytes);
