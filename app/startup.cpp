@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/cli.h"
 #include "app/session.h"
 #include "app/uninstall.h"
 #include "system/command.h"
@@ -91,6 +92,20 @@ CommandLine readCommandLine(const QStringList &arguments)
                  QObject::tr("Ostrakin needs root; started as another user, it restarts itself "
                              "through pkexec. See ostrakin(1).") +
                  QLatin1Char('\n');
+        c.out +=
+            QLatin1Char('\n') +
+            QObject::tr("Commands (as root, no display needed):\n"
+                        "  %1 list [--json]\n"
+                        "  %1 install (--distro NAME --version V | --iso FILE | --floppy FILE |\n"
+                        "             --kernel FILE [--initrd FILE] [--options TEXT])\n"
+                        "             (--drive NODE | --hard-disk) [--keep-changes SIZE] [--yes] "
+                        "[--json]\n"
+                        "  %1 write IMAGE NODE [--yes] [--json]\n"
+                        "  %1 uninstall [--yes]\n"
+                        "Exit status of a command: 0 done, 1 failed, 2 wrong command line, 3 "
+                        "refused by a check, 4 stopped.")
+                .arg(program) +
+            QLatin1Char('\n');
         return c;
     }
     if (parser.isSet(version)) {
@@ -305,6 +320,16 @@ int ostrakinMain(int argc, char *argv[])
     // without arguments there is nothing to read, and the window opens.
     QString socket;
     QStringList arguments;
+    // A command ("list", "install", ...) runs without a display: its window
+    // is never shown.
+    if (argc > 1 &&
+        cli::isCommand({QString::fromLocal8Bit(argv[0]), QString::fromLocal8Bit(argv[1])})) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        QCoreApplication::setApplicationVersion(QStringLiteral(OSTRAKIN_VERSION));
+        startup::installTranslator(app);
+        return cli::run(QCoreApplication::arguments());
+    }
     if (argc > 1) {
         QCoreApplication core(argc, argv);
         QCoreApplication::setApplicationVersion(QStringLiteral(OSTRAKIN_VERSION));

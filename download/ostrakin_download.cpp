@@ -1,5 +1,5 @@
-// The window's side of a download: the detail lines and the bar of the
-// progress page, and where the file is written until it is complete.
+// A download of the run: its progress told to the run's report, and where
+// the file is written until it is complete.
 
 #include "download/placefile.h"
 #include "download/progress.h"
@@ -21,15 +21,10 @@ Outcome ostrakin::downloadfile(const QString &url, const QString &destination,
 {
     const QString shownUrl = download::displayUrl(url);
     const QString step = QObject::tr("Downloading %1").arg(shownUrl);
-    auto clearLines = [this] {
-        pdesc4->setText(QString());
-        pdesc3->setText(QString());
-        pdesc2->setText(QString());
-        pdesc1->setText(QString());
-        tprogress->setValue(0);
-    };
+    auto clearLines = [this] { report.progress({}); };
     auto fail = [&](const QString &reason) {
         clearLines();
+        failedDownload = url;
         CommandLog::instance().note(
             QStringLiteral("download %1 -> %2: failed: %3").arg(shownUrl, destination, reason));
         return Outcome::failure(step, reason);
@@ -40,12 +35,12 @@ Outcome ostrakin::downloadfile(const QString &url, const QString &destination,
     if (QFileInfo::exists(destination) && !QFile::remove(destination))
         return fail(QObject::tr("the old file %1 could not be removed").arg(destination));
 
-    pdesc5->setText(QString());
-    pdesc4->setText(QObject::tr("Downloading files, plese wait..."));
-    pdesc3->setText(
-        QObject::tr("<b>Source:</b> <a href=\"%1\">%1</a>").arg(shownUrl.toHtmlEscaped()));
-    pdesc2->setText(QObject::tr("<b>Destination:</b> %1").arg(destination.toHtmlEscaped()));
-    pdesc1->setText(QObject::tr("<b>Downloaded:</b> 0 bytes"));
+    engine::Progress shown;
+    shown.step = engine::Step::Downloading;
+    shown.detail = QObject::tr("Downloading files, plese wait...");
+    shown.source = shownUrl;
+    shown.destination = destination;
+    report.progress(shown);
 
     // The data is written to a temporary file and reaches the destination
     // only once it is complete: for a USB drive ozkdlout.tmp in the private
@@ -84,8 +79,11 @@ Outcome ostrakin::downloadfile(const QString &url, const QString &destination,
     request.cancel = &cancelRequested;
     if (!expect.sum.isEmpty())
         request.hash = expect.algorithm;
-    const download::Result result = download::transfer(
-        request, [this](qint64 done, qint64 total) { dlprogressupdate64(done, total); });
+    const download::Result result = download::transfer(request, [&](qint64 done, qint64 total) {
+        shown.bytes = done;
+        shown.total = total;
+        report.progress(shown);
+    });
 
     if (!result.ok()) {
         QFile::remove(temp);
@@ -137,18 +135,4 @@ QString ostrakin::downloadpagecontents(const QString &url, Outcome *outcome)
     // The text ends at the first zero byte; one byte is one character.
     const qsizetype nul = result.body.indexOf('\0');
     return QString::fromLatin1(nul < 0 ? result.body : result.body.left(nul));
-}
-
-void ostrakin::dlprogressupdate(int dlbytes, int maxbytes)
-{
-    dlprogressupdate64(dlbytes, maxbytes);
-}
-
-void ostrakin::dlprogressupdate64(qint64 dlbytes, qint64 maxbytes)
-{
-    pdesc1->setText(download::downloadedLine(dlbytes, maxbytes));
-    // The range before the value: a value outside the old range is dropped.
-    const download::BarRange bar = download::barRange(dlbytes, maxbytes);
-    tprogress->setMaximum(bar.maximum);
-    tprogress->setValue(bar.value);
 }

@@ -24,8 +24,12 @@ void tell(const Outcome &failed)
     messages::show(message(failed));
 }
 
-QString pageText(const Outcome &failed)
+QString pageText(const Outcome &failed, bool toStick)
 {
+    if (toStick)
+        return QObject::tr("The installation failed while: %1\nReason: %2\n"
+                           "The stick is not set up to start; there is nothing to reboot into.")
+            .arg(failed.step, failed.reason);
     return QObject::tr("The installation failed while: %1\nReason: %2\n"
                        "The computer is not set up to boot it; there is nothing to reboot into.")
         .arg(failed.step, failed.reason);

@@ -13,7 +13,8 @@ messages::Message message(const Outcome &failed);
 // Shows message(failed) through the message seam.
 void tell(const Outcome &failed);
 
-// The text the finish page shows after a failure (no reboot is offered).
-QString pageText(const Outcome &failed);
+// The text the finish page shows after a failure (no reboot is offered);
+// toStick: the install was to a stick, which is then what will not start.
+QString pageText(const Outcome &failed, bool toStick = false);
 
 } // namespace installfailure

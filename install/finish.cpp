@@ -2,44 +2,52 @@
 
 #include "window/ostrakin.h"
 
+#include "download/failurehint.h"
+#include "install/failure.h"
 #include "system/command.h"
 #include "system/messages.h"
 
 #include <QStandardPaths>
 
-void ostrakin::fininstall()
+QString ostrakin::finishText() const
 {
-    secondlayer->setEnabled(false);
-    secondlayer->hide();
-    thirdlayer->setEnabled(true);
-    thirdlayer->show();
-    frebootbutton->setEnabled(true);
-    frebootbutton->show();
     QString note = afterBootNote;
     for (const QString &line : std::as_const(installNotes))
         note += u'\n' + line;
     if (targetKind == QLatin1String("Hard Disk"))
-        rebootmsgtext->setText(
-            QObject::tr("After rebooting, select the Ostrakin menu entry to boot.%1\nReboot now?")
-                .arg(note));
+        return QObject::tr(
+                   "After rebooting, select the Ostrakin menu entry to boot.%1\nReboot now?")
+            .arg(note);
     // A stick that holds other files than the image's at its names may not
     // start: it is not called ready, and no reboot is offered.
-    if (targetKind == QLatin1String("USB Drive") && !differingOnStick.isEmpty()) {
-        frebootbutton->setEnabled(false);
-        frebootbutton->hide();
-        rebootmsgtext->setText(
-            QObject::tr("The stick is not ready to start: %n file(s) on it are not the image's "
-                        "and were left as they are: %1\nMove or delete them, then install "
-                        "again.%2",
-                        nullptr, int(differingOnStick.size()))
-                .arg(differingOnStick.join(QStringLiteral(", ")), note));
-        return;
-    }
-    if (targetKind == QLatin1String("USB Drive"))
-        rebootmsgtext->setText(
-            QObject::tr(
-                "After rebooting, select the USB boot option in the BIOS boot menu.%1\nReboot now?")
-                .arg(note));
+    if (!differingOnStick.isEmpty())
+        return QObject::tr("The stick is not ready to start: %n file(s) on it are not the image's "
+                           "and were left as they are: %1\nMove or delete them, then install "
+                           "again.%2",
+                           nullptr, int(differingOnStick.size()))
+            .arg(differingOnStick.join(QStringLiteral(", ")), note);
+    return QObject::tr(
+               "After rebooting, select the USB boot option in the BIOS boot menu.%1\nReboot now?")
+        .arg(note);
+}
+
+QString ostrakin::failurePageText(const Outcome &failed) const
+{
+    QString text = installfailure::pageText(failed, targetKind == QLatin1String("USB Drive"));
+    if (!failedDownload.isEmpty())
+        text += u'\n' + download::whatToCheck(failedDownload);
+    return text;
+}
+
+void ostrakin::fininstall()
+{
+    // Every step is done: the finish page (or the command line's result).
+    report.done();
+    lastEnding = targetKind == QLatin1String("USB Drive") && !differingOnStick.isEmpty()
+                     ? engine::Ending::NotReady
+                     : engine::Ending::Done;
+    if (report.reporter())
+        report.reporter()->finished(lastEnding, Outcome::success(), finishText());
 }
 
 void ostrakin::sysreboot()

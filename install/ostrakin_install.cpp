@@ -2,8 +2,6 @@
 // from the chosen source, then hands over to the hard-disk or USB target.
 // The first step that fails stops the install and is told to the user.
 
-#include "window/combotext.h"
-#include "window/keyboard.h"
 #include "window/ostrakin.h"
 
 #include "install/bootoptions.h"
@@ -11,7 +9,6 @@
 #include "install/fileops.h"
 #include "install/grub2entry.h"
 #include "install/preflight.h"
-#include "install/progresssteps.h"
 #include "install/settings.h"
 #include "install/stickrecord.h"
 #include "install/targetchecks.h"
@@ -35,35 +32,42 @@ namespace
 const QString hardDisk = QStringLiteral("Hard Disk");
 const QString usbDrive = QStringLiteral("USB Drive");
 
-// Copies one file off the GUI thread, with the progress bar following it.
+// Copies one file off the GUI thread, with its progress told as it goes.
 Outcome copyWithProgress(ostrakin &w, const QString &from, const QString &to, const QString &step)
 {
+    w.report.begin(engine::Step::CopyingFiles);
     std::atomic<qint64> copied{0};
-    const qint64 size = QFileInfo(from).size();
-    QProgressBar *bar = w.ui().tprogress;
-    bar->setRange(0, 100);
-    bar->setValue(0);
+    engine::Progress p;
+    p.step = engine::Step::CopyingFiles;
+    p.total = QFileInfo(from).size();
+    p.bytes = 0;
+    p.detail = step;
+    p.file = from;
+    p.destination = to;
+    w.report.progress(p);
     QTimer tick;
     tick.setInterval(100);
-    QObject::connect(&tick, &QTimer::timeout, bar, [&] {
-        if (size > 0)
-            bar->setValue(int(copied.load() * 100 / size));
+    QObject::connect(&tick, &QTimer::timeout, &w, [&] {
+        p.bytes = copied.load();
+        w.report.progress(p);
     });
     tick.start();
     const Outcome o = fileops::offGuiThread(
         [&] { return fileops::copyFile(from, to, step, &copied, &w.cancelRequested); });
     tick.stop();
-    if (o)
-        bar->setValue(100);
+    if (o) {
+        p.bytes = p.total;
+        w.report.progress(p);
+    }
+    w.report.progress({});
     return o;
 }
 
 // Step 2 to 6 of an install: the target, its node and the boot paths.
 Outcome findTarget(ostrakin &w)
 {
-    Ui::ostrakinui &ui = w.ui();
-    w.targetKind = currentKey(ui.typeselect, {"Hard Disk", "USB Drive"});
-    w.targetRoot = ui.driveselect->currentText();
+    w.targetKind = w.run.toStick() ? usbDrive : hardDisk;
+    w.targetRoot = w.run.target.node;
     QString bootPrefix;
     QString relativeDir;
     QString treeNode; // the volume that holds the unpacked tree
@@ -86,7 +90,7 @@ Outcome findTarget(ostrakin &w)
         const QString rootNode = w.locatedevicenode(QStringLiteral("/"));
         treeNode = rootNode.isEmpty() ? node : rootNode;
     } else if (w.targetKind == usbDrive) {
-        w.targetNode = w.chosenDrive();
+        w.targetNode = w.run.target.node;
         const QString mountPoint = w.locatemountpoint(w.targetNode);
         if (mountPoint.isEmpty())
             return Outcome::failure(QObject::tr("Finding where %1 is mounted").arg(w.targetNode),
@@ -167,44 +171,39 @@ Outcome recordOnStick(ostrakin &w)
 // Step 9: the chosen source fills the install folder.
 Outcome fetchSource(ostrakin &w)
 {
-    Ui::ostrakinui &ui = w.ui();
+    const engine::Source &source = w.run.source;
     const QString kernel = QStringLiteral("%1ozkkern").arg(w.installDir);
     const QString initrd = QStringLiteral("%1ozkinit").arg(w.installDir);
 
-    if (ui.radioFloppy->isChecked()) {
-        const QString image = ui.FloppyPath->text();
-        const QString kind = currentKey(ui.diskimagetypeselect, {"ISO", "Floppy"});
-        if (kind == QLatin1String("Floppy")) {
-            if (Outcome o = w.instIndvfl(QStringLiteral("memdisk"), kernel); !o)
-                return o;
-            w.bootArgs.clear();
-            return copyWithProgress(w, image, initrd, QObject::tr("Copying the floppy image"));
-        }
-        if (kind == QLatin1String("ISO"))
-            return w.extractiso(image, w.installDir);
-        return Outcome::failure(QObject::tr("Choosing the disk image type"),
-                                QObject::tr("Unknown disk image type \"%1\".").arg(kind));
+    using Kind = engine::Source::Kind;
+    if (source.kind == Kind::Floppy) {
+        if (Outcome o = w.instIndvfl(QStringLiteral("memdisk"), kernel); !o)
+            return o;
+        w.bootArgs.clear();
+        return copyWithProgress(w, source.file, initrd, QObject::tr("Copying the floppy image"));
     }
-    if (ui.radioManual->isChecked()) {
-        if (Outcome o = copyWithProgress(w, ui.KernelPath->text(), kernel,
-                                         QObject::tr("Copying the kernel"));
+    if (source.kind == Kind::Iso)
+        return w.extractiso(source.file, w.installDir);
+    if (source.kind == Kind::Kernel) {
+        if (Outcome o =
+                copyWithProgress(w, source.kernel, kernel, QObject::tr("Copying the kernel"));
             !o)
             return o;
-        if (ui.InitrdPath->text().isEmpty()) {
+        if (source.initrd.isEmpty()) {
             // No initrd: the boot loader must not be told of one.
             w.initrdCmdWord.clear();
             w.initrdFilePath.clear();
-        } else if (Outcome o = copyWithProgress(w, ui.InitrdPath->text(), initrd,
+        } else if (Outcome o = copyWithProgress(w, source.initrd, initrd,
                                                 QObject::tr("Copying the initrd"));
                    !o) {
             return o;
         }
-        w.bootArgs = ui.OptionEnter->text();
+        w.bootArgs = source.options;
         return Outcome::success();
     }
-    if (ui.radioDistro->isChecked()) {
-        w.chosenDistro = ui.distroselect->currentText();
-        w.chosenRelease = currentVersionKey(ui.dverselect);
+    if (source.kind == Kind::Catalogue) {
+        w.chosenDistro = source.distro;
+        w.chosenRelease = source.version;
         return w.instCatalogue();
     }
     return Outcome::failure(QObject::tr("Choosing the source"),
@@ -273,48 +272,28 @@ Outcome fillInstallDir(ostrakin &w)
     return w.makePersistenceFile();
 }
 
-void markFilesInPlace(Ui::ostrakinui &ui)
-{
-    using namespace progresssteps;
-    if (!isDone(ui.sdesc1->text()))
-        ui.sdesc1->setText(markDone(ui.sdesc1->text()));
-    if (isCurrent(ui.sdesc2->text()))
-        ui.sdesc2->setText(markDone(ui.sdesc2->text()));
-    else
-        ui.sdesc2->setText(markSkipped(ui.sdesc2->text()));
-    ui.sdesc3->setText(markCurrent(ui.sdesc3->text()));
-    keyboard::stateChanged(ui.tprogress, keyboard::plainText(ui.sdesc3->text()));
-}
-
-// The finish page after a failure: what failed, and no reboot offered.
-void showFailurePage(Ui::ostrakinui &ui, const Outcome &failed)
-{
-    ui.secondlayer->setEnabled(false);
-    ui.secondlayer->hide();
-    ui.thirdlayer->setEnabled(true);
-    ui.thirdlayer->show();
-    QLabel *progress[] = {ui.sdesc1, ui.sdesc2, ui.sdesc3};
-    QLabel *finish[] = {ui.fsdesc1, ui.fsdesc2, ui.fsdesc3};
-    for (int i = 0; i < 3; ++i)
-        finish[i]->setText(progresssteps::markFailed(progress[i]->text()));
-    ui.fsdesc4->setText(QObject::tr("<b>4. Installation Failed</b>"));
-    ui.frebootbutton->setEnabled(false);
-    ui.frebootbutton->hide();
-    ui.rebootmsgtext->setPlainText(installfailure::pageText(failed));
-}
-
 } // namespace
 
 void ostrakin::runinst()
 {
+    runinst(formRun());
+}
+
+void ostrakin::runinst(const engine::Run &r)
+{
     waitForTools();
+    run = r;
+    if (run.writesWholeImage()) {
+        writeWholeStick(run.target.node);
+        return;
+    }
     firstlayer->setEnabled(false);
     firstlayer->hide();
     secondlayer->setEnabled(true);
     secondlayer->show();
-    sdesc1->setText(progresssteps::markCurrent(sdesc1->text()));
-    keyboard::stateChanged(tprogress, keyboard::plainText(sdesc1->text()));
-    tprogress->setValue(0);
+    report.plan(engine::stepsFor(run));
+    report.begin(engine::Step::Downloading);
+    report.begin(engine::Step::CopyingFiles);
     // The log a failure offers is this install's: what ran before it (the
     // tool look-ups, the drive list) is left out.
     CommandLog::instance().clear();
@@ -363,8 +342,7 @@ void ostrakin::runinst()
     if (o)
         o = bootoptions::checkRun(*this);
     if (o) {
-        markFilesInPlace(*this);
-        tprogress->setValue(0);
+        report.begin(engine::Step::InstallingBootLoader);
         o = instDetType();
     }
     // The downloaded image goes with the rest, whether the install worked
@@ -387,25 +365,23 @@ void ostrakin::runinst()
         (void)journal.undo();
         const qint64 room = persist.prepareRoomBytes;
         persist = persistence::Plan();
-        secondlayer->hide();
-        secondlayer->setEnabled(false);
-        firstlayer->setEnabled(true);
-        firstlayer->show();
-        if (prepareStick(targetWholeDisk, room))
-            runinst();
+        prepareWithRoomAndRestart(room);
     } else {
         // Everything this install created goes again, and what it set aside
         // comes back; the user is told what was taken back and what was not.
-        const QString report = rollback::reportText(journal.undo());
+        const QString undone = rollback::reportText(journal.undo());
         // This install is taken back: the record is as it was before.
         if (pendingRecorded)
             (void)installrecord::restore(recordBefore);
-        if (!report.isEmpty())
-            o.reason += QStringLiteral("\n\n") + report;
+        if (!undone.isEmpty())
+            o.reason += QStringLiteral("\n\n") + undone;
+        lastEnding = cancelRequested ? engine::Ending::Stopped : engine::Ending::Failed;
+        report.fail(o);
         // A window closed mid-install has nobody left to tell.
-        if (!cancelRequested)
+        if (!cancelRequested && toldInWindow())
             installfailure::tell(o);
-        showFailurePage(*this, o);
+        if (report.reporter())
+            report.reporter()->finished(lastEnding, o, failurePageText(o));
     }
 }
 

@@ -20,21 +20,23 @@ Outcome ostrakin::checkstick()
     setup.cancel = &cancelRequested;
 
     const stickcheck::Ledger::Plan plan = stickLedger.planBelow(targetRoot);
-    tprogress->setRange(0, 1000);
-    tprogress->setValue(0);
-    pdesc5->setText(QObject::tr("Checking the stick, please wait..."));
-    pdesc1->setText(QObject::tr("<b>Checked:</b> 0 of %1 files").arg(plan.files.size()));
-    setup.progress = [this](const stickcheck::Progress &p) {
-        pdesc3->setText(QObject::tr("<b>Reading back:</b> %1").arg(p.reading.toHtmlEscaped()));
-        pdesc1->setText(
-            QObject::tr("<b>Checked:</b> %1 of %2 files").arg(p.filesChecked).arg(p.files));
-        if (p.total > 0)
-            tprogress->setValue(int(p.done * 1000 / p.total));
+    report.begin(engine::Step::CheckingStick);
+    engine::Progress shown;
+    shown.step = engine::Step::CheckingStick;
+    shown.detail = QObject::tr("Checking the stick, please wait...");
+    shown.files = 0;
+    shown.filesTotal = plan.files.size();
+    report.progress(shown);
+    setup.progress = [&](const stickcheck::Progress &p) {
+        shown.file = p.reading;
+        shown.files = p.filesChecked;
+        shown.filesTotal = p.files;
+        shown.bytes = p.done;
+        shown.total = p.total;
+        report.progress(shown);
     };
     const stickcheck::Result r = stickcheck::check(plan, setup);
-    for (QLabel *line : {pdesc5, pdesc4, pdesc3, pdesc2, pdesc1})
-        line->setText(QString());
-    tprogress->setValue(0);
+    report.progress({});
     if (!r.outcome) {
         // Not only the install is gone: the stick is not to be trusted.
         if (!r.damaged)

@@ -84,6 +84,27 @@ struct Limits {
 std::optional<Limits> sizeLimits(qint64 free, qint64 needed);
 
 // What the user chose, and what the install did about it.
+// What the live system's changes may be kept in, as the user is asked: a
+// size between least and most, or the file the stick holds already, used
+// as it is.
+struct Offer {
+    qint64 leastMiB = 0;
+    qint64 mostMiB = 0;
+    qint64 suggestedMiB = 0;
+    bool existing = false;
+    qint64 existingMiB = 0;
+    // The live system keeps changes only on a partition of their own:
+    // the stick's own (partition, used as it is), or, when it has none,
+    // one made by preparing the stick anew, which erases it (the sizes
+    // are then the partition's).
+    QString partition;
+    bool needsPartition = false;
+    // A file at the name that the live system could not use: what it
+    // holds, in words. The answer is then whether to replace it.
+    QString unusable;
+    QString file;
+};
+
 struct Plan {
     System system = System::None;
     QString file;   // below the stick's top

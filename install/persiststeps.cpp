@@ -15,7 +15,6 @@
 #include "system/runtimedeps.h"
 #include "system/sticks.h"
 #include "unpack/medium.h"
-#include "window/persistdialog.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -46,7 +45,7 @@ void ostrakin::offerPersistence(const QStringList &members, const QString &image
         return;
     }
 
-    PersistDialog::Offer offer;
+    persistence::Offer offer;
     const std::optional<persistencefile::Found> found = persistencefile::existing(targetRoot, file);
     if (found && !found->isFile) {
         // A folder or link at the name is not the live system's file.
@@ -85,7 +84,7 @@ void ostrakin::offerPersistence(const QStringList &members, const QString &image
         offer.mostMiB = limits->most;
         offer.suggestedMiB = limits->suggested;
     }
-    const std::optional<qint64> chosen = PersistDialog::ask(offer, this);
+    const std::optional<qint64> chosen = answerKeepChanges(offer);
     if (!chosen) {
         if (found && !usable)
             installNotes << QObject::tr("The live system does not keep its changes: the file %1 "
@@ -101,11 +100,26 @@ void ostrakin::offerPersistence(const QStringList &members, const QString &image
     persist.bytes = usable ? found->bytes : *chosen * persistence::mib;
 }
 
+std::optional<qint64> ostrakin::answerKeepChanges(const persistence::Offer &offer)
+{
+    const bool sized = !offer.existing && offer.partition.isEmpty();
+    // Answered beforehand (the command line), or asked now.
+    if (!run.answers.keepChanges)
+        return askKeepChanges(offer);
+    if (!*run.answers.keepChanges)
+        return std::nullopt;
+    if (!sized)
+        return offer.existingMiB;
+    return run.answers.keepChangesMiB > 0
+               ? qBound(offer.leastMiB, run.answers.keepChangesMiB, offer.mostMiB)
+               : offer.suggestedMiB;
+}
+
 void ostrakin::offerPersistencePartition(persistence::System system, qint64 needed)
 {
     const prepare::Facts facts =
         prepare::gather(targetWholeDisk, {volidCommand, volidIsBlkid}, mounttable::read());
-    PersistDialog::Offer offer;
+    persistence::Offer offer;
     const std::optional<prepare::Partition> found = persistpartition::findOn(facts.partitions);
     if (found) {
         offer.partition = found->node;
@@ -121,12 +135,21 @@ void ostrakin::offerPersistencePartition(persistence::System system, qint64 need
                     .arg(targetWholeDisk));
             return;
         }
+        // Erasing the stick in the middle of a run is asked in the window,
+        // through Prepare's own dialog; a run told elsewhere goes on without.
+        if (!toldInWindow()) {
+            installNotes << QObject::tr("The live system keeps its changes only on a partition "
+                                        "of their own, which %1 does not have; prepare the stick "
+                                        "with room for changes in Ostrakin's window to keep them.")
+                                .arg(targetWholeDisk);
+            return;
+        }
         offer.needsPartition = true;
         offer.leastMiB = limits->least;
         offer.mostMiB = limits->most;
         offer.suggestedMiB = limits->suggested;
     }
-    const std::optional<qint64> chosen = PersistDialog::ask(offer, this);
+    const std::optional<qint64> chosen = answerKeepChanges(offer);
     if (!chosen)
         return;
     persist.system = system;
@@ -185,26 +208,27 @@ Outcome ostrakin::makePersistenceFile()
         // On the stick's record before a byte of it is written.
         if (Outcome o = stickrecord::add(targetRoot, &stickRecordFiles, {persist.file}); !o)
             return o;
-        pdesc5->setText(QObject::tr("Writing the file for the live system's changes (%1 MiB), "
-                                    "please wait...")
-                            .arg(persist.bytes / persistence::mib));
-        pdesc2->setText(QObject::tr("<b>Destination:</b> %1%2")
-                            .arg(targetRoot.toHtmlEscaped(), persist.file.toHtmlEscaped()));
+        engine::Progress shown;
+        shown.step = engine::Step::CopyingFiles;
+        shown.detail = QObject::tr("Writing the file for the live system's changes (%1 MiB), "
+                                   "please wait...")
+                           .arg(persist.bytes / persistence::mib);
+        shown.destination = targetRoot + persist.file;
+        shown.bytes = 0;
+        shown.total = persist.bytes;
+        report.progress(shown);
         Outcome o = persistencefile::makeImage(
             mkfs, image, scratch + QStringLiteral("ozkpersist.d"), persist.bytes,
             persistence::contentFor(persist.system), &cancelRequested);
-        // FAT holds no sparse file: every byte is written, with the bar
-        // following it.
+        // FAT holds no sparse file: every byte is written, with its
+        // progress told as it goes.
         if (o) {
             std::atomic<qint64> copied{0};
-            tprogress->setRange(0, 100);
-            tprogress->setValue(0);
             QTimer tick;
             tick.setInterval(100);
-            const qint64 size = persist.bytes;
-            QObject::connect(&tick, &QTimer::timeout, tprogress, [&] {
-                if (size > 0)
-                    tprogress->setValue(int(copied.load() * 100 / size));
+            QObject::connect(&tick, &QTimer::timeout, this, [&] {
+                shown.bytes = copied.load();
+                report.progress(shown);
             });
             tick.start();
             o = fileops::offGuiThread([&] {
@@ -213,9 +237,7 @@ Outcome ostrakin::makePersistenceFile()
             });
             tick.stop();
         }
-        pdesc5->clear();
-        pdesc2->clear();
-        tprogress->setValue(0);
+        report.progress({});
         if (!o)
             return o;
         journal.createdFile(targetRoot + persist.file);

@@ -2,7 +2,6 @@
 
 #include "catalogue/recipes.h"
 #include "install/bootoptions.h"
-#include "window/combotext.h"
 #include "window/ostrakin.h"
 
 #include <QFileInfo>
@@ -18,17 +17,15 @@ enum class Start { Other, NetBSD, Memdisk };
 
 // What the chosen source starts, as far as the choices tell before any
 // file is fetched.
-Start chosenStart(ostrakin &w)
+Start chosenStart(const engine::Run &run)
 {
-    Ui::ostrakinui &ui = w.ui();
-    if (ui.radioFloppy->isChecked())
-        return currentKey(ui.diskimagetypeselect, {"ISO", "Floppy"}) == QLatin1String("Floppy")
-                   ? Start::Memdisk
-                   : Start::Other;
-    if (!ui.radioDistro->isChecked())
+    using Kind = engine::Source::Kind;
+    if (run.source.kind == Kind::Floppy)
+        return Start::Memdisk;
+    if (run.source.kind != Kind::Catalogue)
         return Start::Other;
-    const recipes::Plan plan = recipes::plan(
-        ui.distroselect->currentText(), recipes::readMarkers(currentVersionKey(ui.dverselect)));
+    const recipes::Plan plan =
+        recipes::plan(run.source.distro, recipes::readMarkers(run.source.version));
     if (!plan.found)
         return Start::Other;
     if (plan.kind == recipes::Kind::KernelOnly)
@@ -48,7 +45,7 @@ bool bootedThroughUefi(const QString &efiDir)
 Outcome check(ostrakin &w)
 {
     const QString step = QObject::tr("Checking what the target can start");
-    const Start start = chosenStart(w);
+    const Start start = chosenStart(w.run);
     if (w.targetKind == QLatin1String("USB Drive") && start == Start::NetBSD)
         return Outcome::failure(
             step, QObject::tr("A USB drive made by Ostrakin starts Linux kernels only; it cannot "
@@ -61,8 +58,8 @@ Outcome check(ostrakin &w)
                               "was started through UEFI, where the boot menu cannot load them. "
                               "Use a USB drive instead, and start it in BIOS (legacy) mode. "
                               "Nothing has been written."));
-    if (w.ui().radioManual->isChecked())
-        return bootoptions::checkOneLine(QObject::tr("kernel options"), w.ui().OptionEnter->text(),
+    if (w.run.source.kind == engine::Source::Kind::Kernel)
+        return bootoptions::checkOneLine(QObject::tr("kernel options"), w.run.source.options,
                                          QObject::tr("Checking the kernel options"));
     return Outcome::success();
 }

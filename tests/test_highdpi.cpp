@@ -3,7 +3,6 @@
 // no text is cut off (each widget's size hint against its geometry), the
 // window's icon is drawn sharp at that scale, and a picture of each page
 // goes to build/screenshots/.
-#include "install/progresssteps.h"
 #include "support/standin_tools.h"
 #include "support/xserver.h"
 #include "window/ostrakin.h"
@@ -129,10 +128,10 @@ private slots:
 
         // The progress page in the middle of an install, its longest texts
         // shown.
-        using namespace progresssteps;
         ui.firstlayer->hide();
-        ui.sdesc1->setText(markDone(markCurrent(ui.sdesc1->text())));
-        ui.sdesc2->setText(markCurrent(ui.sdesc2->text()));
+        w.report.plan(engine::stepsFor(w.formRun()));
+        w.report.begin(engine::Step::Downloading);
+        w.report.begin(engine::Step::CopyingFiles);
         ui.secondlayer->show();
         pageAtTwice(w, ui.secondlayer, QStringLiteral("progress"));
 

@@ -210,12 +210,13 @@ private slots:
         };
 
         ui.firstlayer->hide();
-        ui.sdesc1->setText(QStringLiteral("<b>1. Downloading Files (Current)</b>"));
+        w.report.plan({engine::Step::Downloading, engine::Step::CopyingFiles});
+        w.report.begin(engine::Step::Downloading);
         ui.secondlayer->setEnabled(true);
         ui.secondlayer->show();
         QTRY_COMPARE(focused(), ui.tprogress);
-        QCOMPARE(spoken(ui.tprogress), QStringLiteral("1. Downloading Files (Current)"));
-        QCOMPARE(spoken(ui.secondlayer), QStringLiteral("1. Downloading Files (Current)"));
+        QCOMPARE(spoken(ui.tprogress), QStringLiteral("1. Downloading (Current)"));
+        QCOMPARE(spoken(ui.secondlayer), QStringLiteral("1. Downloading (Current)"));
 
         keyboard::stateChanged(ui.tprogress, QStringLiteral("2. Extracting and Copying Files"));
         QCOMPARE(spoken(ui.tprogress), QStringLiteral("2. Extracting and Copying Files"));

@@ -6,7 +6,7 @@
 // longest entry. The program runs itself once per scale, each on an X
 // server of its own.
 
-#include "install/progresssteps.h"
+#include "engine/steps.h"
 #include "support/fakesysfs.h"
 #include "support/fatloopdisk.h"
 #include "support/standin_tools.h"
@@ -149,10 +149,10 @@ private slots:
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
 
         // The progress page with its longest texts, and the finish page.
-        using namespace progresssteps;
         ui.firstlayer->hide();
-        ui.sdesc1->setText(markDone(markCurrent(ui.sdesc1->text())));
-        ui.sdesc2->setText(markCurrent(ui.sdesc2->text()));
+        w.report.plan(engine::stepsFor(w.formRun()));
+        w.report.begin(engine::Step::Downloading);
+        w.report.begin(engine::Step::CopyingFiles);
         ui.secondlayer->show();
         settle();
         found = cut(ui.secondlayer);

@@ -101,6 +101,7 @@ private slots:
         ostrakin w;
         waitUntilReady(w);
         prepare(w, t);
+        w.report.plan({engine::Step::CopyingFiles, engine::Step::InstallingBootLoader});
         const Outcome o = w.extractiso(netbootIso, t.root);
         QVERIFY2(o.ok(), qPrintable(o.step + ": " + o.reason));
 
@@ -110,7 +111,7 @@ private slots:
         // The blank left where the initrd= option was stays, as in the image.
         QCOMPARE(w.bootArgs,
                  QStringLiteral("root=UUID=1234-ABCD rootfstype=auto console=ttyS0 panic=-1"));
-        QVERIFY(w.ui().sdesc2->text().contains("(Current)"));
+        QCOMPARE(w.report.current(), std::optional(engine::Step::CopyingFiles));
 
         // Every file of the tree is there, byte for byte, under its own name
         // (non-ASCII names included).

@@ -263,11 +263,13 @@ private slots:
         QVERIFY2(shown.shown.isEmpty(), qPrintable(shown.titles().join(QLatin1Char(','))));
         QVERIFY(offersReboot(w));
         QCOMPARE(w.targetWholeDisk, disk.device);
-        // A source without unpacking: steps 1 and 2 done, 3 current.
-        QCOMPARE(w.ui().sdesc1->text(), QStringLiteral("1. Downloading Files (Done)"));
-        QCOMPARE(w.ui().sdesc2->text(), QStringLiteral("2. Extracting and Copying Files (Done)"));
-        QCOMPARE(w.ui().sdesc3->text(),
-                 QStringLiteral("<b>3. Installing Bootloader (Current)</b>"));
+        // The job's own steps, nothing downloaded, each done.
+        QCOMPARE(w.ui().sdesc1->text(), QStringLiteral("1. Copying files (Done)"));
+        QCOMPARE(w.ui().sdesc2->text(), QStringLiteral("2. Installing the boot loader (Done)"));
+        QCOMPARE(w.ui().sdesc3->text(), QStringLiteral("3. Checking the stick (Done)"));
+        QCOMPARE(w.ui().sdesc4->text(), QString());
+        QCOMPARE(w.ui().fsdesc4->text(),
+                 QStringLiteral("<b>4. Installation Complete, Reboot (Current)</b>"));
         // No initrd chosen: none is named.
         QCOMPARE(
             readAll(mounted + QStringLiteral("/syslinux.cfg")),

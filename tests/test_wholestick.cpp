@@ -641,11 +641,13 @@ private slots:
         QVERIFY2(text.contains("unexpected end of file") && text.contains("at byte") &&
                      text.contains(QStringLiteral("%1 is incomplete").arg(disk.device)),
                  qPrintable(text));
-        // The write is the step that failed; the check never ran.
-        QVERIFY2(w.ui().fsdesc2->text().contains(QStringLiteral("(Failed)")),
-                 qPrintable(w.ui().fsdesc2->text()));
-        QVERIFY2(!w.ui().fsdesc3->text().contains(QStringLiteral("(Done)")),
-                 qPrintable(w.ui().fsdesc3->text()));
+        // The job's steps: the write is the step that failed; the check never ran.
+        QCOMPARE(w.ui().fsdesc1->text(), QStringLiteral("1. Writing (Failed)"));
+        QCOMPARE(w.ui().fsdesc2->text(), QStringLiteral("2. Checking"));
+        QCOMPARE(w.ui().fsdesc3->text(), QStringLiteral("<b>3. Installation Failed</b>"));
+        // Back and Retry are offered, Reboot is not.
+        QVERIFY(w.findChild<QPushButton *>(QStringLiteral("fbackbutton"))->isVisibleTo(&w));
+        QVERIFY(w.findChild<QPushButton *>(QStringLiteral("fretrybutton"))->isVisibleTo(&w));
     }
 
     void closingStopsTheWrite()

@@ -2,7 +2,6 @@
 // in this folder (listing parser, candidate tables, boot configuration,
 // target paths, 7z runs, manifests).
 
-#include "window/keyboard.h"
 #include "window/ostrakin.h"
 
 #include "install/bootoptions.h"
@@ -10,7 +9,6 @@
 #include "install/filejoin.h"
 #include "install/fileops.h"
 #include "install/persistencefile.h"
-#include "install/progresssteps.h"
 #include "install/stickrecord.h"
 #include "system/commandlog.h"
 #include "system/fatspace.h"
@@ -142,33 +140,40 @@ QStringList ostrakin::extractallfiles(const QString &archivePath, const QString 
 {
     const QStringList &paths = files.first;
     const QStringList &sizes = files.second;
-    tprogress->setMaximum(int(paths.size()));
-    tprogress->setMinimum(0);
-    tprogress->setValue(0);
-    pdesc5->setText(QObject::tr("Extracting files, please wait..."));
-    pdesc4->setText(QObject::tr("<b>Archive:</b> %1").arg(archivePath.toHtmlEscaped()));
-    pdesc3->setText(QObject::tr("<b>Source:</b>"));
-    pdesc2->setText(QObject::tr("<b>Destination:</b>"));
-    pdesc1->setText(QObject::tr("<b>Extracted:</b> 0 of %1 files").arg(paths.size()));
-
+    engine::Progress shown;
+    shown.step = engine::Step::CopyingFiles;
+    shown.detail = QObject::tr("Extracting files, please wait...");
+    shown.source = archivePath;
+    shown.files = 0;
+    shown.filesTotal = paths.size();
+    // Bytes where the listing gave each member's size.
+    const bool sized = listedSizes.size() == paths.size();
+    if (sized) {
+        shown.bytes = 0;
+        shown.total = 0;
+        for (qint64 b : listedSizes)
+            shown.total += qMax<qint64>(0, b);
+    }
+    report.progress(shown);
+    int previous = -1;
     const unpack::UnpackProgress progress = [&](int index, int done, int total) {
         const QString size = index < sizes.size() ? sizes.at(index) : QString();
-        pdesc3->setText(
-            QObject::tr("<b>Source:</b> %1 (%2)").arg(paths.at(index).toHtmlEscaped(), size));
-        pdesc2->setText(
-            QObject::tr("<b>Destination:</b> %1%2")
-                .arg(destinationPrefix.toHtmlEscaped(), paths.at(index).toHtmlEscaped()));
-        pdesc1->setText(QObject::tr("<b>Extracted:</b> %1 of %2 files").arg(done).arg(total));
-        tprogress->setMaximum(total);
-        tprogress->setValue(done);
+        if (sized && previous >= 0 && previous != index)
+            shown.bytes += qMax<qint64>(0, listedSizes.at(previous));
+        previous = index;
+        shown.file = QStringLiteral("%1 (%2)").arg(paths.at(index), size);
+        shown.destination = destinationPrefix + paths.at(index);
+        shown.files = done;
+        shown.filesTotal = total;
+        if (sized && done == total)
+            shown.bytes = shown.total;
+        report.progress(shown);
     };
     const unpack::UnpackResult result = unpack::unpackFiles(
         sevenzipCommand, archivePath, unpack::TargetRoot(destinationPrefix, nameRules(*this)),
         paths, scratchDir, progress, &cancelRequested, whole, listedSizes);
 
-    for (QLabel *line : {pdesc5, pdesc4, pdesc3, pdesc2, pdesc1})
-        line->setText(QString());
-    tprogress->setValue(0);
+    report.progress({});
     if (outcome)
         *outcome = result.outcome;
     if (existed)
@@ -315,10 +320,7 @@ QString someNames(const QStringList &names)
 
 Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationDir)
 {
-    sdesc1->setText(progresssteps::markDone(sdesc1->text()));
-    sdesc2->setText(progresssteps::markCurrent(sdesc2->text()));
-    keyboard::stateChanged(tprogress, keyboard::plainText(sdesc2->text()));
-    tprogress->setValue(0);
+    report.begin(engine::Step::CopyingFiles);
 
     const QString folderManifest = destinationDir + QLatin1String(unpack::folderManifestName);
     const QString fileManifest = destinationDir + QLatin1String(unpack::fileManifestName);

@@ -72,11 +72,8 @@ private:
         if (!page->isVisible())
             return;
         if (page == ui_.secondlayer) {
-            QString step;
-            for (QLabel *l : {ui_.sdesc1, ui_.sdesc2, ui_.sdesc3, ui_.sdesc4, ui_.sdesc5}) {
-                if (l->text().contains(QLatin1String("(Current)")))
-                    step = plainText(l->text());
-            }
+            // The progress page names the step under way.
+            const QString step = page->property(currentStepProperty).toString();
             stateChanged(ui_.tprogress, step);
             pageShown(page, ui_.tprogress, step);
             return;
@@ -85,7 +82,9 @@ private:
             QWidget *focus = ui_.frebootbutton->isVisible() && ui_.frebootbutton->isEnabled()
                                  ? static_cast<QWidget *>(ui_.frebootbutton)
                                  : ui_.fexitbutton;
-            const QString outcome = plainText(ui_.fsdesc4->text());
+            QString outcome = page->property(outcomeProperty).toString();
+            if (outcome.isEmpty())
+                outcome = plainText(ui_.fsdesc4->text());
             ui_.rebootmsgtext->setAccessibleName(outcome);
             pageShown(page, focus, outcome + QLatin1Char('\n') + ui_.rebootmsgtext->toPlainText());
         }

@@ -16,6 +16,11 @@ class ostrakinui;
 namespace keyboard
 {
 
+// Properties of the progress and finish pages: the step under way and the
+// outcome, as a screen reader says them.
+inline constexpr char currentStepProperty[] = "ostrakinCurrentStep";
+inline constexpr char outcomeProperty[] = "ostrakinOutcome";
+
 // text with an "&" before its first letter not in taken (compared without
 // case), preferring the first letter of a word; taken gains that letter.
 // A text that already has a mnemonic, or no free letter, stays as it is.

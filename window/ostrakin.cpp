@@ -17,6 +17,7 @@
 #include "window/filechooser.h"
 #include "window/formlayout.h"
 #include "window/keyboard.h"
+#include "window/progresspage.h"
 #include "window/toollookup.h"
 #include "window/wholesticklist.h"
 
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QIcon>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -55,6 +57,20 @@ ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
     firstlayer->setEnabled(true);
     firstlayer->show();
     formlayout::fitWindow(this);
+
+    // After a failed or stopped run: back to the choices, or the run again.
+    backButton_ = new QPushButton(tr("&Back"), thirdlayer);
+    backButton_->setObjectName(QStringLiteral("fbackbutton"));
+    backButton_->setGeometry(200, 320, 100, 29);
+    retryButton_ = new QPushButton(tr("&Retry"), thirdlayer);
+    retryButton_->setObjectName(QStringLiteral("fretrybutton"));
+    retryButton_->setGeometry(310, 320, 100, 29);
+    for (QPushButton *b : {backButton_, retryButton_})
+        b->hide();
+    connect(backButton_, &QPushButton::clicked, this, &ostrakin::backToChoices);
+    connect(retryButton_, &QPushButton::clicked, this, &ostrakin::retryRun);
+    progressPage_ = std::make_unique<ProgressPage>(ui(), backButton_, retryButton_);
+    report.setReporter(progressPage_.get());
 
     // Adding the first entry selects it, which shows the welcome text.
     catalogue::fill(distroselect);
@@ -431,6 +447,45 @@ void ostrakin::on_CfgFileSelector_clicked()
     if (!path.isEmpty())
         OptionEnter->insert(getcfgkernargs(path));
     radioManual->setChecked(true);
+}
+
+bool ostrakin::toldInWindow() const
+{
+    return report.reporter() == progressPage_.get();
+}
+
+void ostrakin::dlprogressupdate(int dlbytes, int maxbytes)
+{
+    dlprogressupdate64(dlbytes, maxbytes);
+}
+
+void ostrakin::dlprogressupdate64(qint64 dlbytes, qint64 maxbytes)
+{
+    progressPage_->showDownloaded(dlbytes, maxbytes);
+}
+
+void ostrakin::backToChoices()
+{
+    // The form still holds every choice; only the drive list is read again,
+    // as the stick may have changed.
+    thirdlayer->setEnabled(false);
+    thirdlayer->hide();
+    progressPage_->reset();
+    for (QPushButton *b : {backButton_, retryButton_})
+        b->hide();
+    cancelRequested = false;
+    firstlayer->setEnabled(true);
+    firstlayer->show();
+}
+
+void ostrakin::retryRun()
+{
+    thirdlayer->setEnabled(false);
+    thirdlayer->hide();
+    for (QPushButton *b : {backButton_, retryButton_})
+        b->hide();
+    cancelRequested = false;
+    runinst(run);
 }
 
 void ostrakin::on_cancelbutton_clicked()

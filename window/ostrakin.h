@@ -6,6 +6,8 @@
 // Methods are defined in the folder of the subsystem they belong to.
 
 #include "download/content.h"
+#include "engine/report.h"
+#include "engine/run.h"
 #include "install/efiboot.h"
 #include "install/grub2entry.h"
 #include "install/persistence.h"
@@ -35,6 +37,8 @@ namespace unpack
 {
 class ConfigCopies;
 }
+class ProgressPage;
+class QPushButton;
 
 class ostrakin : public QWidget, private Ui::ostrakinui
 {
@@ -46,6 +50,20 @@ public:
 
     // Reached by tests, which drive the window through its own widgets.
     Ui::ostrakinui &ui() { return *this; }
+
+    // ---- the run -----------------------------------------------------------
+    // What the run at hand installs, from where to where; made once when
+    // it starts (formRun() for the window, the command line's own).
+    engine::Run run;
+    // What the run tells: to the window's pages, or to the reporter a
+    // caller set (the command line).
+    engine::Report report;
+    // The run the form describes now.
+    engine::Run formRun() const;
+    // The window's pages as the run's reporter.
+    ProgressPage &progressPage() { return *progressPage_; }
+    // The run is told to the window's own pages (not to another reporter).
+    bool toldInWindow() const;
 
     // ---- fields of the run ------------------------------------------------
     QString scratchDir; // private scratch folder of this run, with a trailing "/"
@@ -93,6 +111,10 @@ public:
     // roomForChanges: the bytes of a partition for a live system's changes
     // the dialog offers to make beside the FAT partition (none: not offered).
     bool prepareStick(const QString &disk, qint64 roomForChanges = 0);
+    // An install that stopped before its first write because its live
+    // system keeps changes only on a partition of their own: back to the
+    // first page, the stick prepared with that room, and the install again.
+    void prepareWithRoomAndRestart(qint64 roomForChanges);
     // Mounts a FAT stick that is not mounted at a private folder below
     // /run/ostrakin, kept (as a prepared stick's) until the window goes.
     // False, with the reason told, when it cannot be mounted.
@@ -177,6 +199,10 @@ public:
     // A file on the stick that keeps the live system's changes, when the
     // user chose one (install/persiststeps.cpp).
     persistence::Plan persist;
+    // Asks the user (window/persistdialog.cpp): the size in MiB, or none.
+    std::optional<qint64> askKeepChanges(const persistence::Offer &offer);
+    // The answer the run holds already (the command line's), else asked.
+    std::optional<qint64> answerKeepChanges(const persistence::Offer &offer);
     // Before anything of a live image is written to a stick: asks whether
     // its live system should keep its changes, when it can keep them in a
     // file. needed: what the install will still write there.
@@ -206,6 +232,10 @@ private slots:
     void on_okbutton_clicked();
     void on_frebootbutton_clicked();
     void on_fexitbutton_clicked();
+    // The finish page after a failure: back to the choices, as they were
+    // chosen, or the same run again.
+    void backToChoices();
+    void retryRun();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -252,6 +282,9 @@ private:
     // it was checked before, for the finish page.
     bool writeImageWhole(const QString &disk, const QString &image, const QByteArray &published,
                          const QString &checkedLine);
+    std::unique_ptr<ProgressPage> progressPage_;
+    QPushButton *backButton_ = nullptr;
+    QPushButton *retryButton_ = nullptr;
     bool listShowsWholeSticks_ = false;
     bool writingImage_ = false;
     bool closeAfterWrite_ = false;
@@ -262,14 +295,26 @@ private:
 
 public:
     // ---- install driver (install/) ----------------------------------------
+    // Runs what the form describes.
     void runinst();
+    // Runs r (a whole-stick write goes to writeWholeStick); what it comes to
+    // is told to report's reporter, which for the window shows the finish page.
+    void runinst(const engine::Run &r);
+    // How the last run ended.
+    engine::Ending lastEnding = engine::Ending::Done;
     Outcome instIndvfl(const QString &name, const QString &destination);
     Outcome instDetType();
     Outcome runinsthdd();
     Outcome runinstusb();
     // Reads back what the install wrote to the stick and compares it.
     Outcome checkstick();
+    // The finish page: what to do next after a run that worked, and what
+    // failed after one that did not.
     void fininstall();
+    QString finishText() const;
+    QString failurePageText(const Outcome &failed) const;
+    // The address of the download that failed in this run; empty when none did.
+    QString failedDownload;
     void sysreboot();
     // Where the USB partition was mounted when the install started; every
     // write to the target first checks that it still is.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "install/persistence.h"
+
 #include <QDialog>
 #include <functional>
 #include <optional>
@@ -14,24 +16,7 @@ class PersistDialog : public QDialog
 {
     Q_OBJECT
 public:
-    struct Offer {
-        qint64 leastMiB = 0;
-        qint64 mostMiB = 0;
-        qint64 suggestedMiB = 0;
-        // The stick holds the file already: it is used as it is, no size asked.
-        bool existing = false;
-        qint64 existingMiB = 0;
-        // The live system keeps changes only on a partition of their own:
-        // the stick's own (partition, used as it is), or, when it has none,
-        // one made by preparing the stick anew, which erases it (the sizes
-        // are then the partition's).
-        QString partition;
-        bool needsPartition = false;
-        // A file at the name that the live system could not use: what it
-        // holds, in words. The answer is then whether to replace it.
-        QString unusable;
-        QString file;
-    };
+    using Offer = persistence::Offer;
 
     explicit PersistDialog(const Offer &offer, QWidget *parent = nullptr);
 

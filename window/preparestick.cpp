@@ -115,3 +115,13 @@ bool ostrakin::prepareStick(const QString &disk, qint64 roomForChanges)
     driveselect->setCurrentIndex(i);
     return true;
 }
+
+void ostrakin::prepareWithRoomAndRestart(qint64 roomForChanges)
+{
+    secondlayer->hide();
+    secondlayer->setEnabled(false);
+    firstlayer->setEnabled(true);
+    firstlayer->show();
+    if (prepareStick(targetWholeDisk, roomForChanges))
+        runinst();
+}

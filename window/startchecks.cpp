@@ -93,7 +93,8 @@ void ostrakin::on_okbutton_clicked()
         }
         if (!radioDistro->isChecked() && !readable(FloppyPath->text()))
             return;
-        writeWholeStick(chosenDrive());
+        run = formRun();
+        writeWholeStick(run.target.node);
         return;
     }
 

@@ -10,7 +10,6 @@
 #include "install/imagesource.h"
 #include "install/imagewrite.h"
 #include "install/prepare.h"
-#include "install/progresssteps.h"
 #include "system/commandlog.h"
 #include "system/diskidentity.h"
 #include "system/messages.h"
@@ -19,6 +18,7 @@
 #include "system/scratchdir.h"
 #include "system/sticks.h"
 #include "window/combotext.h"
+#include "window/progresspage.h"
 #include "window/writeimagedialog.h"
 
 #include <QElapsedTimer>
@@ -34,107 +34,49 @@
 namespace
 {
 
-QString duration(qint64 seconds)
+// What the write has done, for the run's report.
+engine::Progress shownProgress(const imagewrite::Progress &p, const QString &image,
+                               const QString &disk)
 {
-    if (seconds >= 3600)
-        return QStringLiteral("%1:%2:%3")
-            .arg(seconds / 3600)
-            .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-            .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    engine::Progress shown;
+    const bool checking = p.phase == imagewrite::Progress::Checking;
+    shown.step = checking ? engine::Step::Checking : engine::Step::Writing;
+    shown.bytes = p.done;
+    shown.total = p.total;
+    // The image's size unknown: the share of the file read.
+    if (p.total <= 0 && p.fileTotal > 0) {
+        shown.files = p.fileDone;
+        shown.filesTotal = p.fileTotal;
+    }
+    shown.file = image;
+    shown.destination = disk;
+    if (checking)
+        shown.detail = QObject::tr("Checking %1: reading it back").arg(disk);
+    else if (p.phase == imagewrite::Progress::Finishing)
+        shown.detail = QObject::tr("Finishing %1: flushing the writes").arg(disk);
+    else
+        shown.detail =
+            QObject::tr("Writing %1 to %2").arg(QFileInfo(image).fileName().toHtmlEscaped(), disk);
+    return shown;
 }
 
-// The speed over the last few seconds, and what is left at that speed.
-class Rate
+// The user's word before an image goes over the stick: the run's own
+// answer, the dialog, or the run's reporter.
+bool askToWrite(ostrakin &w, const prepare::Facts &stick, const QString &image,
+                const imagesource::Facts &facts)
 {
-public:
-    void restart()
-    {
-        samples_.clear();
-        clock_.restart();
-    }
-    // Bytes a second, or 0 until there is a second's worth.
-    double add(qint64 bytes)
-    {
-        const qint64 now = clock_.elapsed();
-        samples_.push_back({now, bytes});
-        while (samples_.size() > 2 && now - samples_.front().first > 5000)
-            samples_.pop_front();
-        const auto &[t0, b0] = samples_.front();
-        if (now - t0 < 1000)
-            return 0;
-        return double(bytes - b0) * 1000.0 / double(now - t0);
-    }
-    qint64 elapsedMs() const { return clock_.elapsed(); }
-
-private:
-    QElapsedTimer clock_;
-    std::deque<std::pair<qint64, qint64>> samples_;
-};
-
-void showLines(Ui::ostrakinui &ui, const imagewrite::Progress &p, const QString &image,
-               const QString &disk, Rate &rate)
-{
-    const qint64 done = p.done;
-    const qint64 total = p.total;
-    const int phase = p.phase;
-    const double speed = rate.add(done);
-    // The share done: by the image's bytes when its size is known, else by
-    // the file's bytes read.
-    double share = -1;
-    if (total > 0)
-        share = double(done) / double(total);
-    else if (p.fileTotal > 0)
-        share = double(p.fileDone) / double(p.fileTotal);
-    if (phase == imagewrite::Progress::Checking) {
-        ui.pdesc1->setText(QObject::tr("Checking %1: reading it back").arg(disk));
-        ui.pdesc2->setText(
-            QObject::tr("%1 of %2 read back").arg(sticks::sizeText(done), sticks::sizeText(total)));
-    } else if (phase == imagewrite::Progress::Finishing) {
-        ui.pdesc1->setText(QObject::tr("Finishing %1: flushing the writes").arg(disk));
-    } else {
-        ui.pdesc1->setText(
-            QObject::tr("Writing %1 to %2").arg(QFileInfo(image).fileName().toHtmlEscaped(), disk));
-        ui.pdesc2->setText(total > 0 ? QObject::tr("%1 of %2 written")
-                                           .arg(sticks::sizeText(done), sticks::sizeText(total))
-                                     : QObject::tr("%1 written (%2% of the file read)")
-                                           .arg(sticks::sizeText(done))
-                                           .arg(qRound(share * 100)));
-    }
-    if (speed > 0 && phase != imagewrite::Progress::Finishing) {
-        QString line = QObject::tr("%1/s").arg(sticks::sizeText(qint64(speed)));
-        qint64 left = -1;
-        if (total > 0)
-            left = qint64(double(total - done) / speed);
-        else if (share > 0.001)
-            left = qint64(double(rate.elapsedMs()) / 1000.0 * (1 - share) / share);
-        if (left >= 0)
-            line += QStringLiteral(", ") + QObject::tr("%1 left").arg(duration(left));
-        ui.pdesc3->setText(line);
-    }
-    if (share >= 0)
-        ui.tprogress->setValue(int(share * 1000));
-}
-
-// The finish page of a write: what came of it, and whether the stick may be booted.
-void showFinish(Ui::ostrakinui &ui, bool good, const QString &text)
-{
-    ui.secondlayer->setEnabled(false);
-    ui.secondlayer->hide();
-    ui.thirdlayer->setEnabled(true);
-    ui.thirdlayer->show();
-    if (!good) {
-        // The steps as the progress page left them, not as a finished
-        // install's: the one under way failed, later ones never ran.
-        QLabel *progress[] = {ui.sdesc1, ui.sdesc2, ui.sdesc3};
-        QLabel *finish[] = {ui.fsdesc1, ui.fsdesc2, ui.fsdesc3};
-        for (int i = 0; i < 3; ++i)
-            finish[i]->setText(progresssteps::markFailed(progress[i]->text()));
-        ui.fsdesc4->setText(QObject::tr("<b>4. Installation Failed</b>"));
-        ui.frebootbutton->setEnabled(false);
-        ui.frebootbutton->hide();
-    }
-    ui.rebootmsgtext->setPlainText(text);
+    if (w.run.answers.erase)
+        return *w.run.answers.erase;
+    if (w.toldInWindow())
+        return WriteImageDialog::ask(stick, image, facts, &w);
+    engine::Question q;
+    q.key = QStringLiteral("erase");
+    q.disk = stick.disk.node;
+    q.title = QObject::tr("Erase %1?").arg(stick.disk.node);
+    q.text = QObject::tr("Everything on %1 (%2) is erased and replaced by %3.")
+                 .arg(stick.disk.node, sticks::sizeText(stick.identity.bytes),
+                      QFileInfo(image).fileName());
+    return w.report.ask(q);
 }
 
 QString incomplete(const QString &disk)
@@ -147,8 +89,8 @@ QString incomplete(const QString &disk)
 
 // published: the sum beside the image, checked by the write; checkedLine:
 // how the image was checked before it (a catalogue download).
-QString finishText(const imagewrite::Result &r, const QString &disk, const QByteArray &published,
-                   const QString &checkedLine)
+QString writeFinishText(const imagewrite::Result &r, const QString &disk,
+                        const QByteArray &published, const QString &checkedLine)
 {
     QStringList lines;
     if (!r.outcome) {
@@ -194,37 +136,36 @@ QString finishText(const imagewrite::Result &r, const QString &disk, const QByte
 
 bool ostrakin::wholeStickChosen() const
 {
-    // A catalogue version whose image is the distribution's own, written whole.
-    if (radioDistro->isChecked()) {
-        const recipes::Plan plan = recipes::plan(
-            distroselect->currentText(), recipes::readMarkers(currentVersionKey(dverselect)));
-        return plan.found && plan.kind == recipes::Kind::WholeImage;
-    }
-    return radioFloppy->isChecked() &&
-           currentKey(diskimagetypeselect, {"ISO", "Floppy", "Whole stick"}) ==
-               QLatin1String("Whole stick");
+    // A catalogue version whose image is the distribution's own, or an
+    // image file of the type "Whole stick".
+    return formRun().writesWholeImage();
 }
 
 void ostrakin::writeWholeStick(const QString &disk)
 {
     CommandLog::instance().clear();
-    if (!radioDistro->isChecked()) {
-        const QString image = FloppyPath->text();
+    // The window's OK: the run is what the form shows, on the stick chosen.
+    if (run.target.node != disk || !run.writesWholeImage()) {
+        run = formRun();
+        run.target.node = disk;
+    }
+    report.plan(engine::stepsFor(run));
+    if (run.source.kind != engine::Source::Kind::Catalogue) {
+        const QString image = run.source.file;
         writeImageWhole(disk, image, imagesource::publishedSha256(image), {});
         return;
     }
 
     // The catalogue's image: into a private scratch folder, on the progress
     // page, and checked against its list before the dialog names the stick.
-    const QStringList steps{sdesc1->text(), sdesc2->text(), sdesc3->text()};
     firstlayer->setEnabled(false);
     firstlayer->hide();
     secondlayer->setEnabled(true);
     secondlayer->show();
-    sdesc1->setText(progresssteps::markCurrent(sdesc1->text()));
+    report.begin(engine::Step::Downloading);
     targetKind = QStringLiteral("USB Drive");
-    chosenDistro = distroselect->currentText();
-    chosenRelease = currentVersionKey(dverselect);
+    chosenDistro = run.source.distro;
+    chosenRelease = run.source.version;
     QString image, checkedLine;
     Outcome o = scratchdir::make(&scratchDir);
     const QString ownScratch = o ? scratchDir : QString();
@@ -233,15 +174,16 @@ void ostrakin::writeWholeStick(const QString &disk)
     if (!o) {
         imagewrite::Result failed;
         failed.outcome = o;
-        showFinish(*this, false,
-                   finishText(failed, disk, {}, {}) + QLatin1Char('\n') +
-                       QObject::tr("Nothing was written."));
+        report.fail(o);
+        lastEnding = cancelRequested ? engine::Ending::Stopped : engine::Ending::Failed;
+        if (report.reporter())
+            report.reporter()->finished(lastEnding, o,
+                                        writeFinishText(failed, disk, {}, {}) + QLatin1Char('\n') +
+                                            QObject::tr("Nothing was written."));
     } else if (cancelRequested || !writeImageWhole(disk, image, {}, checkedLine)) {
         // Refused or cancelled before the write (or the window closed after
         // the download): back to the choices.
-        sdesc1->setText(steps[0]);
-        sdesc2->setText(steps[1]);
-        sdesc3->setText(steps[2]);
+        progressPage_->reset();
         secondlayer->setEnabled(false);
         secondlayer->hide();
         firstlayer->setEnabled(true);
@@ -254,6 +196,7 @@ void ostrakin::writeWholeStick(const QString &disk)
 bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
                                const QByteArray &published, const QString &checkedLine)
 {
+    lastEnding = engine::Ending::Refused;
     const imagesource::Facts facts = imagesource::probe(image);
     if (!facts.refusal.isEmpty()) {
         messages::warn(QObject::tr("%1 is not a disk image").arg(QFileInfo(image).fileName()),
@@ -262,6 +205,15 @@ bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
     }
     const prepare::Facts stick =
         prepare::gather(disk, {volidCommand, volidIsBlkid}, mounttable::read());
+    // The disk as it was listed, where the run names it: a disk put in its
+    // place since is not written.
+    if (run.target.seen.known() && stick.identity.known() &&
+        !diskidentity::differences(run.target.seen, stick.identity).isEmpty()) {
+        messages::warn(QObject::tr("%1 has changed or is in use").arg(disk),
+                       diskidentity::differences(run.target.seen, stick.identity) +
+                           QLatin1Char('\n') + QObject::tr("Nothing was written."));
+        return false;
+    }
     if (!stick.identity.known() || stick.disk.node.isEmpty()) {
         messages::warn(QObject::tr("%1 is not there").arg(disk),
                        QObject::tr("The disk is no longer there."));
@@ -286,7 +238,7 @@ bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
                                .arg(disk));
         close();
     });
-    if (!WriteImageDialog::ask(stick, image, facts, this) || cancelRequested)
+    if (!askToWrite(*this, stick, image, facts) || cancelRequested)
         return false;
 
     // From here the disk is held open, and must be the one shown, by the
@@ -328,31 +280,19 @@ bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
     firstlayer->hide();
     secondlayer->setEnabled(true);
     secondlayer->show();
-    sdesc1->setText(progresssteps::isCurrent(sdesc1->text())
-                        ? progresssteps::markDone(sdesc1->text())
-                        : progresssteps::markSkipped(sdesc1->text()));
-    sdesc2->setText(progresssteps::markCurrent(sdesc2->text()));
-    tprogress->setRange(0, 1000);
-    tprogress->setValue(0);
+    report.begin(engine::Step::Writing);
 
     imagewrite::Options options;
     options.cancel = &cancelRequested;
     options.hashFile = !published.isEmpty();
     options.beforeCheck = beforeImageCheck;
     imagewrite::Progress progress;
-    Rate rate;
-    rate.restart();
-    int lastPhase = imagewrite::Progress::Writing;
     QTimer tick;
-    tick.setInterval(250);
+    tick.setInterval(100);
     connect(&tick, &QTimer::timeout, this, [&] {
-        if (progress.phase != lastPhase && progress.phase == imagewrite::Progress::Checking) {
-            sdesc2->setText(progresssteps::markDone(sdesc2->text()));
-            sdesc3->setText(progresssteps::markCurrent(tr("3. Checking the Stick")));
-            rate.restart();
-        }
-        lastPhase = progress.phase;
-        showLines(*this, progress, image, disk, rate);
+        if (progress.phase == imagewrite::Progress::Checking)
+            report.begin(engine::Step::Checking);
+        report.progress(shownProgress(progress, image, disk));
     });
     tick.start();
 
@@ -366,8 +306,22 @@ bool ostrakin::writeImageWhole(const QString &disk, const QString &image,
     tick.stop();
     const imagewrite::Result r = watcher.result();
 
+    // A check too short for the tick to see is still a step of its own.
+    if (r.checked)
+        report.begin(engine::Step::Checking);
     const bool good = r.outcome.ok() && r.checked;
-    showFinish(*this, good, finishText(r, disk, published, checkedLine));
+    if (good) {
+        report.done();
+        lastEnding = engine::Ending::Done;
+    } else {
+        report.fail(r.outcome.ok() ? Outcome::failure(tr("Checking %1").arg(disk),
+                                                      tr("The stick does not hold the image."))
+                                   : r.outcome);
+        lastEnding = cancelRequested ? engine::Ending::Stopped : engine::Ending::Failed;
+    }
+    if (report.reporter())
+        report.reporter()->finished(lastEnding, r.outcome,
+                                    writeFinishText(r, disk, published, checkedLine));
     if (closeAfterWrite_) {
         QString text;
         if (!r.touched)

@@ -1,0 +1,320 @@
+#include "app/cli.h"
+
+#include "app/clireporter.h"
+#include "app/listed.h"
+#include "app/startup.h"
+#include "app/uninstall.h"
+#include "catalogue/catalogue.h"
+#include "install/settings.h"
+#include "system/devices.h"
+#include "system/diskidentity.h"
+#include "system/diskuse.h"
+#include "system/messages.h"
+#include "system/sticks.h"
+#include "window/drivelist.h"
+#include "window/ostrakin.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <csignal>
+#include <cstdio>
+
+namespace cli
+{
+
+namespace
+{
+const QStringList commands{QStringLiteral("list"), QStringLiteral("install"),
+                           QStringLiteral("write"), QStringLiteral("uninstall")};
+
+std::atomic<bool> *cancelFlag = nullptr;
+
+extern "C" void stopRun(int)
+{
+    // The same as closing the window: the run stops and is taken back.
+    if (cancelFlag)
+        cancelFlag->store(true);
+}
+
+void say(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+int usage(const QString &why)
+{
+    say(QCoreApplication::translate("cli", "ostrakin: %1 Try \"ostrakin --help\".").arg(why));
+    return Usage;
+}
+
+int refuse(bool json, const QString &why)
+{
+    if (json)
+        CliReporter::emitLine({{"event", "result"}, {"ending", "refused"}, {"reason", why}});
+    say(why);
+    return Refused;
+}
+
+int statusOf(engine::Ending e)
+{
+    switch (e) {
+    case engine::Ending::Done:
+        return Done;
+    case engine::Ending::NotReady:
+    case engine::Ending::Failed:
+        return Failed;
+    case engine::Ending::Refused:
+        return Refused;
+    case engine::Ending::Stopped:
+        return Stopped;
+    }
+    return Failed;
+}
+
+// Message boxes have no window here: each is a line on standard error, and
+// one that asks goes to the reporter's question.
+void presentThrough(CliReporter &reporter, bool json)
+{
+    messages::setPresenter([&reporter, json](const messages::Message &m) {
+        if (m.buttons == messages::Buttons::OkCancel) {
+            engine::Question q;
+            q.key = QStringLiteral("confirm");
+            q.title = m.title;
+            q.text = m.text;
+            return reporter.ask(q) ? messages::Reply::Ok : messages::Reply::Cancel;
+        }
+        if (json)
+            CliReporter::emitLine({{"event", "message"}, {"title", m.title}, {"text", m.text}});
+        else
+            say(m.title + QStringLiteral(": ") + m.text);
+        return messages::Reply::Ok;
+    });
+}
+
+int list(bool json)
+{
+    ostrakin w;
+    w.waitForTools();
+    const QList<drivelist::Entry> drives =
+        drivelist::usbDrives(w.fdiskCommand, {w.volidCommand, w.volidIsBlkid});
+    QVariantList driveList;
+    QList<diskidentity::Identity> seen;
+    for (const drivelist::Entry &e : drives) {
+        QVariantMap d{{"text", e.text}};
+        const QString node = e.prepareDisk.isEmpty() ? e.text.section(u' ', 0, 0) : e.prepareDisk;
+        d[QStringLiteral("node")] = node;
+        if (!e.prepareDisk.isEmpty()) {
+            d[QStringLiteral("prepare")] = true;
+            d[QStringLiteral("reason")] = QCoreApplication::translate(
+                "cli", "no FAT file system: Prepare makes one (erasing the disk)");
+        }
+        const QString disk = devices::splitDevice(node).wholeDisk;
+        const diskidentity::Identity id = diskidentity::read(disk.isEmpty() ? node : disk);
+        if (id.known()) {
+            d[QStringLiteral("disk")] = id.node;
+            d[QStringLiteral("bytes")] = id.bytes;
+            d[QStringLiteral("model")] = id.model;
+            seen << id;
+        }
+        driveList << d;
+    }
+    // What install and write check the disk against.
+    listed::save(seen);
+    QVariantList distros;
+    for (const catalogue::Entry &c : catalogue::entries()) {
+        if (c.homePage.isEmpty()) // the placeholder
+            continue;
+        distros << QVariantMap{
+            {"name", c.name}, {"default", c.defaultVersion}, {"versions", c.versions}};
+    }
+    if (json) {
+        CliReporter::emitLine({{"event", "drives"}, {"drives", driveList}});
+        CliReporter::emitLine({{"event", "catalogue"}, {"distributions", distros}});
+        return Done;
+    }
+    std::printf("%s\n", QCoreApplication::translate("cli", "Drives:").toLocal8Bit().constData());
+    for (const drivelist::Entry &e : drives)
+        std::printf("  %s\n", e.text.toLocal8Bit().constData());
+    std::printf("%s\n",
+                QCoreApplication::translate("cli", "Distributions:").toLocal8Bit().constData());
+    for (const QVariant &v : distros) {
+        const QVariantMap m = v.toMap();
+        std::printf("  %s (%s)\n", m.value("name").toString().toLocal8Bit().constData(),
+                    m.value("default").toString().toLocal8Bit().constData());
+    }
+    return Done;
+}
+
+// Runs r in a window that is never shown; its report goes to the terminal.
+int perform(engine::Run r, bool json, bool yes)
+{
+    CliReporter reporter(json, yes);
+    presentThrough(reporter, json);
+    ostrakin w;
+    w.waitForTools();
+    w.report.setReporter(&reporter);
+    cancelFlag = &w.cancelRequested;
+    std::signal(SIGINT, stopRun);
+    std::signal(SIGTERM, stopRun);
+    // --yes answers each question as it comes, so that an erase still names
+    // its disk first.
+    r.answers.yesToAll = yes;
+    w.runinst(r);
+    cancelFlag = nullptr;
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    messages::setPresenter({});
+    if (reporter.stoppedAtQuestion() || w.cancelRequested)
+        return Stopped;
+    return statusOf(w.lastEnding);
+}
+
+} // namespace
+
+bool isCommand(const QStringList &arguments)
+{
+    return arguments.size() > 1 && commands.contains(arguments.at(1));
+}
+
+int run(const QStringList &arguments)
+{
+    const QString command = arguments.at(1);
+    QCommandLineParser p;
+    const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption yes(QStringLiteral("yes"));
+    const QCommandLineOption distro(QStringLiteral("distro"), QString(), QStringLiteral("name"));
+    const QCommandLineOption version(QStringLiteral("version"), QString(), QStringLiteral("v"));
+    const QCommandLineOption iso(QStringLiteral("iso"), QString(), QStringLiteral("file"));
+    const QCommandLineOption floppy(QStringLiteral("floppy"), QString(), QStringLiteral("file"));
+    const QCommandLineOption kernel(QStringLiteral("kernel"), QString(), QStringLiteral("file"));
+    const QCommandLineOption initrd(QStringLiteral("initrd"), QString(), QStringLiteral("file"));
+    const QCommandLineOption options(QStringLiteral("options"), QString(), QStringLiteral("text"));
+    const QCommandLineOption drive(QStringLiteral("drive"), QString(), QStringLiteral("node"));
+    const QCommandLineOption hardDisk(QStringLiteral("hard-disk"));
+    const QCommandLineOption keep(QStringLiteral("keep-changes"), QString(),
+                                  QStringLiteral("size"));
+    p.addOptions(
+        {json, yes, distro, version, iso, floppy, kernel, initrd, options, drive, hardDisk, keep});
+    QStringList rest = arguments;
+    rest.removeAt(1);
+    if (!p.parse(rest))
+        return usage(p.errorText());
+    const QStringList positional = p.positionalArguments();
+    const bool asJson = p.isSet(json);
+
+    if (!startup::runningAsRoot())
+        return refuse(asJson,
+                      QCoreApplication::translate("cli", "ostrakin: must be run as root "
+                                                         "(through sudo, pkexec or run0)."));
+
+    if (command == QLatin1String("list"))
+        return positional.isEmpty() ? list(asJson) : usage(QStringLiteral("list takes no file."));
+
+    if (command == QLatin1String("uninstall")) {
+        CliReporter reporter(asJson, p.isSet(yes));
+        presentThrough(reporter, asJson);
+        if (!installrecord::isRecorded())
+            return refuse(asJson,
+                          QCoreApplication::translate("cli", "No hard-disk install is on record."));
+        engine::Question q;
+        q.key = QStringLiteral("uninstall");
+        q.title = QCoreApplication::translate("cli", "Remove the hard-disk install?");
+        q.text = QCoreApplication::translate(
+            "cli", "The boot menu entry and the files of the earlier install are removed.");
+        if (!reporter.ask(q))
+            return Stopped;
+        ozkUninst();
+        messages::setPresenter({});
+        return installrecord::isRecorded() ? Failed : Done;
+    }
+
+    engine::Run r;
+    if (command == QLatin1String("write")) {
+        if (positional.size() != 2)
+            return usage(QStringLiteral("write takes an image and a disk."));
+        r.source.kind = engine::Source::Kind::WholeImage;
+        r.source.file = QFileInfo(positional.at(0)).absoluteFilePath();
+        r.target.node = positional.at(1);
+    } else {
+        if (!positional.isEmpty())
+            return usage(QStringLiteral("unexpected argument \"%1\".").arg(positional.first()));
+        const int sources =
+            int(p.isSet(distro)) + int(p.isSet(iso)) + int(p.isSet(floppy)) + int(p.isSet(kernel));
+        if (sources != 1)
+            return usage(
+                QStringLiteral("install takes one of --distro, --iso, --floppy and --kernel."));
+        if (p.isSet(drive) == p.isSet(hardDisk))
+            return usage(QStringLiteral("install takes one of --drive and --hard-disk."));
+        if (p.isSet(distro)) {
+            if (!p.isSet(version))
+                return usage(QStringLiteral("--distro needs --version."));
+            r.source.kind = engine::Source::Kind::Catalogue;
+            r.source.distro = p.value(distro);
+            r.source.version = p.value(version);
+        } else if (p.isSet(iso) || p.isSet(floppy)) {
+            r.source.kind = p.isSet(iso) ? engine::Source::Kind::Iso : engine::Source::Kind::Floppy;
+            r.source.file = QFileInfo(p.value(p.isSet(iso) ? iso : floppy)).absoluteFilePath();
+        } else {
+            r.source.kind = engine::Source::Kind::Kernel;
+            r.source.kernel = QFileInfo(p.value(kernel)).absoluteFilePath();
+            if (p.isSet(initrd))
+                r.source.initrd = QFileInfo(p.value(initrd)).absoluteFilePath();
+            r.source.options = p.value(options);
+        }
+        if (p.isSet(keep)) {
+            bool ok = false;
+            QString size = p.value(keep).trimmed().toUpper();
+            qint64 factor = 1;
+            if (size.endsWith(u'G')) {
+                factor = 1024;
+                size.chop(1);
+            } else if (size.endsWith(u'M')) {
+                size.chop(1);
+            }
+            const qint64 mib = size.toLongLong(&ok) * factor;
+            if (!ok || mib <= 0)
+                return usage(QStringLiteral("--keep-changes takes a size in MiB (or with G)."));
+            r.answers.keepChanges = true;
+            r.answers.keepChangesMiB = mib;
+        } else {
+            r.answers.keepChanges = false;
+        }
+        if (p.isSet(hardDisk)) {
+            r.target.kind = engine::Target::Kind::HardDisk;
+            r.target.node = QStringLiteral("/");
+        } else {
+            r.target.node = p.value(drive);
+        }
+    }
+
+    // The checks the window makes on OK: a stick, not the system's disk.
+    if (r.toStick()) {
+        const QString node = r.target.node;
+        if (!QFileInfo(node).exists())
+            return refuse(asJson, QCoreApplication::translate("cli", "%1 is not there.").arg(node));
+        if (!sticks::isStick(node))
+            return refuse(asJson,
+                          QCoreApplication::translate(
+                              "cli", "%1 lies on a fixed internal disk; Ostrakin writes only to "
+                                     "a removable or USB drive, or to a disk image.")
+                              .arg(node));
+        if (diskuse::onSystemDisk(node))
+            return refuse(asJson, QCoreApplication::translate(
+                                      "cli", "%1 is on the disk that holds the running system.")
+                                      .arg(node));
+        // The disk as it is now, which must be the one listed under its node;
+        // the run refuses one changed again before it writes.
+        const QString disk = devices::splitDevice(node).wholeDisk;
+        r.target.seen = diskidentity::read(disk.isEmpty() ? node : disk);
+        if (const QString why = listed::changedSinceListed(r.target.seen.node, r.target.seen);
+            !why.isEmpty())
+            return refuse(
+                asJson, QCoreApplication::translate("cli", "%1 has changed since it was listed: %2")
+                            .arg(node, why));
+    }
+    return perform(r, asJson, p.isSet(yes));
+}
+
+} // namespace cli

@@ -1,0 +1,232 @@
+// ctest: RESOURCE_LOCK loop
+// The command line's install on a loop stick, as a script runs it: JSON
+// lines for each of the job's steps and the result; Ctrl-C in the middle of
+// the unpack leaves the stick as it was, with status 4; a disk put under the
+// node since "list" is refused with status 3.
+
+#include "support/bootiso.h"
+#include "support/fatloopdisk.h"
+#include "support/liveimages.h"
+#include "support/treesnapshot.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+namespace
+{
+struct Ran {
+    int status = -1;
+    QList<QJsonObject> events;
+    QByteArray err;
+};
+
+// Runs the program; onEvent sees each JSON line as it comes.
+Ran ostrakin(const QStringList &arguments, const QString &listed,
+             const std::function<void(QProcess &, const QJsonObject &)> &onEvent = {})
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("OSTRAKIN_LISTED"), listed);
+    p.setProcessEnvironment(env);
+    p.setStandardInputFile(QProcess::nullDevice());
+    Ran r;
+    QByteArray pending;
+    QObject::connect(&p, &QProcess::readyReadStandardOutput, [&] {
+        pending += p.readAllStandardOutput();
+        qsizetype nl;
+        while ((nl = pending.indexOf('\n')) >= 0) {
+            const QJsonObject e = QJsonDocument::fromJson(pending.left(nl)).object();
+            pending.remove(0, nl + 1);
+            r.events << e;
+            if (onEvent)
+                onEvent(p, e);
+        }
+    });
+    p.start(QStringLiteral(OSTRAKIN_BINARY), arguments);
+    p.waitForStarted();
+    QElapsedTimer t;
+    t.start();
+    while (p.state() != QProcess::NotRunning && t.elapsed() < 300000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    p.waitForFinished(1000);
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.err = p.readAllStandardError();
+    for (const QJsonObject &e : r.events)
+        r.err += QJsonDocument(e).toJson(QJsonDocument::Compact) + '\n';
+    return r;
+}
+
+QStringList stepEvents(const Ran &r)
+{
+    QStringList k;
+    for (const QJsonObject &e : r.events) {
+        const QString kind = e.value("event").toString();
+        if (kind == QLatin1String("step"))
+            k << e.value("step").toString() + u' ' + e.value("state").toString();
+        if (kind == QLatin1String("result"))
+            k << QStringLiteral("result ") + e.value("ending").toString();
+    }
+    return k;
+}
+
+bool run(const QStringList &command)
+{
+    QProcess p;
+    p.start(command.first(), command.mid(1));
+    return p.waitForFinished(30000) && p.exitCode() == 0;
+}
+} // namespace
+
+class CliInstallTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString listed() const { return dir_.filePath(QStringLiteral("listed.json")); }
+
+private slots:
+    void isoInstallTellsEachStep()
+    {
+        const QString iso = dir_.filePath("live.iso");
+        QString error;
+        QVERIFY2(liveimages::makeIsolinuxIso(iso, QStringLiteral("CLI_LIVE"), &error),
+                 qPrintable(error));
+        FatLoopDisk disk(160);
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
+        const QString mounted = disk.mount(disk.partition(1));
+        QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
+
+        const Ran r = ostrakin(
+            {"install", "--iso", iso, "--drive", disk.partition(1), "--yes", "--json"}, listed());
+        QVERIFY2(r.status == 0, r.err.constData());
+        QCOMPARE(r.events.first().value("steps").toArray().toVariantList(),
+                 (QVariantList{"copy", "bootloader", "stickcheck"}));
+        QCOMPARE(stepEvents(r),
+                 (QStringList{"copy started", "copy done", "bootloader started", "bootloader done",
+                              "stickcheck started", "stickcheck done", "result done"}));
+        bool counted = false;
+        for (const QJsonObject &e : r.events)
+            counted |= e.value("event") == QLatin1String("progress") &&
+                       e.value("step") == QLatin1String("copy") && e.contains("filesTotal");
+        QVERIFY(counted);
+        QVERIFY(QFile::exists(mounted + "/ozkkern"));
+        QVERIFY(QFile::exists(mounted + "/syslinux.cfg"));
+        QVERIFY(disk.unmount(mounted));
+    }
+
+    // SIGINT once the unpack is under way: the run stops as closing the
+    // window stops it, and everything it wrote is taken back.
+    void interruptLeavesTheStickAsItWas()
+    {
+        const QString big = dir_.filePath("initrd.big");
+        QFile f(big);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QByteArray chunk(1 << 20, '\0');
+        for (int i = 0; i < 48; ++i) {
+            for (int j = 0; j < chunk.size(); j += 4096)
+                chunk[j] = char(i + j);
+            f.write(chunk);
+        }
+        f.close();
+        BootIsoContent content;
+        content.kernel = liveimages::netbootKernel();
+        content.initrd = big;
+        content.append = QStringLiteral("console=ttyS0");
+        const QString iso = dir_.filePath("big.iso");
+        const QString built = buildBootIso(content, iso);
+        QVERIFY2(built.isEmpty(), qPrintable(built));
+        FatLoopDisk disk(256);
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
+        const QString mounted = disk.mount(disk.partition(1));
+        QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
+        QFile mine(mounted + "/notes.txt");
+        QVERIFY(mine.open(QIODevice::WriteOnly));
+        mine.write("the user's own file\n");
+        mine.close();
+        const TreeSnapshot before = TreeSnapshot::take(mounted);
+
+        bool sent = false;
+        const Ran r =
+            ostrakin({"install", "--iso", iso, "--drive", disk.partition(1), "--yes", "--json"},
+                     listed(), [&](QProcess &p, const QJsonObject &e) {
+                         if (!sent && e.value("event") == QLatin1String("progress") &&
+                             e.value("step") == QLatin1String("copy")) {
+                             sent = true;
+                             ::kill(pid_t(p.processId()), SIGINT);
+                         }
+                     });
+        QVERIFY(sent);
+        QVERIFY2(r.status == 4, r.err.constData());
+        QCOMPARE(stepEvents(r).last(), QStringLiteral("result stopped"));
+        QCOMPARE(before.differences(TreeSnapshot::take(mounted)), QString());
+        QVERIFY(disk.unmount(mounted));
+    }
+
+    // "list" keeps what it showed; a disk attached under the same node
+    // afterwards is not written.
+    void diskSwappedSinceListIsRefused()
+    {
+        const QString first = dir_.filePath("first.img");
+        const QString second = dir_.filePath("second.img");
+        for (const QString &path : {first, second}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(16 << 20));
+        }
+        QProcess attach;
+        attach.start(QStringLiteral("losetup"), {"-f", "--show", first});
+        QVERIFY(attach.waitForFinished(30000));
+        const QString node = QString::fromLatin1(attach.readAllStandardOutput()).trimmed();
+        QVERIFY(node.startsWith("/dev/loop"));
+        struct Detach {
+            QString node;
+            ~Detach() { run({"losetup", "-d", node}); }
+        } detach{node};
+
+        const Ran listing = ostrakin({"list", "--json"}, listed());
+        QCOMPARE(listing.status, 0);
+        bool shown = false;
+        for (const QJsonObject &e : listing.events)
+            for (const QJsonValue &d : e.value("drives").toArray())
+                if (d.toObject().value("node") == node) {
+                    shown = true;
+                    QVERIFY(d.toObject().value("prepare").toBool());
+                    QVERIFY(!d.toObject().value("reason").toString().isEmpty());
+                }
+        QVERIFY2(shown, "the blank loop disk is not offered for Prepare");
+        // The catalogue's defaults come with it.
+        bool debian = false;
+        for (const QJsonObject &e : listing.events)
+            for (const QJsonValue &c : e.value("distributions").toArray())
+                debian |= c.toObject().value("name") == QLatin1String("Debian") &&
+                          !c.toObject().value("default").toString().isEmpty();
+        QVERIFY(debian);
+
+        QVERIFY(run({"losetup", "-d", node}));
+        if (!run({"losetup", node, second}))
+            QSKIP("the loop node was taken by another test meanwhile");
+        const QString image = dir_.filePath("image.raw");
+        QFile img(image);
+        QVERIFY(img.open(QIODevice::WriteOnly));
+        QByteArray bytes(1 << 20, '\0');
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7919) >> 3);
+        img.write(bytes);
+        img.close();
+        const Ran r = ostrakin({"write", image, node, "--yes", "--json"}, listed());
+        QVERIFY2(r.status == 3, r.err.constData());
+        QVERIFY(r.err.contains("changed since it was listed"));
+        QFile after(second);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.read(1 << 20), QByteArray(1 << 20, '\0'));
+    }
+};
+
+QTEST_GUILESS_MAIN(CliInstallTest)
+#include "test_cliinstall.moc"
