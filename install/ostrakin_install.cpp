@@ -10,6 +10,7 @@
 #include "install/failure.h"
 #include "install/fileops.h"
 #include "install/grub2entry.h"
+#include "install/keepinstall.h"
 #include "install/preflight.h"
 #include "install/progresssteps.h"
 #include "install/settings.h"
@@ -330,10 +331,12 @@ void ostrakin::runinst()
         o = installrecord::recordPending();
         pendingRecorded = o.ok();
     }
+    // An image kept whole brings its own options, fitted to the stick.
+    const bool keepWhole = keepinstall::chosen(*this);
     if (o)
-        o = fillInstallDir(*this);
+        o = keepWhole ? keepinstall::fill(*this) : fillInstallDir(*this);
     // Every source's options pass here before any boot menu is written.
-    if (o)
+    if (o && !keepWhole)
         o = bootoptions::checkRun(*this);
     if (o) {
         markFilesInPlace(*this);

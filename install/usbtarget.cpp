@@ -8,6 +8,8 @@
 #include "window/ostrakin.h"
 
 #include "install/fileops.h"
+#include "install/keepinstall.h"
+#include "install/keptimages.h"
 #include "install/mbr.h"
 #include "install/partitiontable.h"
 #include "install/syslinuxcfg.h"
@@ -91,17 +93,22 @@ Outcome ostrakin::runinstusb()
         !o)
         return o;
 
+    // An image kept whole has written its boot files already; the stick's
+    // syslinux then starts the GRUB that lists it.
+    const bool keepWhole = keepinstall::chosen(*this);
     const QString cfg = QStringLiteral("%1syslinux.cfg").arg(installDir);
     const QString cfgStep = QObject::tr("Writing %1").arg(cfg);
-    // An earlier install's syslinux.cfg comes back if this one fails.
-    if (Outcome o = journal.moveAside(cfg, cfgStep); !o)
-        return o;
-    journal.createdFile(cfg);
-    if (Outcome o = fileops::writeFileBelow(
-            installDir, QStringLiteral("syslinux.cfg"),
-            syslinuxcfg::text(kernelFilePath, initrdFilePath, bootArgs), cfgStep);
-        !o)
-        return o;
+    if (!keepWhole) {
+        // An earlier install's syslinux.cfg comes back if this one fails.
+        if (Outcome o = journal.moveAside(cfg, cfgStep); !o)
+            return o;
+        journal.createdFile(cfg);
+        if (Outcome o = fileops::writeFileBelow(
+                installDir, QStringLiteral("syslinux.cfg"),
+                syslinuxcfg::text(kernelFilePath, initrdFilePath, bootArgs), cfgStep);
+            !o)
+            return o;
+    }
     const QString folder = QString::fromLatin1(syslinuxcfg::installFolder);
     const QString folderCfg = QStringLiteral("%1%2/syslinux.cfg").arg(installDir, folder);
     bool madeFolder = false;
@@ -112,21 +119,37 @@ Outcome ostrakin::runinstusb()
         return o;
     if (madeFolder)
         journal.createdFolder(installDir + folder);
-    if (Outcome o = journal.moveAside(folderCfg, QObject::tr("Writing %1").arg(folderCfg)); !o)
-        return o;
-    journal.createdFile(folderCfg);
-    if (Outcome o = fileops::writeFileBelow(installDir, folder + QStringLiteral("/syslinux.cfg"),
-                                            syslinuxcfg::folderCfgText(),
-                                            QObject::tr("Writing %1").arg(folderCfg));
-        !o)
-        return o;
-    // The UEFI loader too, before syslinux writes beneath the mount.
-    if (Outcome o = instefiloader(); !o)
-        return o;
-
-    QStringList written{cfg, folderCfg, QStringLiteral("%1ozkkern").arg(installDir)};
-    if (!initrdFilePath.isEmpty())
-        written << QStringLiteral("%1ozkinit").arg(installDir);
+    QStringList written;
+    if (keepWhole) {
+        written = keepinstall::written();
+    } else {
+        if (Outcome o = journal.moveAside(folderCfg, QObject::tr("Writing %1").arg(folderCfg)); !o)
+            return o;
+        journal.createdFile(folderCfg);
+        if (Outcome o = fileops::writeFileBelow(
+                installDir, folder + QStringLiteral("/syslinux.cfg"), syslinuxcfg::folderCfgText(),
+                QObject::tr("Writing %1").arg(folderCfg));
+            !o)
+            return o;
+        // The UEFI loader too, before syslinux writes beneath the mount.
+        if (Outcome o = instefiloader(); !o)
+            return o;
+        // Images kept whole on the stick stay in its one menu, beside this one.
+        if (const QList<loopbackmenu::KeptImage> kept = keptimages::readList(installDir);
+            !kept.isEmpty()) {
+            keptimages::Setup s;
+            s.tools = keepinstall::tools(*this);
+            s.root = installDir;
+            s.stickUuid = getuuid(targetNode);
+            s.journal = &journal;
+            s.written = &written;
+            if (Outcome o = keptimages::rewriteBoot(s, kept); !o)
+                return o;
+        }
+        written << cfg << folderCfg << QStringLiteral("%1ozkkern").arg(installDir);
+        if (!initrdFilePath.isEmpty())
+            written << QStringLiteral("%1ozkinit").arg(installDir);
+    }
     if (Outcome o = fileops::flushToDevice(written,
                                            QObject::tr("Flushing the files to %1").arg(targetNode));
         !o)
