@@ -68,15 +68,18 @@ Outcome fill(ostrakin &w)
     const QString iso = w.ui().FloppyPath->text();
     const keptimages::Tools t = tools(w);
 
+    // What cannot fit is refused before the image is even read.
+    const qint64 bytes = QFileInfo(iso).size();
+    if (Outcome o =
+            keptimages::checkFits(bytes, keptimages::freeBytes(w.targetRoot, w.targetNode), true);
+        !o)
+        return o;
     keptimages::Probe probed;
     if (Outcome o = fileops::offGuiThread([&] {
             probed = keptimages::probe(t, iso, w.scratchDir, &w.cancelRequested);
             return probed.outcome;
         });
         !o)
-        return o;
-    const qint64 bytes = QFileInfo(iso).size();
-    if (Outcome o = keptimages::checkFits(bytes, fileops::freeBytes(w.targetRoot), true); !o)
         return o;
 
     std::atomic<qint64> copied{0};

@@ -4,6 +4,7 @@
 #include "install/kernelsignature.h"
 #include "install/syslinuxcfg.h"
 #include "system/command.h"
+#include "system/fatspace.h"
 #include "system/locate.h"
 #include "unpack/grubcfg.h"
 #include "unpack/medium.h"
@@ -290,6 +291,12 @@ QList<KeptImage> readList(const QString &root)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return loopbackmenu::parseList(f.read(1 << 20));
+}
+
+qint64 freeBytes(const QString &root, const QString &node)
+{
+    const qint64 free = fileops::freeBytes(root);
+    return free >= 0 ? free : fatspace::freeBytesOn(node);
 }
 
 Outcome checkFits(qint64 bytes, qint64 free, bool fat32)

@@ -48,6 +48,10 @@ Probe probe(const Tools &tools, const QString &iso, const QString &scratch,
 // The kept images listed on the stick mounted at root (with a trailing "/").
 QList<loopbackmenu::KeptImage> readList(const QString &root);
 
+// The stick's free bytes: as its driver tells them, else read from the FAT
+// on node; -1 when neither can.
+qint64 freeBytes(const QString &root, const QString &node);
+
 // Refusals before anything is copied: a file FAT32 cannot hold, or one the
 // stick has no room for (free < 0: unknown, not refused).
 Outcome checkFits(qint64 bytes, qint64 free, bool fat32);
