@@ -91,6 +91,8 @@ Outcome fill(ostrakin &w)
     s.copied = &copied;
     s.cancel = &w.cancelRequested;
     s.written = &writtenFiles;
+    QStringList notes;
+    s.notes = &notes;
 
     QProgressBar *bar = w.ui().tprogress;
     bar->setRange(0, 100);
@@ -115,9 +117,10 @@ Outcome fill(ostrakin &w)
     if (!o)
         return o;
     bar->setValue(100);
-    const QString note = keptimages::secureBootNote(keptimages::readList(w.targetRoot));
-    if (!note.isEmpty())
-        w.afterBootNote += u'\n' + note;
+    notes << keptimages::secureBootNote(keptimages::readList(w.targetRoot));
+    notes.removeAll(QString());
+    for (const QString &n : std::as_const(notes))
+        w.afterBootNote += u'\n' + n;
     return Outcome::success();
 }
 

@@ -114,7 +114,8 @@ std::optional<grub2::Entry> unpackedEntry(const QString &root, const QString &uu
 }
 
 // GRUB for BIOS as a Linux kernel (lnxboot.img before a core image), so
-// that syslinux starts it: it finds the stick by its UUID and reads the menu.
+// that syslinux starts it: it finds the stick by its UUID and reads the menu,
+// shown on the screen and on the first serial line.
 Outcome buildBiosGrub(const Tools &t, const QString &uuid, const QString &out)
 {
     const QString step = tr("Making the GRUB that starts kept images in BIOS mode");
@@ -127,7 +128,9 @@ Outcome buildBiosGrub(const Tools &t, const QString &uuid, const QString &out)
         return Outcome::failure(step, tr("No temporary folder could be made."));
     const QString early = dir.filePath(QStringLiteral("early.cfg"));
     const QByteArray earlyText =
-        QStringLiteral("search --no-floppy --fs-uuid --set=root %1\nset prefix=($root)/ostrakin\n")
+        QStringLiteral("serial --unit=0 --speed=115200\nterminal_input console serial\n"
+                       "terminal_output console serial\n"
+                       "search --no-floppy --fs-uuid --set=root %1\nset prefix=($root)/ostrakin\n")
             .arg(uuid)
             .toLatin1();
     if (Outcome o = fileops::writeFile(early, earlyText, step); !o)
@@ -383,7 +386,15 @@ Outcome rewriteBoot(const Setup &s, const QList<KeptImage> &images)
     const QString folderCfg =
         QString::fromLatin1(syslinuxcfg::installFolder) + QStringLiteral("/syslinux.cfg");
     const QString grubLnx = rel(biosGrubFile);
-    if (!images.isEmpty()) {
+    const bool biosFiles = !s.tools.grubMkimage.isEmpty() &&
+                           QFileInfo(s.tools.grubPcDir + QStringLiteral("/lnxboot.img")).isFile();
+    if (!images.isEmpty() && !biosFiles) {
+        // Only recommended: without them the kept images start through UEFI.
+        if (s.notes)
+            *s.notes << tr("The kept images start only in UEFI mode: GRUB's BIOS files are "
+                           "missing. Install the package grub-pc-bin and keep an image again to "
+                           "start them in BIOS mode too.");
+    } else if (!images.isEmpty()) {
         QTemporaryDir dir;
         const QString built = dir.filePath(QStringLiteral("grub.lnx"));
         if (Outcome o = buildBiosGrub(s.tools, s.stickUuid, built); !o)

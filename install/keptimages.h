@@ -64,6 +64,7 @@ struct Setup {
     std::atomic<qint64> *copied = nullptr;
     const std::atomic<bool> *cancel = nullptr;
     QStringList *written = nullptr; // the files written, for the flush
+    QStringList *notes = nullptr;   // for the finish page
 };
 
 // Copies the probed image onto the stick under a safe name of its own and

@@ -169,15 +169,24 @@ Outcome ostrakin::runinstusb()
     // either fail, this install's files go again and the earlier install's
     // come back (what syslinux itself wrote into its folder stays, and is
     // told as not taken back).
-    if (Outcome o =
-            runTool(syslinuxCommand, {QStringLiteral("--directory"), u'/' + folder, targetNode},
-                    QObject::tr("Installing syslinux on %1").arg(targetNode),
-                    QStringLiteral("syslinux"), &cancelRequested);
-        !o)
-        return o;
+    // A stick that keeps images has its syslinux already from the first
+    // one: syslinux writes beneath the mounted file system, and a second run
+    // there would write over what was copied through the mount since.
+    const bool syslinuxThere =
+        keepWhole &&
+        QFileInfo(QStringLiteral("%1%2/ldlinux.sys").arg(installDir, folder)).isFile() &&
+        QFileInfo(QStringLiteral("%1%2/ldlinux.c32").arg(installDir, folder)).isFile();
+    if (!syslinuxThere) {
+        if (Outcome o =
+                runTool(syslinuxCommand, {QStringLiteral("--directory"), u'/' + folder, targetNode},
+                        QObject::tr("Installing syslinux on %1").arg(targetNode),
+                        QStringLiteral("syslinux"), &cancelRequested);
+            !o)
+            return o;
+    }
 
     const devices::DiskPartition where = devices::splitDevice(targetNode);
-    if (where.partitionNumber > 0 && where.wholeDisk != targetNode) {
+    if (!syslinuxThere && where.partitionNumber > 0 && where.wholeDisk != targetNode) {
         if (Outcome o = markBootable(sfdiskCommand, where, &cancelRequested); !o)
             return o;
     }

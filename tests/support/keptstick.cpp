@@ -34,6 +34,26 @@ void useTestGrub()
                               root + QStringLiteral("/usr/lib/grub/i386-pc"));
 }
 
+keptimages::Tools tools()
+{
+    keptimages::Tools t = keptimages::systemTools();
+    const QString root = grub2tools::root();
+    t.grubMkimage = root + QStringLiteral("/usr/bin/grub-mkimage");
+    t.grubPcDir = root + QStringLiteral("/usr/lib/grub/i386-pc");
+    t.sevenZip = QStringLiteral("/usr/bin/7z");
+    t.blkid = QStringLiteral("/usr/sbin/blkid");
+    return t;
+}
+
+QString uuidOf(const QString &node)
+{
+    QProcess p;
+    p.start(QStringLiteral("blkid"), {QStringLiteral("-o"), QStringLiteral("value"),
+                                      QStringLiteral("-s"), QStringLiteral("UUID"), node});
+    p.waitForFinished(30000);
+    return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+}
+
 InstallRun keep(const QString &node, const QString &iso,
                 const std::function<void(ostrakin &)> &during)
 {

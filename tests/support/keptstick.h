@@ -3,6 +3,7 @@
 // Keeping images whole on a stick through the window, as a user does, and
 // the images the tests keep: the live images built once per machine.
 
+#include "install/keptimages.h"
 #include "support/windowharness.h"
 
 #include <QString>
@@ -19,6 +20,11 @@ QString cachedImage(const QString &script, QString *error);
 
 // Points the install at the unpacked GRUB 2 packages for its BIOS GRUB.
 void useTestGrub();
+
+// The tools an install uses, with the test's GRUB.
+keptimages::Tools tools();
+// The file-system UUID of node, as blkid reads it.
+QString uuidOf(const QString &node);
 
 // Keeps iso whole on the FAT partition node with the window's install;
 // during, when given, runs on the window's event loop every 20 ms while the
