@@ -13,6 +13,7 @@
 #include "window/combotext.h"
 #include "window/drivelist.h"
 #include "window/filechooser.h"
+#include "window/keptimageslist.h"
 #include "window/keyboard.h"
 #include "window/toollookup.h"
 #include "window/wholesticklist.h"
@@ -57,6 +58,7 @@ ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
     // Whole sticks or FAT drives: the list follows the chosen source and version.
     connect(radioFloppy, &QRadioButton::toggled, this, [this] { followDiskImageType(); });
     connect(radioDistro, &QRadioButton::toggled, this, [this] { followDiskImageType(); });
+    keptimageslist::attach(*this);
     lookUpTools();
 }
 
