@@ -16,6 +16,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <optional>
@@ -59,7 +60,11 @@ private slots:
             keptstick::cachedImage(QStringLiteral("build-debian-live.sh"), &error);
         QVERIFY2(!debian.isEmpty(), qPrintable(error));
 
-        std::optional<FatLoopDisk> disk(std::in_place, 900);
+        // The image file outlives each attachment of it.
+        QTemporaryDir keep;
+        std::optional<FatLoopDisk> disk(std::in_place, 900,
+                                        FatLoopDisk::stickScript(FatLoopDisk::Table::Mbr),
+                                        QList<int>{1}, keep.filePath(QStringLiteral("stick.img")));
         QVERIFY2(disk->ok(), qPrintable(disk->error));
         const QString node = disk->partition(1);
         QString mounted = disk->mount(node);
