@@ -18,7 +18,7 @@ BUILD="cmake ninja-build g++ pkg-config qt6-base-dev qt6-tools-dev qt6-tools-dev
 
 # Tools Ostrakin runs, and the files it embeds or installs.
 RUNTIME="util-linux fdisk p7zip-full syslinux syslinux-common mtools shim-signed
-         grub-efi-amd64-signed sbsigntool
+         grub-efi-amd64-signed sbsigntool grub-pc-bin
          dosfstools e2fsprogs mount pkexec ca-certificates gpgv debian-archive-keyring
          qt6-wayland libqt6svg6 debian-keyring archlinux-keyring"
 
