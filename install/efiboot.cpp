@@ -182,13 +182,6 @@ QByteArray grubCfgText(const grub2::Entry &entry)
 Outcome installChain(const QString &partitionRoot, const ChainFiles &files,
                      const grub2::Entry &entry, rollback::Journal *journal)
 {
-    for (const QString &binary : {files.shim, files.grub}) {
-        const QString problem = checkEfiBinary(binary);
-        if (!problem.isEmpty())
-            return Outcome::failure(step(), QObject::tr("%1; install the packages shim-signed and "
-                                                        "grub-efi-amd64-signed")
-                                                .arg(problem));
-    }
     const QString entryProblem = grub2::checkEntry(entry);
     if (!entryProblem.isEmpty())
         return Outcome::failure(step(), entryProblem);

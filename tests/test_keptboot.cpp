@@ -70,9 +70,10 @@ private slots:
         QString mounted = disk->mount(node);
         QVERIFY2(!mounted.isEmpty(), qPrintable(disk->error));
         QDir().mkpath(mounted + QStringLiteral("/Documents"));
-        const QString userFile = mounted + QStringLiteral("/Documents/letter.txt");
-        testfiles::write(userFile, QByteArray("Dear stick,\n").repeated(5000));
-        const QByteArray userSum = sha256Of(userFile);
+        // Wherever the stick is mounted now.
+        const auto userFile = [&] { return mounted + QStringLiteral("/Documents/letter.txt"); };
+        testfiles::write(userFile(), QByteArray("Dear stick,\n").repeated(5000));
+        const QByteArray userSum = sha256Of(userFile());
 
         for (const QString &iso : {dracut, debian}) {
             const InstallRun run = keptstick::keep(node, iso);
@@ -92,7 +93,7 @@ private slots:
         QCOMPARE(sha256Of(mounted + kept.at(1).path()), sha256Of(debian));
         QCOMPARE(kept.at(0).family, imagefamily::Family::Dracut);
         QCOMPARE(kept.at(1).family, imagefamily::Family::LiveBoot);
-        QCOMPARE(sha256Of(userFile), userSum);
+        QCOMPARE(sha256Of(userFile()), userSum);
 
         const auto boot = [&](int entry, QemuBoot::Firmware firmware,
                               const QList<QByteArray> &markers) {
@@ -125,7 +126,7 @@ private slots:
              {"findiso=/ostrakin/images/" + kept.at(1).file.toUtf8(), "login:"});
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(sha256Of(userFile), userSum);
+        QCOMPARE(sha256Of(userFile()), userSum);
 
         // Removing the first leaves the second, in the list, the menu and
         // on the stick, and nothing of the first.
@@ -134,9 +135,10 @@ private slots:
             keptimages::Setup s;
             s.tools = keptstick::tools();
             s.root = mounted + u'/';
-            s.stickUuid = keptstick::uuidOf(node);
+            s.stickUuid = keptstick::uuidOf(disk->partition(1));
             s.journal = &journal;
-            QVERIFY2(keptimages::remove(s, kept.at(0).file).ok(), "remove failed");
+            const Outcome o = keptimages::remove(s, kept.at(0).file);
+            QVERIFY2(o.ok(), qPrintable(o.step + u' ' + o.reason));
             journal.commit();
         }
         const QList<loopbackmenu::KeptImage> left = keptimages::readList(mounted + u'/');
@@ -150,14 +152,14 @@ private slots:
         QCOMPARE(QDir(mounted + QStringLiteral("/ostrakin/images"))
                      .entryList(QDir::Files | QDir::Hidden),
                  QStringList{kept.at(1).file});
-        QCOMPARE(sha256Of(userFile), userSum);
+        QCOMPARE(sha256Of(userFile()), userSum);
 
         // The one left starts through Debian's signed chain.
         boot(0, QemuBoot::Firmware::Uefi,
              {"findiso=/ostrakin/images/" + kept.at(1).file.toUtf8(), "login:"});
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(sha256Of(userFile), userSum);
+        QCOMPARE(sha256Of(userFile()), userSum);
     }
 };
 

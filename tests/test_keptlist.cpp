@@ -3,6 +3,7 @@
 // Remove takes the chosen one away (its file and its menu entry) and leaves
 // the other and the user's file.
 
+#include "install/keptcommands.h"
 #include "install/loopbackmenu.h"
 #include "support/fatloopdisk.h"
 #include "support/keptstick.h"
@@ -100,6 +101,14 @@ private slots:
         QCOMPARE(menu.count("menuentry "), 1);
         QCOMPARE(testfiles::read(mounted + QStringLiteral("/mine.txt")),
                  QByteArray("the user's\n"));
+        // The same list for the command line.
+        QString listed;
+        QVERIFY(keptcommands::listImages(keptstick::tools(), node, &listed).ok());
+        QVERIFY2(listed.startsWith(QLatin1String("live-2.iso\t")), qPrintable(listed));
+        QCOMPARE(listed.count(u'\n'), 2);
+        QVERIFY2(listed.contains(QLatin1String("Free: ")), qPrintable(listed));
+        QVERIFY(
+            !keptcommands::removeImage(keptstick::tools(), node, QStringLiteral("live.iso")).ok());
     }
 };
 

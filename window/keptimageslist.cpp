@@ -2,6 +2,7 @@
 
 #include "install/fileops.h"
 #include "install/keepinstall.h"
+#include "install/keptcommands.h"
 #include "install/keptimages.h"
 #include "system/messages.h"
 #include "window/combotext.h"
@@ -48,23 +49,10 @@ void fill(QListWidget *list, QLabel *free, const QString &root, const QString &n
             : QObject::tr("Free space on the stick: %1").arg(QLocale().formattedDataSize(bytes)));
 }
 
-Outcome removeImage(ostrakin &w, const QString &root, const QString &node, const QString &file)
+Outcome removeImage(ostrakin &w, const QString &node, const QString &file)
 {
-    rollback::Journal journal;
-    keptimages::Setup s;
-    s.tools = keepinstall::tools(w);
-    s.root = root;
-    s.stickUuid = w.getuuid(node);
-    s.journal = &journal;
-    const Outcome o = fileops::offGuiThread([&] { return keptimages::remove(s, file); });
-    if (!o) {
-        const QString report = rollback::reportText(journal.undo());
-        return report.isEmpty()
-                   ? o
-                   : Outcome::failure(o.step, o.reason + QStringLiteral("\n\n") + report);
-    }
-    journal.commit();
-    return o;
+    const keptimages::Tools tools = keepinstall::tools(w);
+    return fileops::offGuiThread([&] { return keptcommands::removeImage(tools, node, file); });
 }
 
 void open(ostrakin &w)
@@ -92,7 +80,7 @@ void open(ostrakin &w)
         const QListWidgetItem *item = list->currentItem();
         if (!item)
             return;
-        if (const Outcome o = removeImage(w, root, node, item->data(Qt::UserRole).toString()); !o)
+        if (const Outcome o = removeImage(w, node, item->data(Qt::UserRole).toString()); !o)
             messages::warn(QObject::tr("Removing a kept image"),
                            o.step + QStringLiteral("\n\n") + o.reason);
         fill(list, free, root, node);
