@@ -21,6 +21,9 @@ struct Source {
     QString kernel;  // Kernel: the kernel, the initrd (may be empty) and the options
     QString initrd;
     QString options;
+    // Iso: the image is copied whole onto the stick, beside the images kept
+    // there before, rather than unpacked.
+    bool keepWhole = false;
 };
 
 struct Target {

@@ -182,6 +182,15 @@ QByteArray grubCfgText(const grub2::Entry &entry)
 Outcome installChain(const QString &partitionRoot, const ChainFiles &files,
                      const grub2::Entry &entry, rollback::Journal *journal)
 {
+    const QString entryProblem = grub2::checkEntry(entry);
+    if (!entryProblem.isEmpty())
+        return Outcome::failure(step(), entryProblem);
+    return installChainConfig(partitionRoot, files, grubCfgText(entry), journal);
+}
+
+Outcome installChainConfig(const QString &partitionRoot, const ChainFiles &files,
+                           const QByteArray &cfg, rollback::Journal *journal)
+{
     for (const QString &binary : {files.shim, files.grub}) {
         const QString problem = checkEfiBinary(binary);
         if (!problem.isEmpty())
@@ -189,9 +198,6 @@ Outcome installChain(const QString &partitionRoot, const ChainFiles &files,
                                                         "grub-efi-amd64-signed")
                                                 .arg(problem));
     }
-    const QString entryProblem = grub2::checkEntry(entry);
-    if (!entryProblem.isEmpty())
-        return Outcome::failure(step(), entryProblem);
 
     // Nothing is written while a grub.cfg of someone else's sits where the
     // chain reads it first.
@@ -239,7 +245,6 @@ Outcome installChain(const QString &partitionRoot, const ChainFiles &files,
             !o)
             return o;
     }
-    const QByteArray cfg = grubCfgText(entry);
     for (const QString &dir : {prefixDir, bootDir}) {
         // The fallback beside the loader is read only without the prefix
         // folder: one of an image's own there stays as it is.

@@ -65,6 +65,10 @@ QByteArray grubCfgText(const grub2::Entry &entry);
 Outcome installChain(const QString &partitionRoot, const ChainFiles &files,
                      const grub2::Entry &entry, rollback::Journal *journal = nullptr);
 
+// installChain with a grub.cfg of the caller's (starting with cfgMarker).
+Outcome installChainConfig(const QString &partitionRoot, const ChainFiles &files,
+                           const QByteArray &cfg, rollback::Journal *journal = nullptr);
+
 // For a stick that keeps the image's loader: Ostrakin's grub.cfg files of an
 // earlier install are taken away (only files that start with cfgMarker), so
 // that the image's GRUB cannot read them in place of its own; EFI/debian

@@ -8,6 +8,7 @@
 #include "install/failure.h"
 #include "install/fileops.h"
 #include "install/grub2entry.h"
+#include "install/keepinstall.h"
 #include "install/preflight.h"
 #include "install/settings.h"
 #include "install/stickrecord.h"
@@ -336,10 +337,12 @@ void ostrakin::runinst(const engine::Run &r)
         o = installrecord::recordPending();
         pendingRecorded = o.ok();
     }
+    // An image kept whole brings its own options, fitted to the stick.
+    const bool keepWhole = keepinstall::chosen(*this);
     if (o)
-        o = fillInstallDir(*this);
+        o = keepWhole ? keepinstall::fill(*this) : fillInstallDir(*this);
     // Every source's options pass here before any boot menu is written.
-    if (o)
+    if (o && !keepWhole)
         o = bootoptions::checkRun(*this);
     if (o) {
         report.begin(engine::Step::InstallingBootLoader);

@@ -8,6 +8,8 @@
 #include "window/ostrakin.h"
 
 #include "install/fileops.h"
+#include "install/keepinstall.h"
+#include "install/keptimages.h"
 #include "install/mbr.h"
 #include "install/partitiontable.h"
 #include "install/stickrecord.h"
@@ -93,17 +95,22 @@ Outcome ostrakin::runinstusb()
         !o)
         return o;
 
+    // An image kept whole has written its boot files already; the stick's
+    // syslinux then starts the GRUB that lists it.
+    const bool keepWhole = keepinstall::chosen(*this);
     const QString cfg = QStringLiteral("%1syslinux.cfg").arg(installDir);
     const QString cfgStep = QObject::tr("Writing %1").arg(cfg);
-    // An earlier install's syslinux.cfg comes back if this one fails.
-    if (Outcome o = journal.moveAside(cfg, cfgStep); !o)
-        return o;
-    journal.createdFile(cfg);
-    if (Outcome o = fileops::writeFileBelow(
-            installDir, QStringLiteral("syslinux.cfg"),
-            syslinuxcfg::text(kernelFilePath, initrdFilePath, bootArgs), cfgStep);
-        !o)
-        return o;
+    if (!keepWhole) {
+        // An earlier install's syslinux.cfg comes back if this one fails.
+        if (Outcome o = journal.moveAside(cfg, cfgStep); !o)
+            return o;
+        journal.createdFile(cfg);
+        if (Outcome o = fileops::writeFileBelow(
+                installDir, QStringLiteral("syslinux.cfg"),
+                syslinuxcfg::text(kernelFilePath, initrdFilePath, bootArgs), cfgStep);
+            !o)
+            return o;
+    }
     const QString folder = QString::fromLatin1(syslinuxcfg::installFolder);
     const QString folderCfg = QStringLiteral("%1%2/syslinux.cfg").arg(installDir, folder);
     bool madeFolder = false;
@@ -114,21 +121,37 @@ Outcome ostrakin::runinstusb()
         return o;
     if (madeFolder)
         journal.createdFolder(installDir + folder);
-    if (Outcome o = journal.moveAside(folderCfg, QObject::tr("Writing %1").arg(folderCfg)); !o)
-        return o;
-    journal.createdFile(folderCfg);
-    if (Outcome o = fileops::writeFileBelow(installDir, folder + QStringLiteral("/syslinux.cfg"),
-                                            syslinuxcfg::folderCfgText(),
-                                            QObject::tr("Writing %1").arg(folderCfg));
-        !o)
-        return o;
-    // The UEFI loader too, before syslinux writes beneath the mount.
-    if (Outcome o = instefiloader(); !o)
-        return o;
-
-    QStringList written{cfg, folderCfg, QStringLiteral("%1ozkkern").arg(installDir)};
-    if (!initrdFilePath.isEmpty())
-        written << QStringLiteral("%1ozkinit").arg(installDir);
+    QStringList written;
+    if (keepWhole) {
+        written = keepinstall::written();
+    } else {
+        if (Outcome o = journal.moveAside(folderCfg, QObject::tr("Writing %1").arg(folderCfg)); !o)
+            return o;
+        journal.createdFile(folderCfg);
+        if (Outcome o = fileops::writeFileBelow(
+                installDir, folder + QStringLiteral("/syslinux.cfg"), syslinuxcfg::folderCfgText(),
+                QObject::tr("Writing %1").arg(folderCfg));
+            !o)
+            return o;
+        // The UEFI loader too, before syslinux writes beneath the mount.
+        if (Outcome o = instefiloader(); !o)
+            return o;
+        // Images kept whole on the stick stay in its one menu, beside this one.
+        if (const QList<loopbackmenu::KeptImage> kept = keptimages::readList(installDir);
+            !kept.isEmpty()) {
+            keptimages::Setup s;
+            s.tools = keepinstall::tools(*this);
+            s.root = installDir;
+            s.stickUuid = getuuid(targetNode);
+            s.journal = &journal;
+            s.written = &written;
+            if (Outcome o = keptimages::rewriteBoot(s, kept); !o)
+                return o;
+        }
+        written << cfg << folderCfg << QStringLiteral("%1ozkkern").arg(installDir);
+        if (!initrdFilePath.isEmpty())
+            written << QStringLiteral("%1ozkinit").arg(installDir);
+    }
     if (Outcome o = fileops::flushToDevice(written,
                                            QObject::tr("Flushing the files to %1").arg(targetNode));
         !o)
@@ -148,15 +171,24 @@ Outcome ostrakin::runinstusb()
     // either fail, this install's files go again and the earlier install's
     // come back (what syslinux itself wrote into its folder stays, and is
     // told as not taken back).
-    if (Outcome o =
-            runTool(syslinuxCommand, {QStringLiteral("--directory"), u'/' + folder, targetNode},
-                    QObject::tr("Installing syslinux on %1").arg(targetNode),
-                    QStringLiteral("syslinux"), &cancelRequested);
-        !o)
-        return o;
+    // A stick that keeps images has its syslinux already from the first
+    // one: syslinux writes beneath the mounted file system, and a second run
+    // there would write over what was copied through the mount since.
+    const bool syslinuxThere =
+        keepWhole &&
+        QFileInfo(QStringLiteral("%1%2/ldlinux.sys").arg(installDir, folder)).isFile() &&
+        QFileInfo(QStringLiteral("%1%2/ldlinux.c32").arg(installDir, folder)).isFile();
+    if (!syslinuxThere) {
+        if (Outcome o =
+                runTool(syslinuxCommand, {QStringLiteral("--directory"), u'/' + folder, targetNode},
+                        QObject::tr("Installing syslinux on %1").arg(targetNode),
+                        QStringLiteral("syslinux"), &cancelRequested);
+            !o)
+            return o;
+    }
 
     const devices::DiskPartition where = devices::splitDevice(targetNode);
-    if (where.partitionNumber > 0 && where.wholeDisk != targetNode) {
+    if (!syslinuxThere && where.partitionNumber > 0 && where.wholeDisk != targetNode) {
         if (Outcome o = markBootable(sfdiskCommand, where, &cancelRequested); !o)
             return o;
     }

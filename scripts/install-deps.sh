@@ -29,7 +29,7 @@ BUILD="cmake ninja-build g++ pkg-config qt6-base-dev qt6-tools-dev qt6-tools-dev
 
 # Tools Ostrakin runs, and the files it embeds or installs.
 RUNTIME="util-linux fdisk p7zip-full syslinux syslinux-common mtools shim-signed
-         grub-efi-amd64-signed sbsigntool
+         grub-efi-amd64-signed sbsigntool grub-pc-bin
          dosfstools e2fsprogs mount pkexec ca-certificates gpgv debian-archive-keyring
          qt6-wayland libqt6svg6 debian-keyring archlinux-keyring"
 
@@ -40,7 +40,8 @@ RUNTIME="util-linux fdisk p7zip-full syslinux syslinux-common mtools shim-signed
 TESTS="xz-utils zstd bzip2 fusefat xorriso isolinux qemu-system-x86 ovmf debian-installer-12-netboot-amd64
        ipxe e2fsprogs python3 python3-pyftpdlib curl openssl dpkg-dev file cpio gzip
        desktop-file-utils libxml2-utils libefiboot1 libefivar1 exfatprogs ntfs-3g gnupg
-       lintian appstream man-db groff-base xvfb xauth weston squashfs-tools debootstrap"
+       lintian appstream man-db groff-base xvfb xauth weston squashfs-tools debootstrap
+       live-build"
 # The distribution-shaped images carry Debian's shim and signed GRUB in the
 # place of their own UEFI loaders, and Arch's boots by systemd-boot.
 TESTS="$TESTS shim-signed grub-efi-amd64-signed systemd-boot-efi"

@@ -36,6 +36,7 @@ const QList<File> &files()
         // begin files
         {"/usr/lib/shim/shimx64.efi.signed", "shim-signed", Declared::Recommends},
         {"/usr/lib/grub/x86_64-efi-signed/grubx64.efi.signed", "grub-efi-amd64-signed", Declared::Recommends},
+        {"/usr/lib/grub/i386-pc/lnxboot.img", "grub-pc-bin", Declared::Recommends}, // the BIOS GRUB that starts images kept whole
         {"/usr/share/keyrings/debian-archive-keyring.gpg", "debian-archive-keyring", Declared::Depends},
         {"/usr/share/keyrings/debian-role-keys.gpg", "debian-keyring", Declared::Recommends}, // Debian's CD and live image lists
         {"/usr/share/keyrings/archlinux.gpg", "archlinux-keyring", Declared::Recommends}, // Arch's image signatures

@@ -403,11 +403,13 @@ class PackageTest : public QObject
         // Debian's signed UEFI loaders, and the keyrings of Debian's CD
         // images and of Arch: without them a stick starts through the BIOS
         // alone, and those downloads are checked against their published
-        // sums only.
+        // sums only; GRUB's BIOS modules, without which images kept whole
+        // start through UEFI alone.
         QCOMPARE(
             recommended,
             (QSet<QString>{QStringLiteral("shim-signed"), QStringLiteral("grub-efi-amd64-signed"),
-                           QStringLiteral("debian-keyring"), QStringLiteral("archlinux-keyring")}));
+                           QStringLiteral("debian-keyring"), QStringLiteral("archlinux-keyring"),
+                           QStringLiteral("grub-pc-bin")}));
     }
 
     // No errors; every warning left is one the README explains.

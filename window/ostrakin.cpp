@@ -16,6 +16,7 @@
 #include "window/drivelist.h"
 #include "window/filechooser.h"
 #include "window/formlayout.h"
+#include "window/keptimageslist.h"
 #include "window/keyboard.h"
 #include "window/progresspage.h"
 #include "window/toollookup.h"
@@ -82,6 +83,7 @@ ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
     // Whole sticks or FAT drives: the list follows the chosen source and version.
     connect(radioFloppy, &QRadioButton::toggled, this, [this] { followDiskImageType(); });
     connect(radioDistro, &QRadioButton::toggled, this, [this] { followDiskImageType(); });
+    keptimageslist::attach(*this);
     // The list follows sticks plugged in and pulled out.
     auto *driveWatch = new QTimer(this);
     connect(driveWatch, &QTimer::timeout, this, [this] { watchDrives(); });

@@ -1,5 +1,6 @@
 // The run the form describes, read once when a run starts.
 
+#include "install/keepinstall.h"
 #include "window/combotext.h"
 #include "window/ostrakin.h"
 
@@ -8,11 +9,13 @@ engine::Run ostrakin::formRun() const
     using engine::Source;
     engine::Run r;
     if (radioFloppy->isChecked()) {
-        const QString kind = currentKey(diskimagetypeselect, {"ISO", "Floppy", "Whole stick"});
+        const QString kind =
+            currentKey(diskimagetypeselect, {"ISO", "Floppy", "Whole stick", keepinstall::typeKey});
         r.source.kind = kind == QLatin1String("Floppy")        ? Source::Kind::Floppy
                         : kind == QLatin1String("Whole stick") ? Source::Kind::WholeImage
                                                                : Source::Kind::Iso;
         r.source.file = FloppyPath->text();
+        r.source.keepWhole = kind == QLatin1String(keepinstall::typeKey);
     } else if (radioManual->isChecked()) {
         r.source.kind = Source::Kind::Kernel;
         r.source.kernel = KernelPath->text();
