@@ -30,12 +30,7 @@ flock 9
 # Another run may have finished it while this one waited.
 [ -s "$ISO" ] && { echo "$ISO"; exit 0; }
 
-mirror=$(
-    { cat /etc/apt/sources.list.d/*.sources 2>/dev/null | sed -n 's/^URIs:[[:space:]]*//p';
-      cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-          sed -n 's/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]\+\).*/\2/p'; } |
-        tr ' ' '\n' | grep -v -- '-security' | grep '/debian/\?$' | head -n 1)
-[ -n "$mirror" ] || { echo "build-debian-live.sh: no Debian mirror in apt's sources" >&2; exit 1; }
+mirror=$(sh "$(dirname "$0")/apt-mirror.sh") || exit 1
 
 log="$CACHE/build.log"
 : > "$log"

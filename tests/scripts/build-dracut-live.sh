@@ -23,12 +23,7 @@ for tool in debootstrap mksquashfs xorriso; do
     command -v "$tool" >/dev/null || { echo "build-dracut-live.sh: $tool is not installed" >&2; exit 1; }
 done
 
-mirror=$(
-    { cat /etc/apt/sources.list.d/*.sources 2>/dev/null | sed -n 's/^URIs:[[:space:]]*//p';
-      cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-          sed -n 's/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]\+\).*/\2/p'; } |
-        tr ' ' '\n' | grep -v -- '-security' | grep '/debian/\?$' | head -n 1)
-[ -n "$mirror" ] || { echo "build-dracut-live.sh: no Debian mirror in apt's sources" >&2; exit 1; }
+mirror=$(sh "$(dirname "$0")/apt-mirror.sh") || exit 1
 suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
 
 mkdir -p "$CACHE"
