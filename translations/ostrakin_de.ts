@@ -4,18 +4,33 @@
 <context>
     <name>PersistDialog</name>
     <message>
-        <location filename="../window/persistdialog.cpp" line="+21"/>
-        <location line="+31"/>
+        <location filename="../window/persistdialog.cpp" line="+24"/>
+        <location line="+48"/>
         <source>Keep changes</source>
         <translation>Änderungen behalten</translation>
     </message>
     <message>
-        <location line="-28"/>
+        <location line="-45"/>
         <source>Keep changes made in the live system on this stick?</source>
         <translation>Im Live-System vorgenommene Änderungen auf diesem USB-Stick behalten?</translation>
     </message>
     <message>
         <location line="+3"/>
+        <source>The stick has a partition for them, %1, labelled &quot;persistence&quot; (%2 MiB). It is used as it is; nothing on it is changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>This live system keeps its changes only on a partition of their own, which this stick does not have. Making one erases the stick: everything on it will be lost. Ostrakin then stops this install, prepares the stick with a FAT32 partition for the boot files and a partition of the size chosen here for the changes, and starts the install again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The stick already holds the file %1 where the live system looks for its changes, but %2. Replace it with a new file of the size chosen here? What it holds is lost. With No, the live system does not keep its changes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>The stick already holds a file with the changes of an earlier live session (%1 MiB). It is kept as it is and used again.</source>
         <translation>Der USB-Stick enthält bereits eine Datei mit den Änderungen einer früheren Live-Sitzung (%1 MiB). Sie bleibt, wie sie ist, und wird wieder verwendet.</translation>
     </message>
@@ -35,7 +50,17 @@
         <translation>Platz für Änderungen:</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+8"/>
+        <source>Erase and prepare with room for changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Replace it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>No</source>
         <translation>Nein</translation>
     </message>
@@ -43,12 +68,12 @@
 <context>
     <name>PrepareDialog</name>
     <message>
-        <location filename="../window/preparedialog.cpp" line="+21"/>
+        <location filename="../window/preparedialog.cpp" line="+26"/>
         <source>Erase and prepare %1?</source>
         <translation>%1 löschen und vorbereiten?</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+27"/>
         <source>Erase and prepare</source>
         <translation>Löschen und vorbereiten</translation>
     </message>
@@ -68,7 +93,22 @@
         <translation>Es hat keine Partitionen.</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-40"/>
+        <source>Besides the FAT32 partition for the boot files, the stick gets a partition labelled &quot;persistence&quot; that keeps the changes made in the live system, of the size chosen here, at the end of the disk.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source> MiB</source>
+        <translation type="unfinished"> MiB</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Space for changes:</source>
+        <translation type="unfinished">Platz für Änderungen:</translation>
+    </message>
+    <message>
+        <location line="+28"/>
         <source>It holds:</source>
         <translation>Es enthält:</translation>
     </message>
@@ -93,7 +133,12 @@
         <translation>, eingehängt unter %1</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
+        <source>Preparing erases everything on this disk: every partition and every file on it will be lost. It then gets a FAT32 partition for the boot files and a partition for the live system&apos;s changes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Preparing erases everything on this disk: every partition and every file on it will be lost. It then gets one FAT32 partition that fills the whole disk.</source>
         <translation>Das Vorbereiten löscht alles auf diesem Laufwerk: Jede Partition und jede Datei darauf geht verloren. Danach erhält es eine einzige FAT32-Partition, die das ganze Laufwerk füllt.</translation>
     </message>
@@ -157,7 +202,7 @@
         <translation>Speichern des Protokolls</translation>
     </message>
     <message>
-        <location filename="../app/startup.cpp" line="+46"/>
+        <location filename="../app/startup.cpp" line="+48"/>
         <source>Makes a computer start a Linux or BSD distribution without a CD: from a USB drive it prepares, or from an entry in the hard disk&apos;s boot menu.</source>
         <translation>Startet auf einem Computer eine Linux- oder BSD-Distribution ohne CD: von einem selbst vorbereiteten USB-Laufwerk oder über einen Eintrag im Startmenü der Festplatte.</translation>
     </message>
@@ -177,12 +222,61 @@
         <translation>Ostrakin benötigt Root-Rechte; von einem anderen Benutzer gestartet, startet es sich über pkexec neu. Siehe ostrakin(1).</translation>
     </message>
     <message>
-        <location line="+116"/>
+        <location line="+5"/>
+        <source>Commands (as root, no display needed):
+  %1 list [--json]
+  %1 install (--distro NAME --version V | --iso FILE | --floppy FILE |
+             --kernel FILE [--initrd FILE] [--options TEXT])
+             (--drive NODE | --hard-disk) [--keep-changes SIZE] [--yes] [--json]
+  %1 write IMAGE NODE [--yes] [--json]
+  %1 uninstall [--yes]
+Exit status of a command: 0 done, 1 failed, 2 wrong command line, 3 refused by a check, 4 stopped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+127"/>
+        <source>%1 could not be started.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 ended with status 126: the authentication was dismissed or refused.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 ended with status 127: no authentication agent is running, or the authentication failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>could not become root: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Could not become root</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ostrakin needs root to write boot code and disks, and asked for it through %1.
+%2
+Start Ostrakin again and give the password of an administrator when asked; where no authentication agent runs, start it with sudo.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>must be run as root, and neither pkexec nor run0 was found; run &quot;sudo %1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Must run as root</source>
         <translation>Root-Rechte erforderlich</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Ostrakin must be run as root. Close it, and re-run using either:&lt;br/&gt;&lt;b&gt;sudo %1&lt;/b&gt;&lt;br/&gt;or:&lt;br/&gt;&lt;b&gt;su -c &apos;%1&apos;&lt;/b&gt;</source>
         <translation>Ostrakin muss mit Root-Rechten laufen. Schließen Sie es und starten Sie es erneut mit:&lt;br/&gt;&lt;b&gt;sudo %1&lt;/b&gt;&lt;br/&gt;oder:&lt;br/&gt;&lt;b&gt;su -c &apos;%1&apos;&lt;/b&gt;</translation>
     </message>
@@ -199,33 +293,36 @@ Install the &quot;%3&quot; package or your distribution&apos;s equivalent.</sour
 Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribution.</translation>
     </message>
     <message>
-        <location filename="../window/startchecks.cpp" line="+65"/>
-        <location line="+69"/>
+        <location filename="../window/startchecks.cpp" line="+84"/>
+        <location line="+81"/>
         <source>Insert a USB flash drive</source>
         <translation>USB-Stick einstecken</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-11"/>
+        <source>Choose the USB drive to install onto in the drive list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source>No USB flash drives were found. If you have already inserted a USB drive, try reformatting it as FAT32.</source>
         <translation>Es wurde kein USB-Stick gefunden. Wenn Sie bereits einen USB-Stick eingesteckt haben, formatieren Sie ihn mit FAT32 neu.</translation>
     </message>
     <message>
-        <location line="-31"/>
+        <location line="-36"/>
         <source>%1 is not a USB drive</source>
         <translation>%1 ist kein USB-Laufwerk</translation>
     </message>
     <message>
-        <location line="+40"/>
         <source>%1 not mounted</source>
-        <translation>%1 ist nicht eingehängt</translation>
+        <translation type="vanished">%1 ist nicht eingehängt</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>You must first mount the USB drive %1 to a mountpoint. Most distributions will do this automatically after you remove and reinsert the USB drive.</source>
-        <translation>Sie müssen den USB-Stick %1 zuerst an einem Einhängepunkt einhängen. Die meisten Distributionen tun das von selbst, wenn Sie den USB-Stick abziehen und wieder einstecken.</translation>
+        <translation type="vanished">Sie müssen den USB-Stick %1 zuerst an einem Einhängepunkt einhängen. Die meisten Distributionen tun das von selbst, wenn Sie den USB-Stick abziehen und wieder einstecken.</translation>
     </message>
     <message>
-        <location line="-32"/>
+        <location line="+9"/>
         <source>%1 is on the system disk</source>
         <translation>%1 liegt auf der Systemfestplatte</translation>
     </message>
@@ -235,12 +332,12 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Die Partition %1 liegt auf der Festplatte des laufenden Systems. Ostrakin installiert dort nicht, weil es den Startcode dieser Festplatte überschreiben würde. Wählen Sie eine Partition auf einem USB-Stick.</translation>
     </message>
     <message>
-        <location line="-31"/>
+        <location line="-35"/>
         <source>Select a distro</source>
         <translation>Distribution wählen</translation>
     </message>
     <message>
-        <location line="-36"/>
+        <location line="-56"/>
         <source>Looking for drives</source>
         <translation>Laufwerke werden gesucht</translation>
     </message>
@@ -250,35 +347,47 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Ostrakin sucht noch nach USB-Laufwerken und den benötigten Werkzeugen. Warten Sie, bis die Liste der Laufwerke angezeigt wird, und drücken Sie dann erneut OK.</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+14"/>
+        <source>%1 cannot be used</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+6"/>
+        <location line="+75"/>
         <source>Choose a USB drive</source>
         <translation>USB-Laufwerk wählen</translation>
     </message>
     <message>
-        <location line="+1"/>
         <location filename="../catalogue/ostrakin_catalogue.cpp" line="+31"/>
+        <location filename="../window/startchecks.cpp" line="-80"/>
         <source>An image is written whole only to a USB drive. Choose &quot;USB Drive&quot; as the type, then the stick.</source>
         <translation>Ein Abbild wird nur auf ein USB-Laufwerk als Ganzes geschrieben. Wählen Sie als Typ „USB-Laufwerk“ und dann den USB-Stick.</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location filename="../window/startchecks.cpp" line="+12"/>
         <source>No USB flash drives were found. Insert the stick the image is to be written to.</source>
         <translation>Es wurde kein USB-Stick gefunden. Stecken Sie den USB-Stick ein, auf den das Abbild geschrieben werden soll.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+21"/>
         <source>You must select a distribution to load.</source>
         <translation>Sie müssen eine Distribution zum Laden wählen.</translation>
     </message>
     <message>
-        <location line="-13"/>
-        <location line="+17"/>
+        <location line="-16"/>
+        <location line="+20"/>
         <source>Select a disk image file</source>
         <translation>Abbilddatei wählen</translation>
     </message>
     <message>
-        <location line="-16"/>
-        <location line="+17"/>
+        <location line="-31"/>
+        <source>Choose the stick the image is to be written to in the drive list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <location line="+20"/>
         <source>You must select a disk image file to load.</source>
         <translation>Sie müssen eine Abbilddatei zum Laden wählen.</translation>
     </message>
@@ -293,9 +402,9 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Sie müssen eine Kernel- und/oder Initrd-Datei zum Laden wählen.</translation>
     </message>
     <message>
-        <location filename="../app/uninstall.cpp" line="+14"/>
+        <location filename="../app/uninstall.cpp" line="+15"/>
         <location filename="../download/failure.cpp" line="+20"/>
-        <location filename="../install/uninstaller.cpp" line="+153"/>
+        <location filename="../install/uninstaller.cpp" line="+155"/>
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
     </message>
@@ -332,7 +441,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Ostrakin ist derzeit installiert. Die vorhandene Version entfernen?</translation>
     </message>
     <message>
-        <location filename="../catalogue/recipes.cpp" line="+343"/>
+        <location filename="../catalogue/recipes.cpp" line="+348"/>
         <source>
 *IMPORTANT* After rebooting, ignore any error messages and select back if prompted for a CD, then go to the main menu, select the &apos;Start Installation&apos; option, choose &apos;Network&apos; as the source, choose &apos;HTTP&apos; as the protocol, enter &apos;%1&apos; when prompted for a server, and enter &apos;%2&apos; when asked for the folder.</source>
         <translation>
@@ -344,42 +453,48 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>&lt;b&gt;Heruntergeladen:&lt;/b&gt; %1 von %2 Bytes</translation>
     </message>
     <message>
-        <location filename="../unpack/manifest.cpp" line="+57"/>
+        <location filename="../unpack/manifest.cpp" line="+61"/>
         <source>Writing the list of installed files</source>
         <translation>Schreiben der Liste der installierten Dateien</translation>
     </message>
     <message>
-        <location filename="../unpack/ostrakin_unpack.cpp" line="+147"/>
+        <location filename="../unpack/ostrakin_unpack.cpp" line="+145"/>
         <source>Extracting files, please wait...</source>
         <translation>Dateien werden entpackt, bitte warten...</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../window/progresspage.cpp" line="+183"/>
         <source>&lt;b&gt;Archive:&lt;/b&gt; %1</source>
         <translation>&lt;b&gt;Archiv:&lt;/b&gt; %1</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>&lt;b&gt;Source:&lt;/b&gt;</source>
-        <translation>&lt;b&gt;Quelle:&lt;/b&gt;</translation>
+        <translation type="vanished">&lt;b&gt;Quelle:&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>&lt;b&gt;Destination:&lt;/b&gt;</source>
-        <translation>&lt;b&gt;Ziel:&lt;/b&gt;</translation>
+        <translation type="vanished">&lt;b&gt;Ziel:&lt;/b&gt;</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>&lt;b&gt;Extracted:&lt;/b&gt; 0 of %1 files</source>
-        <translation>&lt;b&gt;Entpackt:&lt;/b&gt; 0 von %1 Dateien</translation>
+        <translation type="vanished">&lt;b&gt;Entpackt:&lt;/b&gt; 0 von %1 Dateien</translation>
     </message>
     <message>
-        <location line="+5"/>
         <source>&lt;b&gt;Source:&lt;/b&gt; %1 (%2)</source>
-        <translation>&lt;b&gt;Quelle:&lt;/b&gt; %1 (%2)</translation>
+        <translation type="vanished">&lt;b&gt;Quelle:&lt;/b&gt; %1 (%2)</translation>
     </message>
     <message>
-        <location filename="../install/persiststeps.cpp" line="+81"/>
+        <location filename="../install/persiststeps.cpp" line="+90"/>
+        <source>The live system does not keep its changes: the file %1 on the stick is left as it is (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+51"/>
+        <source>The live system keeps its changes only on a partition of their own, which %1 does not have; prepare the stick with room for changes in Ostrakin&apos;s window to keep them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+48"/>
         <source>Writing the file for the live system&apos;s changes</source>
         <translation>Schreiben der Datei für die Änderungen des Live-Systems</translation>
     </message>
@@ -389,30 +504,28 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>mkfs.ext4 wurde nicht gefunden.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+22"/>
         <source>Writing the file for the live system&apos;s changes (%1 MiB), please wait...</source>
         <translation>Die Datei für die Änderungen des Live-Systems wird geschrieben (%1 MiB), bitte warten...</translation>
     </message>
     <message>
-        <location filename="../unpack/ostrakin_unpack.cpp" line="+2"/>
-        <location filename="../install/persiststeps.cpp" line="+3"/>
         <source>&lt;b&gt;Destination:&lt;/b&gt; %1%2</source>
-        <translation>&lt;b&gt;Ziel:&lt;/b&gt; %1%2</translation>
+        <translation type="vanished">&lt;b&gt;Ziel:&lt;/b&gt; %1%2</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../window/progresspage.cpp" line="+8"/>
         <source>&lt;b&gt;Extracted:&lt;/b&gt; %1 of %2 files</source>
         <translation>&lt;b&gt;Entpackt:&lt;/b&gt; %1 von %2 Dateien</translation>
     </message>
     <message>
-        <location line="+33"/>
-        <location line="+206"/>
-        <location line="+121"/>
+        <location filename="../unpack/ostrakin_unpack.cpp" line="+54"/>
+        <location line="+203"/>
+        <location line="+141"/>
         <source>Finding the kernel</source>
         <translation>Suchen des Kernels</translation>
     </message>
     <message>
-        <location line="-326"/>
+        <location line="-343"/>
         <source>The disk image holds no Linux kernel.</source>
         <translation>Das Abbild enthält keinen Linux-Kernel.</translation>
     </message>
@@ -462,13 +575,13 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         </translation>
     </message>
     <message>
-        <location filename="../unpack/ostrakin_unpack.cpp" line="+91"/>
-        <location line="+121"/>
+        <location filename="../unpack/ostrakin_unpack.cpp" line="+88"/>
+        <location line="+141"/>
         <source>The disk image %1 holds no Linux kernel.</source>
         <translation>Das Abbild %1 enthält keinen Linux-Kernel.</translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-110"/>
         <source>kernel options of the image&apos;s boot configuration</source>
         <translation>Kerneloptionen der Startkonfiguration des Abbilds</translation>
     </message>
@@ -477,8 +590,18 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <source>Reading the image&apos;s boot configuration</source>
         <translation>Lesen der Startkonfiguration des Abbilds</translation>
     </message>
+    <message>
+        <location line="+10"/>
+        <source>Keeping the live system&apos;s changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The stick is to be prepared with room for changes first.</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message numerus="yes">
-        <location line="+50"/>
+        <location line="+59"/>
         <source>%n file(s) of the image were already on the target and were left as they are: %1</source>
         <translation>
             <numerusform>%n Datei des Abbilds war bereits auf dem Ziel und wurde belassen, wie sie ist: %1</numerusform>
@@ -499,23 +622,23 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Zusammenfügen der Initrds zu %1</translation>
     </message>
     <message>
-        <location filename="../unpack/sevenzip.cpp" line="+109"/>
+        <location filename="../unpack/sevenzip.cpp" line="+110"/>
         <source>Reading the disk image</source>
         <translation>Lesen des Abbilds</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <location line="+32"/>
-        <location line="+237"/>
         <location filename="../install/fileops.cpp" line="+243"/>
         <location filename="../install/stickcheck.cpp" line="+201"/>
         <location line="+32"/>
         <location line="+171"/>
+        <location filename="../unpack/sevenzip.cpp" line="+10"/>
+        <location line="+32"/>
+        <location line="+246"/>
         <source>The install was stopped.</source>
         <translation>Die Installation wurde abgebrochen.</translation>
     </message>
     <message>
-        <location line="-265"/>
+        <location filename="../unpack/sevenzip.cpp" line="-274"/>
         <source>7z cannot read the disk image %1 (%2).</source>
         <translation>7z kann das Abbild %1 nicht lesen (%2).</translation>
     </message>
@@ -551,7 +674,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Entpacken des Abbilds</translation>
     </message>
     <message>
-        <location line="+206"/>
+        <location line="+215"/>
         <source>The disk image %1 changed while it was unpacked: it holds %2, which it did not hold when it was read.</source>
         <translation>Das Abbild %1 hat sich beim Entpacken verändert: Es enthält %2, was es beim Lesen nicht enthielt.</translation>
     </message>
@@ -619,14 +742,14 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>%1 KB</translation>
     </message>
     <message>
-        <location filename="../system/sticks.cpp" line="+168"/>
+        <location filename="../system/sticks.cpp" line="+138"/>
         <location line="+2"/>
         <source>%1 GB</source>
         <translation>%1 GB</translation>
     </message>
     <message>
+        <location line="+1"/>
         <location filename="../unpack/sevenziplisting.cpp" line="+1"/>
-        <location filename="../system/sticks.cpp" line="+1"/>
         <source>%1 MB</source>
         <translation>%1 MB</translation>
     </message>
@@ -651,7 +774,14 @@ Grund: %2
 Es wurde nichts zum Starten eingerichtet. Die Details enthalten die ausgeführten Befehle.</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
+        <source>The installation failed while: %1
+Reason: %2
+The stick is not set up to start; there is nothing to reboot into.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>The installation failed while: %1
 Reason: %2
 The computer is not set up to boot it; there is nothing to reboot into.</source>
@@ -688,10 +818,10 @@ Der Computer ist nicht zum Starten eingerichtet; ein Neustart hat keinen Zweck.<
         <location line="+7"/>
         <location filename="../install/rollback.cpp" line="+26"/>
         <location line="+93"/>
-        <location filename="../install/uninstaller.cpp" line="-114"/>
+        <location filename="../install/uninstaller.cpp" line="-115"/>
         <location line="+71"/>
         <location line="+14"/>
-        <location line="+38"/>
+        <location line="+39"/>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
@@ -707,6 +837,7 @@ Der Computer ist nicht zum Starten eingerichtet; ein Neustart hat keinen Zweck.<
     </message>
     <message>
         <location line="+60"/>
+        <location filename="../system/sourcefile.cpp" line="+27"/>
         <source>%1 is a folder, not a file.</source>
         <translation>%1 ist ein Ordner, keine Datei.</translation>
     </message>
@@ -727,21 +858,30 @@ Der Computer ist nicht zum Starten eingerichtet; ein Neustart hat keinen Zweck.<
         <translation>%1: %2 (nach %3 von %4 MiB; ist das Ziel voll?)</translation>
     </message>
     <message>
-        <location filename="../install/finish.cpp" line="+23"/>
+        <location filename="../install/finish.cpp" line="+18"/>
         <source>After rebooting, select the Ostrakin menu entry to boot.%1
 Reboot now?</source>
         <translation>Wählen Sie nach dem Neustart den Menüeintrag Ostrakin, um zu starten.%1
 Jetzt neu starten?</translation>
     </message>
+    <message numerus="yes">
+        <location line="+6"/>
+        <source>The stick is not ready to start: %n file(s) on it are not the image&apos;s and were left as they are: %1
+Move or delete them, then install again.%2</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>After rebooting, select the USB boot option in the BIOS boot menu.%1
 Reboot now?</source>
         <translation>Wählen Sie nach dem Neustart im Startmenü des BIOS das Starten von USB.%1
 Jetzt neu starten?</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+43"/>
         <source>neither init nor systemctl was found</source>
         <translation>weder init noch systemctl wurde gefunden</translation>
     </message>
@@ -758,22 +898,22 @@ Restart it from the desktop&apos;s menu.</source>
 Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
     </message>
     <message>
-        <location filename="../install/hddmenu.cpp" line="+44"/>
+        <location filename="../install/hddmenu.cpp" line="+60"/>
         <source>Backing up the boot menu %1</source>
         <translation>Sichern des Startmenüs %1</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+29"/>
         <source>The backup %1 does not match the menu file.</source>
         <translation>Die Sicherung %1 stimmt nicht mit der Menüdatei überein.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>Writing the boot menu %1</source>
         <translation>Schreiben des Startmenüs %1</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+18"/>
         <source>Restoring the boot menu %1</source>
         <translation>Wiederherstellen des Startmenüs %1</translation>
     </message>
@@ -786,6 +926,11 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <location line="+8"/>
         <source>Removing the Ostrakin entry from %1</source>
         <translation>Entfernen des Ostrakin-Eintrags aus %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>the recorded backup name &quot;%1&quot; is not one of Ostrakin&apos;s</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../install/mbr.cpp" line="+33"/>
@@ -813,7 +958,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Keiner dieser Ordner gehört allein root oder hat das Sticky-Bit, daher könnte ein anderes Konto ändern, was Ostrakin dort ablegt.</translation>
     </message>
     <message>
-        <location filename="../install/ostrakin_install.cpp" line="+77"/>
+        <location filename="../install/ostrakin_install.cpp" line="+85"/>
         <source>Finding the partition that holds /boot</source>
         <translation>Suchen der Partition mit /boot</translation>
     </message>
@@ -823,29 +968,41 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Weder /boot noch / ist von einem Gerät eingehängt.</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+11"/>
         <source>Finding where %1 is mounted</source>
         <translation>Suchen, wo %1 eingehängt ist</translation>
     </message>
     <message>
         <location line="+1"/>
+        <location filename="../window/keptimageslist.cpp" line="+64"/>
         <source>%1 is not mounted.</source>
         <translation>%1 ist nicht eingehängt.</translation>
     </message>
     <message>
-        <location line="+11"/>
-        <location line="+287"/>
+        <location filename="../install/keepinstall.cpp" line="+59"/>
+        <location filename="../install/ostrakin_install.cpp" line="+11"/>
+        <location line="+298"/>
         <source>Choosing the target</source>
         <translation>Wählen des Ziels</translation>
     </message>
     <message>
-        <location line="-286"/>
-        <location line="+287"/>
+        <location line="+1"/>
+        <source>An image is kept whole only on a USB drive. Nothing has been written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>Copying the image onto the stick, please wait...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../install/ostrakin_install.cpp" line="-297"/>
+        <location line="+298"/>
         <source>Unknown target type &quot;%1&quot;.</source>
         <translation>Unbekannte Zielart „%1“.</translation>
     </message>
     <message>
-        <location line="-276"/>
+        <location line="-287"/>
         <source>Choosing the install folder</source>
         <translation>Wählen des Installationsordners</translation>
     </message>
@@ -855,22 +1012,25 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>„%1“ ist kein vollständiger Pfad.</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+42"/>
+        <source>Deleting the files of an earlier install that did not finish</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+20"/>
         <source>Copying the floppy image</source>
         <translation>Kopieren des Diskettenabbilds</translation>
     </message>
     <message>
-        <location line="+4"/>
         <source>Choosing the disk image type</source>
-        <translation>Wählen der Art des Abbilds</translation>
+        <translation type="vanished">Wählen der Art des Abbilds</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Unknown disk image type &quot;%1&quot;.</source>
-        <translation>Unbekannte Art des Abbilds „%1“.</translation>
+        <translation type="vanished">Unbekannte Art des Abbilds „%1“.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+6"/>
         <source>Copying the kernel</source>
         <translation>Kopieren des Kernels</translation>
     </message>
@@ -891,7 +1051,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
     </message>
     <message>
         <location line="+12"/>
-        <location filename="../install/usbtarget.cpp" line="+109"/>
+        <location filename="../install/usbtarget.cpp" line="+118"/>
         <source>Creating the folder %1</source>
         <translation>Anlegen des Ordners %1</translation>
     </message>
@@ -916,16 +1076,15 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Es wurde kein Kernel nach %1 geschrieben.</translation>
     </message>
     <message>
-        <location filename="../window/wholestick.cpp" line="+126"/>
-        <location filename="../install/ostrakin_install.cpp" line="+39"/>
         <source>&lt;b&gt;4. Installation Failed&lt;/b&gt;</source>
-        <translation>&lt;b&gt;4. Installation fehlgeschlagen&lt;/b&gt;</translation>
+        <translation type="vanished">&lt;b&gt;4. Installation fehlgeschlagen&lt;/b&gt;</translation>
     </message>
     <message>
         <location filename="../download/placefile.cpp" line="+59"/>
-        <location filename="../install/ostrakin_install.cpp" line="+97"/>
-        <location filename="../install/usbtarget.cpp" line="-14"/>
-        <location line="+20"/>
+        <location filename="../install/ostrakin_install.cpp" line="+129"/>
+        <location filename="../install/preparerun.cpp" line="+254"/>
+        <location filename="../install/usbtarget.cpp" line="-16"/>
+        <location line="+26"/>
         <location line="+5"/>
         <source>Writing %1</source>
         <translation>Schreiben von %1</translation>
@@ -936,7 +1095,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Die eingebaute Datei %1 fehlt.</translation>
     </message>
     <message>
-        <location filename="../install/settings.cpp" line="+43"/>
+        <location filename="../install/settings.cpp" line="+44"/>
         <source>%1 cannot be written.</source>
         <translation>%1 kann nicht geschrieben werden.</translation>
     </message>
@@ -947,14 +1106,15 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
     </message>
     <message>
         <location line="+26"/>
-        <location line="+44"/>
+        <location line="+18"/>
+        <location line="+47"/>
         <location line="+19"/>
         <location line="+14"/>
         <source>Recording the install in the settings</source>
         <translation>Vermerken der Installation in den Einstellungen</translation>
     </message>
     <message>
-        <location line="-60"/>
+        <location line="-62"/>
         <location line="+18"/>
         <source>Clearing the install record from the settings</source>
         <translation>Löschen des Installationsvermerks aus den Einstellungen</translation>
@@ -1004,13 +1164,13 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation type="vanished">%1 liegt auf einer Festplatte mit / oder /boot des laufenden Systems. Ostrakin schreibt seinen Startcode nur auf ein eigenes USB-Laufwerk.</translation>
     </message>
     <message>
-        <location filename="../window/startchecks.cpp" line="+11"/>
-        <location filename="../install/targetchecks.cpp" line="-28"/>
+        <location line="-28"/>
+        <location filename="../window/startchecks.cpp" line="+15"/>
         <source>%1 lies on a fixed internal disk. Ostrakin writes its boot code only to a removable or USB drive, or to a disk image.</source>
         <translation>%1 liegt auf einer fest eingebauten Festplatte. Ostrakin schreibt seinen Startcode nur auf ein Wechsel- oder USB-Laufwerk oder in ein Abbild.</translation>
     </message>
     <message>
-        <location filename="../install/targetchecks.cpp" line="+7"/>
+        <location line="+7"/>
         <source>%1 holds no FAT file system.</source>
         <translation>%1 enthält kein FAT-Dateisystem.</translation>
     </message>
@@ -1025,18 +1185,18 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>%1 auf demselben Laufwerk ist unter %2 eingehängt. Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn keine andere Partition davon eingehängt ist: Hängen Sie zuerst %1 aus.</translation>
     </message>
     <message>
-        <location filename="../install/uninstaller.cpp" line="-71"/>
-        <location line="+107"/>
+        <location filename="../install/uninstaller.cpp" line="-72"/>
+        <location line="+140"/>
         <source>%1 (skipped: not a path below %2)</source>
         <translation>%1 (übersprungen: kein Pfad unterhalb von %2)</translation>
     </message>
     <message>
-        <location line="-92"/>
+        <location line="-125"/>
         <source>%1 (not followed: it is a link)</source>
         <translation>%1 (nicht gefolgt: es ist ein Link)</translation>
     </message>
     <message>
-        <location filename="../install/usbtarget.cpp" line="-90"/>
+        <location filename="../install/usbtarget.cpp" line="-99"/>
         <location line="+23"/>
         <source>The command is missing; install the package %1.</source>
         <translation>Der Befehl fehlt; installieren Sie das Paket %1.</translation>
@@ -1062,22 +1222,22 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>%1 hat weder eine MBR- noch eine GPT-Partitionstabelle.</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location line="+78"/>
         <source>Flushing the files to %1</source>
         <translation>Endgültiges Schreiben der Dateien auf %1</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+41"/>
         <source>Deleting the files of an earlier install</source>
         <translation>Löschen der Dateien einer früheren Installation</translation>
     </message>
     <message>
-        <location line="-12"/>
+        <location line="-13"/>
         <source>Installing syslinux on %1</source>
         <translation>Installieren von syslinux auf %1</translation>
     </message>
     <message>
-        <location line="-75"/>
+        <location line="-104"/>
         <source>Marking partition %1 of %2 active</source>
         <translation>Markieren der Partition %1 auf %2 als aktiv</translation>
     </message>
@@ -1241,8 +1401,9 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
     </message>
     <message>
         <location line="+5"/>
-        <location filename="../install/imagesource.cpp" line="+122"/>
-        <location line="+24"/>
+        <location filename="../install/imagesource.cpp" line="+162"/>
+        <location line="+28"/>
+        <location filename="../system/sourcefile.cpp" line="+13"/>
         <source>%1 cannot be read: %2</source>
         <translation>%1 kann nicht gelesen werden: %2</translation>
     </message>
@@ -1252,17 +1413,17 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>%1 ist keine ausführbare x86-64-UEFI-Datei</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+40"/>
         <source>%1; install the packages shim-signed and grub-efi-amd64-signed</source>
         <translation>%1; installieren Sie die Pakete shim-signed und grub-efi-amd64-signed</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+11"/>
         <source>%1 is not Ostrakin&apos;s and would be read by the UEFI boot loader in place of Ostrakin&apos;s menu; move it away first</source>
         <translation>%1 stammt nicht von Ostrakin und würde vom UEFI-Bootloader anstelle des Menüs von Ostrakin gelesen; verschieben Sie es zuerst</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+95"/>
         <source>UEFI start was not set up: the stick starts only when the computer starts in BIOS (legacy or CSM) mode. Debian&apos;s signed boot loaders are missing; install the packages shim-signed and grub-efi-amd64-signed (missing: %1), then install again to start the stick in UEFI mode too.</source>
         <translation>Der Start über UEFI wurde nicht eingerichtet: Der USB-Stick startet nur, wenn der Computer im BIOS-Modus (Legacy oder CSM) startet. Die signierten Bootloader von Debian fehlen; installieren Sie die Pakete shim-signed und grub-efi-amd64-signed (es fehlt: %1) und installieren Sie danach erneut, damit der USB-Stick auch im UEFI-Modus startet.</translation>
     </message>
@@ -1287,7 +1448,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>Die Signatur des Kernels konnte nicht geprüft werden (sbverify aus dem Paket sbsigntool fehlt): Wenn der USB-Stick im UEFI-Modus nicht startet, schalten Sie Secure Boot in den Firmware-Einstellungen des Computers aus.</translation>
     </message>
     <message>
-        <location filename="../install/grub2entry.cpp" line="+260"/>
+        <location filename="../install/grub2entry.cpp" line="+266"/>
         <source>%1 cannot be read</source>
         <translation>%1 kann nicht gelesen werden</translation>
     </message>
@@ -1297,7 +1458,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>Dieses Abbild wird über MEMDISK von syslinux gestartet; das funktioniert nur, wenn der Computer im BIOS-Modus (Legacy oder CSM) startet, nicht im UEFI-Modus.</translation>
     </message>
     <message>
-        <location filename="../install/grub2entry.cpp" line="-147"/>
+        <location filename="../install/grub2entry.cpp" line="-153"/>
         <source>Ostrakin found no GRUB boot menu on this computer: neither /boot/grub/menu.lst (GRUB legacy) nor /boot/grub/grub.cfg or /boot/grub2/grub.cfg (GRUB 2). It cannot add a boot entry here, so nothing has been installed. Use a USB drive instead.</source>
         <translation>Ostrakin hat auf diesem Computer kein GRUB-Bootmenü gefunden: weder /boot/grub/menu.lst (GRUB Legacy) noch /boot/grub/grub.cfg oder /boot/grub2/grub.cfg (GRUB 2). Hier kann kein Booteintrag hinzugefügt werden, daher wurde nichts installiert. Verwenden Sie stattdessen einen USB-Stick.</translation>
     </message>
@@ -1322,7 +1483,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>der Kernelpfad „%1“ ist nicht absolut</translation>
     </message>
     <message>
-        <location line="+83"/>
+        <location line="+89"/>
         <location filename="../install/moderntargets.cpp" line="+25"/>
         <source>Adding the GRUB 2 menu entry</source>
         <translation>Der Menüeintrag für GRUB 2 wird hinzugefügt</translation>
@@ -1333,7 +1494,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>%1 ist keine gewöhnliche Datei</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+10"/>
         <source>Backing up the GRUB 2 custom menu</source>
         <translation>Das eigene Menü von GRUB 2 wird gesichert</translation>
     </message>
@@ -1348,13 +1509,13 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>die alte Sicherung %1 kann nicht entfernt werden</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+36"/>
         <location line="+13"/>
         <source>cannot be removed</source>
         <translation>kann nicht entfernt werden</translation>
     </message>
     <message>
-        <location filename="../catalogue/servers.cpp" line="+105"/>
+        <location filename="../catalogue/servers.cpp" line="+109"/>
         <source>Ostrakin ignores the server file %1: it or its folder is not owned by root, or others can write to it.</source>
         <translation>Ostrakin übergeht die Serverdatei %1: Die Datei oder ihr Ordner gehört nicht root, oder andere können hineinschreiben.</translation>
     </message>
@@ -1409,40 +1570,45 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>eine Datei, die nicht gelesen werden kann (%1)</translation>
     </message>
     <message>
-        <location filename="../download/signedrelease.cpp" line="+36"/>
-        <location line="+176"/>
+        <location filename="../download/signedrelease.cpp" line="+38"/>
+        <location line="+292"/>
         <source>gpgv could not be started: %1</source>
         <translation>gpgv konnte nicht gestartet werden: %1</translation>
     </message>
     <message>
-        <location line="-172"/>
+        <location line="-288"/>
         <source>the signature of the Release file could not be verified with %1 (%2)</source>
         <translation>die Signatur der Release-Datei konnte nicht mit %1 geprüft werden (%2)</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+116"/>
         <source>Ostrakin ignores the keyring %1: it or its folder is not owned by root, or others can write to it.</source>
         <translation>Ostrakin übergeht den Schlüsselbund %1: Der Schlüsselbund oder sein Ordner gehört nicht root, oder andere können hineinschreiben.</translation>
     </message>
     <message>
-        <location line="+55"/>
+        <location line="+64"/>
         <location line="+26"/>
         <source>the Release file could not be written to a temporary folder</source>
         <translation>die Release-Datei konnte nicht in einen temporären Ordner geschrieben werden</translation>
     </message>
     <message>
         <location line="-13"/>
-        <location line="+107"/>
+        <location line="+124"/>
         <source>gpgv gave no signed text</source>
         <translation>gpgv lieferte keinen signierten Text</translation>
     </message>
     <message>
-        <location line="-76"/>
+        <location line="-92"/>
         <source>the Release file expired on %1 (Valid-Until); the mirror is out of date or its files were replayed</source>
         <translation>die Release-Datei ist am %1 abgelaufen (Valid-Until); der Spiegelserver ist veraltet, oder seine Dateien wurden erneut eingespielt</translation>
     </message>
     <message>
-        <location line="+67"/>
+        <location line="+9"/>
+        <source>the Release file is of another suite: %1 was asked for, it says Codename %2, Suite %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+74"/>
         <source>the list could not be written to a temporary folder</source>
         <translation>die Liste konnte nicht in einen temporären Ordner geschrieben werden</translation>
     </message>
@@ -1458,7 +1624,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
     </message>
     <message>
         <location line="+8"/>
-        <location filename="../install/preflight.cpp" line="+66"/>
+        <location filename="../install/preflight.cpp" line="+63"/>
         <source>Checking the kernel options</source>
         <translation>Prüfen der Kerneloptionen</translation>
     </message>
@@ -1504,7 +1670,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>Disketten- und Festplattenabbilder starten nur im BIOS-Modus, und dieser Computer wurde über UEFI gestartet, wo das Startmenü sie nicht laden kann. Verwenden Sie stattdessen ein USB-Laufwerk und starten Sie es im BIOS-Modus (Legacy). Es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location filename="../install/prepare.cpp" line="+43"/>
+        <location filename="../install/prepare.cpp" line="+38"/>
         <source>The command it needs is missing.</source>
         <translation>Der dafür nötige Befehl fehlt.</translation>
     </message>
@@ -1519,18 +1685,18 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>unbekanntes Modell</translation>
     </message>
     <message>
-        <location filename="../install/prepare.cpp" line="+69"/>
+        <location filename="../install/prepare.cpp" line="+67"/>
         <source>Prepare %1 (%2, %3)...</source>
         <translation>%1 (%2, %3) vorbereiten...</translation>
     </message>
     <message>
-        <location filename="../window/wholestick.cpp" line="+134"/>
-        <location filename="../install/prepare.cpp" line="+7"/>
+        <location line="+7"/>
+        <location filename="../window/wholestick.cpp" line="+219"/>
         <source>The disk is no longer there.</source>
         <translation>Das Laufwerk ist nicht mehr vorhanden.</translation>
     </message>
     <message>
-        <location filename="../install/prepare.cpp" line="+2"/>
+        <location line="+2"/>
         <source>%1 holds %2, which is too big for an MBR partition table (at most 2 TiB). Ostrakin prepares only disks up to that size.</source>
         <translation>%1 fasst %2, das ist zu groß für eine MBR-Partitionstabelle (höchstens 2 TiB). Ostrakin bereitet nur Laufwerke bis zu dieser Größe vor.</translation>
     </message>
@@ -1560,7 +1726,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>Einhängen von %1 unter %2</translation>
     </message>
     <message>
-        <location filename="../install/preparerun.cpp" line="+30"/>
+        <location filename="../install/preparerun.cpp" line="-215"/>
         <source>What %1 is could not be read before.</source>
         <translation>Welches Laufwerk %1 ist, konnte vorher nicht ermittelt werden.</translation>
     </message>
@@ -1588,19 +1754,19 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
     </message>
     <message>
         <location line="+19"/>
-        <location line="+119"/>
+        <location line="+138"/>
         <source>%1 is in use:
 %2</source>
         <translation>%1 wird verwendet:
 %2</translation>
     </message>
     <message>
-        <location line="-110"/>
+        <location line="-129"/>
         <source>%1 is now half-prepared: its old partition table and everything on it are gone, and it holds no usable FAT32 file system yet. Choose it again to prepare it once more.</source>
         <translation>%1 ist jetzt nur halb vorbereitet: Die alte Partitionstabelle und alles darauf sind verloren, und es enthält noch kein nutzbares FAT32-Dateisystem. Wählen Sie es erneut, um es noch einmal vorzubereiten.</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+29"/>
         <source>Reading the new partition table of %1</source>
         <translation>Lesen der neuen Partitionstabelle von %1</translation>
     </message>
@@ -1631,11 +1797,17 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
     </message>
     <message>
         <location line="+2"/>
+        <location line="+8"/>
         <source>Preparing %1</source>
         <translation>Vorbereiten von %1</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+1"/>
+        <source>%1 (%2) has no room for a partition of %3 for a live system&apos;s changes beside the boot files. Nothing was changed on it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source>Nothing was changed on %1.</source>
         <translation>Auf %1 wurde nichts verändert.</translation>
     </message>
@@ -1652,7 +1824,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
 %2 wird verwendet und ließ sich nicht aushängen.</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+29"/>
         <source>%1 may be half-prepared: sfdisk changed its partition table or file systems before it stopped, so nothing was mounted back.</source>
         <translation>%1 ist möglicherweise nur halb vorbereitet: sfdisk hat seine Partitionstabelle oder Dateisysteme verändert, bevor es anhielt, daher wurde nichts wieder eingehängt.</translation>
     </message>
@@ -1667,18 +1839,17 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation type="vanished">%1 ist möglicherweise nur halb vorbereitet: Es wurde nichts wieder eingehängt, und sfdisk hat die Partitionstabelle vielleicht geändert, bevor es anhielt.</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+52"/>
         <source>Making a mount folder in %1</source>
         <translation>Anlegen eines Einhängeordners in %1</translation>
     </message>
     <message>
-        <location line="+7"/>
-        <location line="+9"/>
+        <location line="-15"/>
         <source>%1 holds a new, empty FAT32 file system, not mounted.</source>
         <translation>%1 enthält ein neues, leeres FAT32-Dateisystem, nicht eingehängt.</translation>
     </message>
     <message>
-        <location filename="../install/imagewrite.cpp" line="+70"/>
+        <location filename="../install/imagewrite.cpp" line="+71"/>
         <source>Reading the image %1</source>
         <translation>Lesen des Abbilds %1</translation>
     </message>
@@ -1698,24 +1869,41 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>%1 fasst jetzt %2, nicht die angezeigten %3. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+9"/>
-        <location filename="../install/preparerun.cpp" line="+13"/>
+        <location line="+8"/>
+        <source>The write was stopped before it began. Nothing was written: %1 is as it was.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <location filename="../install/preparerun.cpp" line="+38"/>
         <source>Unmounting %1</source>
         <translation>Aushängen von %1</translation>
     </message>
     <message>
         <location line="+2"/>
-        <location line="+4"/>
+        <location line="+10"/>
         <source>Nothing was written to %1.</source>
         <translation>Auf %1 wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-6"/>
+        <source>The write was stopped before it began. Nothing was written to %1; its file systems were unmounted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>%1 changed while its partitions were unmounted. Nothing was written.</source>
         <translation>%1 hat sich verändert, während seine Partitionen ausgehängt waren. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+8"/>
+        <source>%1 is in use:
+%2
+Nothing was written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>Not enough memory for the write buffers.</source>
         <translation>Nicht genug Arbeitsspeicher für die Schreibpuffer.</translation>
     </message>
@@ -1840,29 +2028,34 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         </translation>
     </message>
     <message>
-        <location filename="../window/ostrakin.cpp" line="+222"/>
+        <location filename="../window/ostrakin.cpp" line="+376"/>
         <source>Looking for drives...</source>
         <translation>Laufwerke werden gesucht...</translation>
     </message>
     <message>
-        <location filename="../window/preparestick.cpp" line="+18"/>
+        <location filename="../window/preparestick.cpp" line="+79"/>
         <source>%1 cannot be prepared</source>
         <translation>%1 kann nicht vorbereitet werden</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+23"/>
         <source>Preparing %1 failed</source>
         <translation>Vorbereiten von %1 fehlgeschlagen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-38"/>
         <source>%1 failed:
 %2</source>
         <translation>%1 fehlgeschlagen:
 %2</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="-9"/>
+        <source>%1 could not be mounted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+54"/>
         <source>%1 is not listed</source>
         <translation>%1 ist nicht aufgeführt</translation>
     </message>
@@ -1887,7 +2080,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
     <message>
         <location line="-96"/>
         <location filename="../catalogue/pages.cpp" line="+26"/>
-        <location filename="../download/ostrakin_download.cpp" line="+132"/>
+        <location filename="../download/ostrakin_download.cpp" line="+130"/>
         <source>Reading the page %1</source>
         <translation>Lesen der Seite %1</translation>
     </message>
@@ -1933,7 +2126,7 @@ The files were not verified against Debian&apos;s signing key: the mirror has no
 Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spiegelserver hat keine signierte Release-Datei.</translation>
     </message>
     <message>
-        <location filename="../catalogue/publishedsums.cpp" line="+23"/>
+        <location filename="../catalogue/publishedsums.cpp" line="+24"/>
         <source>Checking Debian&apos;s signature on %1</source>
         <translation>Prüfen der Debian-Signatur von %1</translation>
     </message>
@@ -1948,59 +2141,106 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>die signierte Release-Datei führt keine SHA256-Summen auf</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+14"/>
         <source>the signed Release file names no %1</source>
         <translation>die signierte Release-Datei nennt %1 nicht</translation>
     </message>
     <message>
-        <location line="+28"/>
-        <location filename="../catalogue/releaseindex.cpp" line="+246"/>
+        <location filename="../catalogue/feeds.cpp" line="+225"/>
+        <location filename="../catalogue/publishedsums.cpp" line="+28"/>
+        <location filename="../catalogue/releaseindex.cpp" line="+252"/>
         <source>Checking %1</source>
         <translation>Prüfen von %1</translation>
     </message>
     <message>
         <location line="+1"/>
+        <source>%1 %2 was found on the server and Ostrakin has no key for it: its list is trusted only over https, and %3 is not</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../catalogue/publishedsums.cpp" line="+1"/>
         <source>the list does not match Debian&apos;s signed Release file: SHA-256 %1 expected, the list has %2</source>
         <translation>die Liste stimmt nicht mit der signierten Release-Datei von Debian überein: SHA-256 %1 erwartet, die Liste hat %2</translation>
     </message>
     <message>
-        <location filename="../download/ostrakin_download.cpp" line="-109"/>
+        <location filename="../download/ostrakin_download.cpp" line="-107"/>
         <source>Downloading %1</source>
         <translation>Herunterladen von %1</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+13"/>
         <location line="+18"/>
         <source>the old file %1 could not be removed</source>
         <translation>die alte Datei %1 konnte nicht entfernt werden</translation>
     </message>
     <message>
-        <location line="-15"/>
+        <location line="-14"/>
         <source>Downloading files, plese wait...</source>
         <translation>Dateien werden heruntergeladen, bitte warten...</translation>
     </message>
     <message>
+        <location filename="../window/progresspage.cpp" line="-174"/>
+        <source>%1 h %2 min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+2"/>
+        <source>%1 min %2 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 s</source>
+        <translation type="unfinished">%1/s {1 ?}</translation>
+    </message>
+    <message>
+        <location line="+131"/>
         <source>&lt;b&gt;Source:&lt;/b&gt; &lt;a href=&quot;%1&quot;&gt;%1&lt;/a&gt;</source>
         <translation>&lt;b&gt;Quelle:&lt;/b&gt; &lt;a href=&quot;%1&quot;&gt;%1&lt;/a&gt;</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
+        <location line="+35"/>
         <source>&lt;b&gt;Destination:&lt;/b&gt; %1</source>
         <translation>&lt;b&gt;Ziel:&lt;/b&gt; %1</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-32"/>
         <source>&lt;b&gt;Downloaded:&lt;/b&gt; 0 bytes</source>
         <translation>&lt;b&gt;Heruntergeladen:&lt;/b&gt; 0 Bytes</translation>
     </message>
     <message>
+        <location line="+14"/>
+        <source>%1 written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>&lt;b&gt;Source:&lt;/b&gt; %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+8"/>
+        <source>&lt;b&gt;Copied:&lt;/b&gt; %1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>&lt;b&gt;%1. Installation Complete, Reboot (Current)&lt;/b&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&lt;b&gt;%1. Installation Failed&lt;/b&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../download/ostrakin_download.cpp" line="+11"/>
         <source>there is no scratch folder for the download</source>
         <translation>es gibt keinen Arbeitsordner für den Download</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+45"/>
         <source>the file from %1 does not match its published checksum: %2 expected %3, the file has %4</source>
         <translation>die Datei von %1 stimmt nicht mit ihrer veröffentlichten Prüfsumme überein: %2 %3 erwartet, die Datei hat %4</translation>
     </message>
@@ -2010,12 +2250,13 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>die Datei von %1 sollte %2 sein, angekommen ist aber %3</translation>
     </message>
     <message>
-        <location filename="../app/session.cpp" line="+67"/>
+        <location filename="../app/session.cpp" line="+72"/>
+        <location line="+29"/>
         <source>the account that asked for root is unknown</source>
         <translation>das Konto, das Root-Rechte angefordert hat, ist unbekannt</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-27"/>
         <source>%1 is not an absolute path</source>
         <translation>%1 ist kein absoluter Pfad</translation>
     </message>
@@ -2045,7 +2286,27 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>%1 kann von anderen Benutzern geändert werden</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+9"/>
+        <source>the socket is served by user %1, not by user %2 who asked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>%1 is too long for a socket&apos;s path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 cannot be reached: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1: who serves it cannot be told: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>DISPLAY is not set</source>
         <translation>DISPLAY ist nicht gesetzt</translation>
     </message>
@@ -2070,40 +2331,40 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>Ostrakin kann sein Fenster nicht öffnen: %1, und %2.</translation>
     </message>
     <message>
-        <location filename="../catalogue/releaseindex.cpp" line="-167"/>
+        <location filename="../catalogue/releaseindex.cpp" line="-171"/>
         <source>Checking the signature of %1</source>
         <translation>Prüfen der Signatur von %1</translation>
     </message>
     <message>
-        <location line="+33"/>
-        <location line="+275"/>
+        <location line="+34"/>
+        <location line="+286"/>
         <source>bad signature: %1 is not what %2 signed</source>
         <translation>ungültige Signatur: %1 ist nicht das, was %2 signiert hat</translation>
     </message>
     <message>
-        <location line="-272"/>
-        <location line="+280"/>
+        <location line="-283"/>
+        <location line="+291"/>
         <source>unknown key: %1 is signed with key %2, which is not %3&apos;s signing key</source>
         <translation>unbekannter Schlüssel: %1 ist mit dem Schlüssel %2 signiert, der nicht der Signaturschlüssel von %3 ist</translation>
     </message>
     <message>
-        <location line="-275"/>
+        <location line="-286"/>
         <source>unknown key: %1 is signed with key %2, not with %3&apos;s signing key %4</source>
         <translation>unbekannter Schlüssel: %1 ist mit dem Schlüssel %2 signiert, nicht mit dem Signaturschlüssel %4 von %3</translation>
     </message>
     <message>
         <location line="+7"/>
-        <location line="+275"/>
+        <location line="+286"/>
         <source>the signature could not be checked: %1</source>
         <translation>die Signatur konnte nicht geprüft werden: %1</translation>
     </message>
     <message>
-        <location line="-264"/>
+        <location line="-275"/>
         <source>the signature %1 is missing</source>
         <translation>die Signatur %1 fehlt</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+99"/>
         <source>the signed list %1 does not name %2</source>
         <translation>die signierte Liste %1 nennt %2 nicht</translation>
     </message>
@@ -2114,16 +2375,17 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
     </message>
     <message>
         <location line="+19"/>
+        <location line="+11"/>
         <source>Finding the file in %1</source>
         <translation>Suchen der Datei in %1</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-10"/>
         <source>not in the list: %1 names no file %2</source>
         <translation>nicht in der Liste: %1 nennt keine Datei %2</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+89"/>
         <source>Finding %1 %2</source>
         <translation>Suchen von %1 %2</translation>
     </message>
@@ -2138,7 +2400,12 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>%1 hat diese Version nicht</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+57"/>
+        <source>The files were verified against %1&apos;s signing key, the key of %2 (%3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>The files were verified against %1&apos;s signing key.</source>
         <translation>Die Dateien wurden mit dem Signaturschlüssel von %1 geprüft.</translation>
     </message>
@@ -2158,6 +2425,11 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>Sie wurden nicht mit einem Signaturschlüssel geprüft: Sein Schlüsselbund ist nicht installiert.</translation>
     </message>
     <message>
+        <location line="+4"/>
+        <source>They were not verified against a signing key: Ostrakin has no key for this release, which was found on the server.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+8"/>
         <source>The image was verified against %1&apos;s signing key.</source>
         <translation>Das Abbild wurde mit dem Signaturschlüssel von %1 geprüft.</translation>
@@ -2168,7 +2440,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>Das Abbild stimmt mit der von %1 veröffentlichten Prüfsumme überein. Es wurde nicht mit einem Signaturschlüssel geprüft.</translation>
     </message>
     <message>
-        <location filename="../install/imagesource.cpp" line="-100"/>
+        <location filename="../install/imagesource.cpp" line="-141"/>
         <source>uncompressed</source>
         <translation>unkomprimiert</translation>
     </message>
@@ -2179,11 +2451,12 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
     </message>
     <message>
         <location line="+0"/>
+        <location filename="../window/filechooser.cpp" line="+33"/>
         <source>All files (*)</source>
         <translation>Alle Dateien (*)</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+114"/>
         <source>%1 is empty.</source>
         <translation>%1 ist leer.</translation>
     </message>
@@ -2213,17 +2486,16 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>Das Abbild umfasst %1 (%2 Bytes), %3 fasst aber nur %4 (%5 Bytes).</translation>
     </message>
     <message>
-        <location filename="../install/ostrakin_stickcheck.cpp" line="+25"/>
+        <location filename="../install/ostrakin_stickcheck.cpp" line="+26"/>
         <source>Checking the stick, please wait...</source>
         <translation>Der USB-Stick wird geprüft, bitte warten...</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>&lt;b&gt;Checked:&lt;/b&gt; 0 of %1 files</source>
-        <translation>&lt;b&gt;Geprüft:&lt;/b&gt; 0 von %1 Dateien</translation>
+        <translation type="vanished">&lt;b&gt;Geprüft:&lt;/b&gt; 0 von %1 Dateien</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../window/progresspage.cpp" line="-56"/>
         <source>&lt;b&gt;Reading back:&lt;/b&gt; %1</source>
         <translation>&lt;b&gt;Zurücklesen:&lt;/b&gt; %1</translation>
     </message>
@@ -2233,7 +2505,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>&lt;b&gt;Geprüft:&lt;/b&gt; %1 von %2 Dateien</translation>
     </message>
     <message numerus="yes">
-        <location line="+10"/>
+        <location filename="../install/ostrakin_stickcheck.cpp" line="+22"/>
         <source>Checking the stick: passed. %n file(s) read back from the stick hold what was written.</source>
         <translation>
             <numerusform>Prüfung des USB-Sticks bestanden: %n vom USB-Stick zurückgelesene Datei enthält, was geschrieben wurde.</numerusform>
@@ -2241,7 +2513,17 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         </translation>
     </message>
     <message>
-        <location filename="../install/persistence.cpp" line="+209"/>
+        <location filename="../install/persistence.cpp" line="+142"/>
+        <source>The live system cannot keep its changes on this stick: it looks for its file by the stick&apos;s label &quot;%1&quot;, and never finds it with a label that holds a blank or characters other than letters, digits, &quot;_&quot;, &quot;.&quot; and &quot;-&quot;. Give the stick such a label (or none) to keep changes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+91"/>
+        <source>The stick keeps the changes made in the live system on its partition %1, labelled &quot;persistence&quot;, with %2 MiB for them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>The stick keeps the changes made in the live system: the file %1 it already held is kept as it is, with %2 MiB for changes.</source>
         <translation>Der USB-Stick behält die im Live-System vorgenommenen Änderungen: Die bereits vorhandene Datei %1 bleibt, wie sie ist, mit %2 MiB für Änderungen.</translation>
     </message>
@@ -2251,7 +2533,27 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>Der USB-Stick behält die im Live-System vorgenommenen Änderungen: Dafür sind %1 MiB in der Datei %2 vorgesehen.</translation>
     </message>
     <message>
-        <location filename="../install/persistencefile.cpp" line="+46"/>
+        <location filename="../install/persistencefile.cpp" line="+94"/>
+        <source>it is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>it holds no file system for changes (%1 MiB)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>its file system is too small to keep changes in (less than %1 MiB)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>its file system is larger than the file (%1 MiB): the file was cut short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Making the file system for the live system&apos;s changes</source>
         <translation>Anlegen des Dateisystems für die Änderungen des Live-Systems</translation>
     </message>
@@ -2272,7 +2574,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>Anpassen von %1, damit die Änderungen behalten werden</translation>
     </message>
     <message>
-        <location filename="../install/rawdisk.cpp" line="+65"/>
+        <location filename="../install/rawdisk.cpp" line="+73"/>
         <location line="+25"/>
         <source>%1 is not a block device.</source>
         <translation>%1 ist kein Blockgerät.</translation>
@@ -2308,9 +2610,19 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>%1 konnte nicht vom USB-Stick zurückgelesen werden: %2. Der USB-Stick ist möglicherweise defekt.</translation>
     </message>
     <message>
-        <location line="+199"/>
+        <location line="+205"/>
         <source>The stick gave back different data for %1 than was written. The stick may be faulty, or smaller than it claims.</source>
         <translation>Der USB-Stick lieferte für %1 andere Daten zurück, als geschrieben wurden. Der USB-Stick ist möglicherweise defekt oder kleiner, als er angibt.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 was written to the stick but is no longer on it. The stick may have lost it, or another program removed it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The stick itself changed data after it was written: do not trust it with files. What else it holds, your own files too, may be damaged; copy them off and check them.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../system/diskidentity.cpp" line="+107"/>
@@ -2449,7 +2761,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>%1 steht jetzt für ein anderes Laufwerk (Sequenznummer %2, angezeigt war %3).</translation>
     </message>
     <message>
-        <location filename="../system/diskuse.cpp" line="+143"/>
+        <location filename="../system/diskuse.cpp" line="+170"/>
         <source>%1 is mounted at %2.</source>
         <translation>%1 ist unter %2 eingehängt.</translation>
     </message>
@@ -2470,6 +2782,16 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
     </message>
     <message>
         <location line="+3"/>
+        <source>%1 is open in the program %2 (pid %3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(gone)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>%1 is held open exclusively by another program.</source>
         <translation>%1 wird von einem anderen Programm exklusiv geöffnet gehalten.</translation>
     </message>
@@ -2484,7 +2806,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>%1 ist %2 groß; ein FAT32-USB-Stick nimmt nur Dateien bis 4 GB auf.</translation>
     </message>
     <message>
-        <location filename="../window/keyboard.cpp" line="+184"/>
+        <location filename="../window/keyboard.cpp" line="+183"/>
         <source>Version</source>
         <translation>Version</translation>
     </message>
@@ -2509,17 +2831,17 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>Fortschritt</translation>
     </message>
     <message>
-        <location filename="../window/wholestick.cpp" line="-171"/>
+        <location filename="../window/wholestick.cpp" line="-165"/>
         <source>Checking %1: reading it back</source>
         <translation>Prüfen von %1: Zurücklesen</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../window/progresspage.cpp" line="-11"/>
         <source>%1 of %2 read back</source>
         <translation>%1 von %2 zurückgelesen</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../window/wholestick.cpp" line="+2"/>
         <source>Finishing %1: flushing the writes</source>
         <translation>Abschließen von %1: endgültiges Schreiben der Daten</translation>
     </message>
@@ -2529,27 +2851,26 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>Schreiben von %1 auf %2</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../window/progresspage.cpp" line="+2"/>
         <source>%1 of %2 written</source>
         <translation>%1 von %2 geschrieben</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>%1 written (%2% of the file read)</source>
-        <translation>%1 geschrieben (%2 % der Datei gelesen)</translation>
+        <translation type="vanished">%1 geschrieben (%2 % der Datei gelesen)</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="-140"/>
         <source>%1/s</source>
         <translation>%1/s</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+2"/>
         <source>%1 left</source>
         <translation>noch %1</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location filename="../window/wholestick.cpp" line="+25"/>
         <source>%1 is incomplete: it now holds part of an image and will not start. Write the image again, or choose the stick in the drive list and prepare it as an ordinary FAT stick.</source>
         <translation>%1 ist unvollständig: Es enthält jetzt nur einen Teil eines Abbilds und startet nicht. Schreiben Sie das Abbild erneut, oder wählen Sie den USB-Stick in der Laufwerksliste und bereiten Sie ihn als gewöhnlichen FAT-USB-Stick vor.</translation>
     </message>
@@ -2591,19 +2912,30 @@ Reboot now?</source>
 Jetzt neu starten?</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+73"/>
         <source>%1 is not a disk image</source>
         <translation>%1 ist kein Abbild</translation>
     </message>
     <message>
-        <location line="-21"/>
-        <location line="+22"/>
-        <location line="+39"/>
+        <location line="-20"/>
+        <location line="+21"/>
+        <location line="+11"/>
+        <location line="+51"/>
         <source>Nothing was written.</source>
         <translation>Es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="-33"/>
+        <location line="-190"/>
+        <source>Erase %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Everything on %1 (%2) is erased and replaced by %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+142"/>
         <source>%1 is not there</source>
         <translation>%1 ist nicht vorhanden</translation>
     </message>
@@ -2613,12 +2945,18 @@ Jetzt neu starten?</translation>
         <translation>Das Abbild passt nicht auf %1</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+13"/>
+        <source>The window was closed before the write began. Nothing was written: %1 is as it was.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+26"/>
         <source>%1 is in use by a program.</source>
         <translation>%1 wird von einem Programm verwendet.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-50"/>
+        <location line="+52"/>
         <source>%1 has changed or is in use</source>
         <translation>%1 hat sich verändert oder wird verwendet</translation>
     </message>
@@ -2638,9 +2976,156 @@ Jetzt neu starten?</translation>
         <translation>Das Abbild wurde vollständig auf %1 geschrieben, aber seine Prüfung wurde abgebrochen: Der USB-Stick wurde nicht zurückgelesen.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="-99"/>
+        <location line="+102"/>
         <source>Writing stopped</source>
         <translation>Schreiben abgebrochen</translation>
+    </message>
+    <message>
+        <location filename="../app/listed.cpp" line="+63"/>
+        <source>Keeping the drive list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../catalogue/feedcache.cpp" line="+83"/>
+        <source>Ostrakin does not cache the release feeds in %1: it is not owned by root, or others can write to it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../catalogue/seenreleases.cpp" line="+47"/>
+        <source>Ostrakin ignores the file %1: it or its folder is not owned by root, or others can write to it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+77"/>
+        <source>the Release file of %1 has no date, and this computer has seen one of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the Release file of %1 is dated %2, older than the one of %3 this computer has seen; the mirror is out of date or its files were replayed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>the signed list %1 names %2, older than %3 this computer has seen; the mirror is out of date or its files were replayed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../download/failurehint.cpp" line="+33"/>
+        <source>Check that this computer reaches the network (a cable, the wireless connection, a proxy).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Or name another mirror of this server in %1, under [servers]: %2=&lt;address of the mirror&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../install/persistpartition.cpp" line="+128"/>
+        <source>Making the file system for the live system&apos;s changes on %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Writing %1 onto %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>The scratch folder %1 has a name debugfs cannot be given.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../install/stickrecord.cpp" line="+58"/>
+        <source>Taking away the record of the install</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../system/sourcefile.cpp" line="-17"/>
+        <source>%1 is a named pipe (FIFO), not a file: Ostrakin reads only regular files and block devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 is not a regular file: Ostrakin reads only regular files and block devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../window/filechooser.cpp" line="+5"/>
+        <source>ISO images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Floppy images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Kernels</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Initial RAM disks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Boot configurations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../window/keptimageslist.cpp" line="-22"/>
+        <source>%1 (%2, %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Free space on the stick: unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Free space on the stick: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <location line="+7"/>
+        <source>Kept images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-3"/>
+        <source>Images kept on %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Removing a kept image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>Kept images…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../window/persistdialog.cpp" line="+36"/>
+        <source>Keep the live system&apos;s changes?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The live system can keep its changes in a file of %1 MiB on the stick.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2697,6 +3182,307 @@ Jetzt neu starten?</translation>
         <location line="+7"/>
         <source>Everything on %1 will be erased.</source>
         <translation>Alles auf %1 wird gelöscht.</translation>
+    </message>
+</context>
+<context>
+    <name>cli</name>
+    <message>
+        <location filename="../app/cli.cpp" line="+48"/>
+        <source>ostrakin: %1 Try &quot;ostrakin --help&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+62"/>
+        <source>no FAT file system: Prepare makes one (erasing the disk)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Drives:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Distributions:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+68"/>
+        <source>ostrakin: must be run as root (through sudo, pkexec or run0).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>No hard-disk install is on record.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Remove the hard-disk install?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The boot menu entry and the files of the earlier install are removed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+72"/>
+        <source>%1 is not there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 lies on a fixed internal disk; Ostrakin writes only to a removable or USB drive, or to a disk image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 is on the disk that holds the running system.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1 has changed since it was listed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../app/clireporter.cpp" line="+79"/>
+        <source>%1...
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>%1 s left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Erasing %1: %2
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>%1: %2 (answered with its default; use --yes)
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>Failed: %1
+Reason: %2
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>engine</name>
+    <message>
+        <location filename="../engine/steps.cpp" line="+37"/>
+        <source>Downloading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Copying files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Installing the boot loader</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Checking the stick</source>
+        <translation type="unfinished">Prüfen des USB-Sticks</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Writing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Checking</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>imagefamily</name>
+    <message>
+        <location filename="../unpack/imagefamily.cpp" line="+90"/>
+        <source>Debian live</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Ubuntu live (casper)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>dracut live</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Arch live (archiso)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Debian installer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>FreeBSD</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The Debian installer looks for its files on a CD and cannot start from an image kept in a file; write it whole onto a stick, or unpack it onto the stick.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>FreeBSD cannot start from an image kept in a file: no initrd of its own finds GRUB&apos;s loop device. Write it whole onto a stick.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The image carries no live system that is known to start from a file; unpack it onto the stick, or write it whole.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>keptcommands</name>
+    <message>
+        <location filename="../install/keptcommands.cpp" line="+24"/>
+        <source>Finding where %1 is mounted</source>
+        <translation type="unfinished">Suchen, wo %1 eingehängt ist</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 is not mounted.</source>
+        <translation type="unfinished">%1 ist nicht eingehängt.</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Free: %1
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>keptimages</name>
+    <message>
+        <location filename="../install/keptimages.cpp" line="+67"/>
+        <source>Writing %1</source>
+        <translation type="unfinished">Schreiben von %1</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Creating the folder %1</source>
+        <translation type="unfinished">Anlegen des Ordners %1</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>Making the GRUB that starts kept images in BIOS mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>GRUB&apos;s BIOS files are missing; install the packages grub-pc-bin and grub-common.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>No temporary folder could be made.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>Reading the disk image %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+67"/>
+        <source>Nothing has been written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The image&apos;s boot configuration names no Linux kernel that it holds. Nothing has been written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>Checking that the image fits on the stick</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The image is 4 GiB or larger, and FAT32 holds no file that large. Write it whole onto a stick instead. Nothing has been written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The stick has %1 free, and the image needs %2. Nothing has been written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>Copying %1 onto the stick</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Removing %1 from the stick</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The stick keeps no image named %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Writing the stick&apos;s boot menu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The stick&apos;s file system has no UUID GRUB can find it by (&quot;%1&quot;).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>The kept images start only in UEFI mode: GRUB&apos;s BIOS files are missing. Install the package grub-pc-bin and keep an image again to start them in BIOS mode too.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+52"/>
+        <source>%1 will not start with Secure Boot on: its kernel is not signed by Debian, whose shim starts the stick.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Whether %1 starts with Secure Boot on could not be checked.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2850,15 +3636,39 @@ Jetzt neu starten?</translation>
         <translation>Installationshinweise:</translation>
     </message>
     <message>
-        <location filename="../window/wholestick.cpp" line="-34"/>
         <source>3. Checking the Stick</source>
-        <translation>3. Prüfen des USB-Sticks</translation>
+        <translation type="vanished">3. Prüfen des USB-Sticks</translation>
+    </message>
+    <message>
+        <location filename="../catalogue/feeds.cpp" line="+25"/>
+        <source>%1 (found on the server)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../window/ostrakin.cpp" line="-313"/>
+        <source>&amp;Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;Retry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../window/wholestick.cpp" line="-20"/>
+        <source>Checking %1</source>
+        <translation type="unfinished">Prüfen von %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The stick does not hold the image.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>ostrakinui</name>
     <message>
-        <location filename="../window/ostrakinui.ui" line="+26"/>
+        <location filename="../window/ostrakinui.ui" line="+14"/>
         <source>Ostrakin</source>
         <translation>Ostrakin</translation>
     </message>
@@ -2866,12 +3676,12 @@ Jetzt neu starten?</translation>
         <location line="+27"/>
         <location line="+85"/>
         <location line="+51"/>
-        <location line="+261"/>
+        <location line="+266"/>
         <source>...</source>
         <translation>...</translation>
     </message>
     <message>
-        <location line="-394"/>
+        <location line="-399"/>
         <source>Select disk image file</source>
         <translation>Abbilddatei auswählen</translation>
     </message>
@@ -3027,12 +3837,12 @@ p, li { white-space: pre-wrap; }
     </message>
     <message>
         <location line="+23"/>
-        <location line="+296"/>
+        <location line="+301"/>
         <source>background: transparent;</source>
         <translation>background: transparent;</translation>
     </message>
     <message>
-        <location line="-283"/>
+        <location line="-288"/>
         <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
 &lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
 p, li { white-space: pre-wrap; }
@@ -3058,6 +3868,11 @@ p, li { white-space: pre-wrap; }
         <location line="+5"/>
         <source>Whole stick</source>
         <translation>Ganzer Stick</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Keep whole on the stick</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+20"/>
