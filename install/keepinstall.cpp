@@ -45,8 +45,6 @@ keptimages::Tools tools(ostrakin &w)
         t.grubPcDir = grubPcDirOverride;
     t.sevenZip = w.sevenzipCommand;
     t.blkid = locate::whereisPath(QStringLiteral("blkid"));
-    if (t.blkid == QLatin1String("ERROR"))
-        t.blkid.clear();
     t.sbverify = w.sbverifyCommand;
     t.chain = w.chainFiles;
     return t;

@@ -170,8 +170,6 @@ Tools systemTools()
 {
     Tools t;
     t.grubMkimage = locate::whereisPath(QStringLiteral("grub-mkimage"));
-    if (t.grubMkimage == QLatin1String("ERROR"))
-        t.grubMkimage.clear();
     return t;
 }
 

@@ -303,8 +303,9 @@ void DriveListTest::entryText_data()
     QTest::newRow("as a person knows it")
         << "KINGSTON" << qint64(31024349184) << "Kingston DataTraveler"
         << "/dev/sdb1 \"KINGSTON\" 31 GB, Kingston DataTraveler";
-    QTest::newRow("no label") << "None" << qint64(8e9) << "SanDisk Ultra"
-                              << "/dev/sdb1 8.0 GB, SanDisk Ultra";
+    // No label is an empty one; a stick the user named "None" is shown so.
+    QTest::newRow("a label that reads None") << "None" << qint64(8e9) << "SanDisk Ultra"
+                                             << "/dev/sdb1 \"None\" 8.0 GB, SanDisk Ultra";
     QTest::newRow("empty label, size unknown") << "" << qint64(0) << "disk image"
                                                << "/dev/sdb1 disk image";
     QTest::newRow("label with spaces") << "MY STICK" << qint64(512e6) << "unknown model"

@@ -99,7 +99,8 @@ private slots:
                  (QStringList{QStringLiteral("Festplatte"), QStringLiteral("USB-Laufwerk")}));
         QCOMPARE(itemTexts(f.diskimagetypeselect).mid(0, 2),
                  (QStringList{QStringLiteral("ISO"), QStringLiteral("Diskette")}));
-        QCOMPARE(itemTexts(f.diskimagetypeselect).size(), 3); // and "Whole stick"
+        // and "Whole stick", "Keep whole on the stick"
+        QCOMPARE(itemTexts(f.diskimagetypeselect).size(), 4);
         QCOMPARE(f.typeselect->currentText(), QStringLiteral("USB-Laufwerk"));
         QCOMPARE(currentKey(f.typeselect, {"Hard Disk", "USB Drive"}), QStringLiteral("USB Drive"));
 

@@ -99,6 +99,7 @@ private slots:
             {ui.CfgFileSelector, QString()}, // named by its tooltip, checked below
             {ui.typeselect, "Type"},
             {ui.driveselect, "Drive"},
+            {w.findChild<QPushButton *>(QStringLiteral("keptImagesButton")), "Kept images…"},
             {ui.okbutton, "OK"},
             {ui.cancelbutton, "Cancel"},
         };

@@ -12,6 +12,7 @@
 #include "support/fatloopdisk.h"
 #include "support/installsupport.h"
 #include "support/qemuboot.h"
+#include "support/runtool.h"
 #include "support/standin_tools.h"
 #include "support/testfiles.h"
 #include "support/windowharness.h"
@@ -53,6 +54,22 @@ QByteArray outputOf(const QString &program, const QStringList &args)
     return p.readAllStandardOutput();
 }
 
+QByteArray debugfsOutput(const QString &node, const QString &request)
+{
+    return outputOf(QStringLiteral("/usr/sbin/debugfs"), {QStringLiteral("-R"), request, node});
+}
+
+// A file of the stick, read through a mount of its own.
+QByteArray stickFile(FatLoopDisk &disk, const QString &node, const QString &path)
+{
+    const QString mounted = disk.mount(node);
+    if (mounted.isEmpty())
+        return {};
+    const QByteArray content = testfiles::read(mounted + u'/' + path);
+    disk.unmount(mounted);
+    return content;
+}
+
 } // namespace
 
 class PersistPartBootTest : public QObject
@@ -71,6 +88,76 @@ private slots:
     {
         PersistDialog::setAnswerer({});
         PrepareDialog::setAnswerer({});
+    }
+
+    // A stick that has its partition for changes already: Escape on the
+    // question writes what an install without it writes; "Keep changes"
+    // uses the partition as it is, adding only persistence.conf, and the
+    // user's files on it stay.
+    void partitionOfTheUsersUsedAsItIs()
+    {
+        if (!canUseLoopDevices())
+            QSKIP("needs root and loop devices");
+        QString error;
+        const QString iso = liveImage(&error);
+        QVERIFY2(!iso.isEmpty(), qPrintable(error));
+        FatLoopDisk disk(900,
+                         QStringLiteral("label: dos\nstart=2048, size=700M, type=c, bootable\n"
+                                        "type=83\n"),
+                         {1});
+        QVERIFY2(disk.ok(), qPrintable(disk.error));
+        const QString node = disk.partition(1);
+        const QString room = disk.partition(2);
+        QTemporaryDir content;
+        testfiles::write(content.filePath(QStringLiteral("home/user/notes.txt")), "mine\n");
+        QString out;
+        QVERIFY2(runTool(QStringLiteral("/usr/sbin/mkfs.ext4"),
+                         {QStringLiteral("-F"), QStringLiteral("-q"), QStringLiteral("-L"),
+                          QStringLiteral("persistence"), QStringLiteral("-d"), content.path(),
+                          room},
+                         &out),
+                 qPrintable(out));
+
+        const auto install = [&](bool keep, QStringList *asked) {
+            return installtest::whileMounted(disk, node, [&] {
+                PersistDialog::setAnswerer([&](PersistDialog &d) {
+                    *asked << d.text();
+                    if (keep)
+                        d.keepButton()->click();
+                    else
+                        QTest::keyClick(&d, Qt::Key_Escape);
+                    return d.result();
+                });
+                WindowHarness h;
+                ostrakin w;
+                waitUntilReady(w);
+                if (!chooseListedStick(w, node))
+                    return InstallRun{node + QStringLiteral(" is not listed"), {}};
+                chooseIso(w, iso);
+                w.runinst();
+                return installOutcome(h, w);
+            });
+        };
+        QStringList asked;
+        const InstallRun escaped = install(false, &asked);
+        QVERIFY2(escaped.failure.isEmpty(), qPrintable(escaped.failure));
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().contains(room), qPrintable(asked.first()));
+        QVERIFY(!escaped.page.contains(QStringLiteral("persistence")));
+        QCOMPARE(debugfsOutput(room, QStringLiteral("cat /persistence.conf")), QByteArray());
+        const QByteArray cfg = stickFile(disk, node, QStringLiteral("syslinux.cfg"));
+        QVERIFY2(!cfg.contains(" persistence"), cfg.constData());
+
+        asked.clear();
+        const InstallRun kept = install(true, &asked);
+        QVERIFY2(kept.failure.isEmpty(), qPrintable(kept.failure));
+        QVERIFY2(kept.page.contains(room), qPrintable(kept.page));
+        QCOMPARE(debugfsOutput(room, QStringLiteral("cat /persistence.conf")),
+                 QByteArray("/ union\n"));
+        QCOMPARE(debugfsOutput(room, QStringLiteral("cat /home/user/notes.txt")),
+                 QByteArray("mine\n"));
+        const QByteArray kcfg = stickFile(disk, node, QStringLiteral("syslinux.cfg"));
+        QVERIFY2(kcfg.contains("boot=live persistence"), kcfg.constData());
     }
 
     void changeKeptOnItsOwnPartition()

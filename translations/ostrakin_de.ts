@@ -17,17 +17,17 @@
     <message>
         <location line="+3"/>
         <source>The stick has a partition for them, %1, labelled &quot;persistence&quot; (%2 MiB). It is used as it is; nothing on it is changed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der USB-Stick hat dafür eine Partition, %1, mit der Bezeichnung „persistence“ (%2 MiB). Sie wird verwendet, wie sie ist; darauf wird nichts verändert.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>This live system keeps its changes only on a partition of their own, which this stick does not have. Making one erases the stick: everything on it will be lost. Ostrakin then stops this install, prepares the stick with a FAT32 partition for the boot files and a partition of the size chosen here for the changes, and starts the install again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dieses Live-System behält seine Änderungen nur auf einer eigenen Partition, die dieser USB-Stick nicht hat. Um eine anzulegen, wird der USB-Stick gelöscht: Alles darauf geht verloren. Ostrakin bricht dann diese Installation ab, bereitet den USB-Stick mit einer FAT32-Partition für die Startdateien und einer Partition der hier gewählten Größe für die Änderungen vor und startet die Installation erneut.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>The stick already holds the file %1 where the live system looks for its changes, but %2. Replace it with a new file of the size chosen here? What it holds is lost. With No, the live system does not keep its changes.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der USB-Stick enthält bereits die Datei %1, in der das Live-System nach seinen Änderungen sucht, aber %2. Durch eine neue Datei der hier gewählten Größe ersetzen? Ihr Inhalt geht verloren. Mit „Nein“ behält das Live-System seine Änderungen nicht.</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -52,12 +52,12 @@
     <message>
         <location line="+8"/>
         <source>Erase and prepare with room for changes</source>
-        <translation type="unfinished"></translation>
+        <translation>Löschen und mit Platz für Änderungen vorbereiten</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Replace it</source>
-        <translation type="unfinished"></translation>
+        <translation>Ersetzen</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -95,17 +95,17 @@
     <message>
         <location line="-40"/>
         <source>Besides the FAT32 partition for the boot files, the stick gets a partition labelled &quot;persistence&quot; that keeps the changes made in the live system, of the size chosen here, at the end of the disk.</source>
-        <translation type="unfinished"></translation>
+        <translation>Neben der FAT32-Partition für die Startdateien erhält der USB-Stick am Ende des Laufwerks eine Partition mit der Bezeichnung „persistence“ und der hier gewählten Größe, die die im Live-System vorgenommenen Änderungen behält.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source> MiB</source>
-        <translation type="unfinished"> MiB</translation>
+        <translation> MiB</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Space for changes:</source>
-        <translation type="unfinished">Platz für Änderungen:</translation>
+        <translation>Platz für Änderungen:</translation>
     </message>
     <message>
         <location line="+28"/>
@@ -135,7 +135,7 @@
     <message>
         <location line="+15"/>
         <source>Preparing erases everything on this disk: every partition and every file on it will be lost. It then gets a FAT32 partition for the boot files and a partition for the live system&apos;s changes.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Vorbereiten löscht alles auf diesem Laufwerk: Jede Partition und jede Datei darauf geht verloren. Danach erhält es eine FAT32-Partition für die Startdateien und eine Partition für die Änderungen des Live-Systems.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -231,44 +231,53 @@
   %1 write IMAGE NODE [--yes] [--json]
   %1 uninstall [--yes]
 Exit status of a command: 0 done, 1 failed, 2 wrong command line, 3 refused by a check, 4 stopped.</source>
-        <translation type="unfinished"></translation>
+        <translation>Befehle (als root, keine Anzeige nötig):
+  %1 list [--json]
+  %1 install (--distro NAME --version V | --iso DATEI | --floppy DATEI |
+             --kernel DATEI [--initrd DATEI] [--options TEXT])
+             (--drive GERÄT | --hard-disk) [--keep-changes GRÖSSE] [--yes] [--json]
+  %1 write ABBILD GERÄT [--yes] [--json]
+  %1 uninstall [--yes]
+Exit-Status eines Befehls: 0 erledigt, 1 fehlgeschlagen, 2 falsche Befehlszeile, 3 von einer Prüfung abgelehnt, 4 abgebrochen.</translation>
     </message>
     <message>
         <location line="+127"/>
         <source>%1 could not be started.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht gestartet werden.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>%1 ended with status 126: the authentication was dismissed or refused.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 endete mit Status 126: Die Authentifizierung wurde abgebrochen oder abgelehnt.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>%1 ended with status 127: no authentication agent is running, or the authentication failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 endete mit Status 127: Es läuft kein Authentifizierungsagent, oder die Authentifizierung ist fehlgeschlagen.</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>could not become root: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>konnte keine Root-Rechte erhalten: %1</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Could not become root</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Root-Rechte erhalten</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Ostrakin needs root to write boot code and disks, and asked for it through %1.
 %2
 Start Ostrakin again and give the password of an administrator when asked; where no authentication agent runs, start it with sudo.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ostrakin benötigt Root-Rechte, um Startcode und Laufwerke zu schreiben, und hat sie über %1 angefordert.
+%2
+Starten Sie Ostrakin erneut und geben Sie bei der Abfrage das Passwort eines Administrators ein; wo kein Authentifizierungsagent läuft, starten Sie es mit sudo.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>must be run as root, and neither pkexec nor run0 was found; run &quot;sudo %1&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>muss mit Root-Rechten laufen, und weder pkexec noch run0 wurde gefunden; führen Sie „sudo %1“ aus.</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -301,7 +310,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
     <message>
         <location line="-11"/>
         <source>Choose the USB drive to install onto in the drive list.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wählen Sie in der Laufwerksliste das USB-Laufwerk, auf das installiert werden soll.</translation>
     </message>
     <message>
         <location line="+12"/>
@@ -349,7 +358,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
     <message>
         <location line="+14"/>
         <source>%1 cannot be used</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht verwendet werden</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -383,7 +392,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
     <message>
         <location line="-31"/>
         <source>Choose the stick the image is to be written to in the drive list.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wählen Sie in der Laufwerksliste den USB-Stick, auf den das Abbild geschrieben werden soll.</translation>
     </message>
     <message>
         <location line="+12"/>
@@ -486,12 +495,12 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
     <message>
         <location filename="../install/persiststeps.cpp" line="+90"/>
         <source>The live system does not keep its changes: the file %1 on the stick is left as it is (%2).</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Live-System behält seine Änderungen nicht: Die Datei %1 auf dem USB-Stick bleibt, wie sie ist (%2).</translation>
     </message>
     <message>
         <location line="+51"/>
         <source>The live system keeps its changes only on a partition of their own, which %1 does not have; prepare the stick with room for changes in Ostrakin&apos;s window to keep them.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Live-System behält seine Änderungen nur auf einer eigenen Partition, die %1 nicht hat; bereiten Sie den USB-Stick im Fenster von Ostrakin mit Platz für Änderungen vor, um sie zu behalten.</translation>
     </message>
     <message>
         <location line="+48"/>
@@ -593,12 +602,12 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
     <message>
         <location line="+10"/>
         <source>Keeping the live system&apos;s changes</source>
-        <translation type="unfinished"></translation>
+        <translation>Behalten der Änderungen des Live-Systems</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The stick is to be prepared with room for changes first.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der USB-Stick muss zuerst mit Platz für Änderungen vorbereitet werden.</translation>
     </message>
     <message numerus="yes">
         <location line="+59"/>
@@ -778,7 +787,9 @@ Es wurde nichts zum Starten eingerichtet. Die Details enthalten die ausgeführte
         <source>The installation failed while: %1
 Reason: %2
 The stick is not set up to start; there is nothing to reboot into.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Installation schlug fehl bei: %1
+Grund: %2
+Der USB-Stick ist nicht zum Starten eingerichtet; ein Neustart hat keinen Zweck.</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -868,9 +879,11 @@ Jetzt neu starten?</translation>
         <location line="+6"/>
         <source>The stick is not ready to start: %n file(s) on it are not the image&apos;s and were left as they are: %1
 Move or delete them, then install again.%2</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Der USB-Stick ist nicht startbereit: %n Datei darauf stammt nicht aus dem Abbild und wurde belassen, wie sie ist: %1
+Verschieben oder löschen Sie sie und installieren Sie dann erneut.%2</numerusform>
+            <numerusform>Der USB-Stick ist nicht startbereit: %n Dateien darauf stammen nicht aus dem Abbild und wurden belassen, wie sie sind: %1
+Verschieben oder löschen Sie sie und installieren Sie dann erneut.%2</numerusform>
         </translation>
     </message>
     <message>
@@ -930,7 +943,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
     <message>
         <location line="+3"/>
         <source>the recorded backup name &quot;%1&quot; is not one of Ostrakin&apos;s</source>
-        <translation type="unfinished"></translation>
+        <translation>der vermerkte Name der Sicherung „%1“ gehört nicht zu Ostrakin</translation>
     </message>
     <message>
         <location filename="../install/mbr.cpp" line="+33"/>
@@ -988,12 +1001,12 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
     <message>
         <location line="+1"/>
         <source>An image is kept whole only on a USB drive. Nothing has been written.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Abbild wird nur auf einem USB-Laufwerk als Ganzes abgelegt. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
         <location line="+37"/>
         <source>Copying the image onto the stick, please wait...</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Abbild wird auf den USB-Stick kopiert, bitte warten...</translation>
     </message>
     <message>
         <location filename="../install/ostrakin_install.cpp" line="-297"/>
@@ -1014,7 +1027,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
     <message>
         <location line="+42"/>
         <source>Deleting the files of an earlier install that did not finish</source>
-        <translation type="unfinished"></translation>
+        <translation>Löschen der Dateien einer früheren, nicht abgeschlossenen Installation</translation>
     </message>
     <message>
         <location line="+20"/>
@@ -1605,7 +1618,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
     <message>
         <location line="+9"/>
         <source>the Release file is of another suite: %1 was asked for, it says Codename %2, Suite %3</source>
-        <translation type="unfinished"></translation>
+        <translation>die Release-Datei gehört zu einer anderen Suite: Angefordert wurde %1, sie nennt Codename %2, Suite %3</translation>
     </message>
     <message>
         <location line="+74"/>
@@ -1804,7 +1817,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
     <message>
         <location line="+1"/>
         <source>%1 (%2) has no room for a partition of %3 for a live system&apos;s changes beside the boot files. Nothing was changed on it.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (%2) hat neben den Startdateien keinen Platz für eine Partition von %3 für die Änderungen eines Live-Systems. Darauf wurde nichts verändert.</translation>
     </message>
     <message>
         <location line="+12"/>
@@ -1871,7 +1884,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
     <message>
         <location line="+8"/>
         <source>The write was stopped before it began. Nothing was written: %1 is as it was.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Schreiben wurde abgebrochen, bevor es begann. Es wurde nichts geschrieben: %1 ist unverändert.</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -1888,7 +1901,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
     <message>
         <location line="-6"/>
         <source>The write was stopped before it began. Nothing was written to %1; its file systems were unmounted.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Schreiben wurde abgebrochen, bevor es begann. Auf %1 wurde nichts geschrieben; seine Dateisysteme wurden ausgehängt.</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -1900,7 +1913,9 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <source>%1 is in use:
 %2
 Nothing was written.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wird verwendet:
+%2
+Es wurde nichts geschrieben.</translation>
     </message>
     <message>
         <location line="+23"/>
@@ -2052,7 +2067,7 @@ Nothing was written.</source>
     <message>
         <location line="-9"/>
         <source>%1 could not be mounted</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht eingehängt werden</translation>
     </message>
     <message>
         <location line="+54"/>
@@ -2155,7 +2170,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
     <message>
         <location line="+1"/>
         <source>%1 %2 was found on the server and Ostrakin has no key for it: its list is trusted only over https, and %3 is not</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 %2 wurde auf dem Server gefunden, und Ostrakin hat keinen Schlüssel dafür: Seiner Liste wird nur über https vertraut, und %3 ist keine https-Adresse</translation>
     </message>
     <message>
         <location filename="../catalogue/publishedsums.cpp" line="+1"/>
@@ -2181,17 +2196,17 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
     <message>
         <location filename="../window/progresspage.cpp" line="-174"/>
         <source>%1 h %2 min</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 h %2 min</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 min %2 s</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 min %2 s</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>%1 s</source>
-        <translation type="unfinished">%1/s {1 ?}</translation>
+        <translation>%1 s</translation>
     </message>
     <message>
         <location line="+131"/>
@@ -2212,27 +2227,27 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
     <message>
         <location line="+14"/>
         <source>%1 written</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 geschrieben</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>&lt;b&gt;Source:&lt;/b&gt; %1</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Quelle:&lt;/b&gt; %1</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>&lt;b&gt;Copied:&lt;/b&gt; %1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;Kopiert:&lt;/b&gt; %1 von %2</translation>
     </message>
     <message>
         <location line="+36"/>
         <source>&lt;b&gt;%1. Installation Complete, Reboot (Current)&lt;/b&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;%1. Installation abgeschlossen, Neustart (aktuell)&lt;/b&gt;</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&lt;b&gt;%1. Installation Failed&lt;/b&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;b&gt;%1. Installation fehlgeschlagen&lt;/b&gt;</translation>
     </message>
     <message>
         <location filename="../download/ostrakin_download.cpp" line="+11"/>
@@ -2288,22 +2303,22 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
     <message>
         <location line="+9"/>
         <source>the socket is served by user %1, not by user %2 who asked</source>
-        <translation type="unfinished"></translation>
+        <translation>der Socket wird vom Benutzer %1 bereitgestellt, nicht vom anfragenden Benutzer %2</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>%1 is too long for a socket&apos;s path</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist zu lang für den Pfad eines Sockets</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>%1 cannot be reached: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist nicht erreichbar: %2</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>%1: who serves it cannot be told: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: Wer ihn bereitstellt, lässt sich nicht ermitteln: %2</translation>
     </message>
     <message>
         <location line="+17"/>
@@ -2402,7 +2417,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
     <message>
         <location line="+57"/>
         <source>The files were verified against %1&apos;s signing key, the key of %2 (%3).</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Dateien wurden mit dem Signaturschlüssel von %1 geprüft, dem Schlüssel von %2 (%3).</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -2427,7 +2442,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
     <message>
         <location line="+4"/>
         <source>They were not verified against a signing key: Ostrakin has no key for this release, which was found on the server.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie wurden nicht mit einem Signaturschlüssel geprüft: Ostrakin hat keinen Schlüssel für diese Version, die auf dem Server gefunden wurde.</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -2515,12 +2530,12 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
     <message>
         <location filename="../install/persistence.cpp" line="+142"/>
         <source>The live system cannot keep its changes on this stick: it looks for its file by the stick&apos;s label &quot;%1&quot;, and never finds it with a label that holds a blank or characters other than letters, digits, &quot;_&quot;, &quot;.&quot; and &quot;-&quot;. Give the stick such a label (or none) to keep changes.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Live-System kann seine Änderungen auf diesem USB-Stick nicht behalten: Es sucht seine Datei anhand der Bezeichnung „%1“ des USB-Sticks und findet sie nie, wenn die Bezeichnung ein Leerzeichen oder andere Zeichen als Buchstaben, Ziffern, „_“, „.“ und „-“ enthält. Geben Sie dem USB-Stick eine solche Bezeichnung (oder keine), um Änderungen zu behalten.</translation>
     </message>
     <message>
         <location line="+91"/>
         <source>The stick keeps the changes made in the live system on its partition %1, labelled &quot;persistence&quot;, with %2 MiB for them.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der USB-Stick behält die im Live-System vorgenommenen Änderungen auf seiner Partition %1 mit der Bezeichnung „persistence“, mit %2 MiB dafür.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -2535,22 +2550,22 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
     <message>
         <location filename="../install/persistencefile.cpp" line="+94"/>
         <source>it is empty</source>
-        <translation type="unfinished"></translation>
+        <translation>sie ist leer</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>it holds no file system for changes (%1 MiB)</source>
-        <translation type="unfinished"></translation>
+        <translation>sie enthält kein Dateisystem für Änderungen (%1 MiB)</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>its file system is too small to keep changes in (less than %1 MiB)</source>
-        <translation type="unfinished"></translation>
+        <translation>ihr Dateisystem ist zu klein, um Änderungen darin zu behalten (weniger als %1 MiB)</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>its file system is larger than the file (%1 MiB): the file was cut short</source>
-        <translation type="unfinished"></translation>
+        <translation>ihr Dateisystem ist größer als die Datei (%1 MiB): Die Datei wurde abgeschnitten</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -2617,12 +2632,12 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
     <message>
         <location line="+7"/>
         <source>%1 was written to the stick but is no longer on it. The stick may have lost it, or another program removed it.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wurde auf den USB-Stick geschrieben, ist aber nicht mehr darauf. Der USB-Stick hat die Datei möglicherweise verloren, oder ein anderes Programm hat sie entfernt.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>The stick itself changed data after it was written: do not trust it with files. What else it holds, your own files too, may be damaged; copy them off and check them.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der USB-Stick selbst hat Daten verändert, nachdem sie geschrieben wurden: Vertrauen Sie ihm keine Dateien an. Was er sonst enthält, auch Ihre eigenen Dateien, ist möglicherweise beschädigt; kopieren Sie es auf ein anderes Laufwerk und prüfen Sie es.</translation>
     </message>
     <message>
         <location filename="../system/diskidentity.cpp" line="+107"/>
@@ -2783,12 +2798,12 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
     <message>
         <location line="+3"/>
         <source>%1 is open in the program %2 (pid %3).</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist im Programm %2 geöffnet (PID %3).</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(gone)</source>
-        <translation type="unfinished"></translation>
+        <translation>(beendet)</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -2927,12 +2942,12 @@ Jetzt neu starten?</translation>
     <message>
         <location line="-190"/>
         <source>Erase %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 löschen?</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Everything on %1 (%2) is erased and replaced by %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>Alles auf %1 (%2) wird gelöscht und durch %3 ersetzt.</translation>
     </message>
     <message>
         <location line="+142"/>
@@ -2947,7 +2962,7 @@ Jetzt neu starten?</translation>
     <message>
         <location line="+13"/>
         <source>The window was closed before the write began. Nothing was written: %1 is as it was.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Fenster wurde geschlossen, bevor das Schreiben begann. Es wurde nichts geschrieben: %1 ist unverändert.</translation>
     </message>
     <message>
         <location line="+26"/>
@@ -2984,148 +2999,148 @@ Jetzt neu starten?</translation>
     <message>
         <location filename="../app/listed.cpp" line="+63"/>
         <source>Keeping the drive list</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern der Laufwerksliste</translation>
     </message>
     <message>
         <location filename="../catalogue/feedcache.cpp" line="+83"/>
         <source>Ostrakin does not cache the release feeds in %1: it is not owned by root, or others can write to it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ostrakin speichert die Versionslisten nicht in %1 zwischen: Der Ordner gehört nicht root, oder andere können hineinschreiben.</translation>
     </message>
     <message>
         <location filename="../catalogue/seenreleases.cpp" line="+47"/>
         <source>Ostrakin ignores the file %1: it or its folder is not owned by root, or others can write to it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ostrakin übergeht die Datei %1: Die Datei oder ihr Ordner gehört nicht root, oder andere können hineinschreiben.</translation>
     </message>
     <message>
         <location line="+77"/>
         <source>the Release file of %1 has no date, and this computer has seen one of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>die Release-Datei von %1 hat kein Datum, und dieser Computer hat bereits eine vom %2 gesehen</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>the Release file of %1 is dated %2, older than the one of %3 this computer has seen; the mirror is out of date or its files were replayed</source>
-        <translation type="unfinished"></translation>
+        <translation>die Release-Datei von %1 ist vom %2, älter als die vom %3, die dieser Computer bereits gesehen hat; der Spiegelserver ist veraltet, oder seine Dateien wurden erneut eingespielt</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>the signed list %1 names %2, older than %3 this computer has seen; the mirror is out of date or its files were replayed</source>
-        <translation type="unfinished"></translation>
+        <translation>die signierte Liste %1 nennt %2, älter als das bereits auf diesem Computer gesehene %3; der Spiegelserver ist veraltet, oder seine Dateien wurden erneut eingespielt</translation>
     </message>
     <message>
         <location filename="../download/failurehint.cpp" line="+33"/>
         <source>Check that this computer reaches the network (a cable, the wireless connection, a proxy).</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfen Sie, ob dieser Computer das Netzwerk erreicht (Kabel, WLAN-Verbindung, Proxy).</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Or name another mirror of this server in %1, under [servers]: %2=&lt;address of the mirror&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>Oder nennen Sie in %1 unter [servers] einen anderen Spiegelserver dieses Servers: %2=&lt;Adresse des Spiegelservers&gt;</translation>
     </message>
     <message>
         <location filename="../install/persistpartition.cpp" line="+128"/>
         <source>Making the file system for the live system&apos;s changes on %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Anlegen des Dateisystems für die Änderungen des Live-Systems auf %1</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Writing %1 onto %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Schreiben von %1 auf %2</translation>
     </message>
     <message>
         <location line="+18"/>
         <source>The scratch folder %1 has a name debugfs cannot be given.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Arbeitsordner %1 hat einen Namen, der sich debugfs nicht übergeben lässt.</translation>
     </message>
     <message>
         <location filename="../install/stickrecord.cpp" line="+58"/>
         <source>Taking away the record of the install</source>
-        <translation type="unfinished"></translation>
+        <translation>Entfernen des Installationsvermerks</translation>
     </message>
     <message>
         <location filename="../system/sourcefile.cpp" line="-17"/>
         <source>%1 is a named pipe (FIFO), not a file: Ostrakin reads only regular files and block devices.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist eine benannte Pipe (FIFO), keine Datei: Ostrakin liest nur reguläre Dateien und Blockgeräte.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>%1 is not a regular file: Ostrakin reads only regular files and block devices.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist keine reguläre Datei: Ostrakin liest nur reguläre Dateien und Blockgeräte.</translation>
     </message>
     <message>
         <location filename="../window/filechooser.cpp" line="+5"/>
         <source>ISO images</source>
-        <translation type="unfinished"></translation>
+        <translation>ISO-Abbilder</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Floppy images</source>
-        <translation type="unfinished"></translation>
+        <translation>Diskettenabbilder</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Kernels</source>
-        <translation type="unfinished"></translation>
+        <translation>Kernel</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Initial RAM disks</source>
-        <translation type="unfinished"></translation>
+        <translation>Initiale RAM-Disks</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Boot configurations</source>
-        <translation type="unfinished"></translation>
+        <translation>Startkonfigurationen</translation>
     </message>
     <message>
         <location filename="../window/keptimageslist.cpp" line="-22"/>
         <source>%1 (%2, %3)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (%2, %3)</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Free space on the stick: unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>Freier Platz auf dem USB-Stick: unbekannt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Free space on the stick: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Freier Platz auf dem USB-Stick: %1</translation>
     </message>
     <message>
         <location line="+14"/>
         <location line="+7"/>
         <source>Kept images</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgelegte Abbilder</translation>
     </message>
     <message>
         <location line="-3"/>
         <source>Images kept on %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Auf %1 abgelegte Abbilder</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>Entfernen</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Removing a kept image</source>
-        <translation type="unfinished"></translation>
+        <translation>Entfernen eines abgelegten Abbilds</translation>
     </message>
     <message>
         <location line="+34"/>
         <source>Kept images…</source>
-        <translation type="unfinished"></translation>
+        <translation>Abgelegte Abbilder…</translation>
     </message>
     <message>
         <location filename="../window/persistdialog.cpp" line="+36"/>
         <source>Keep the live system&apos;s changes?</source>
-        <translation type="unfinished"></translation>
+        <translation>Änderungen des Live-Systems behalten?</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The live system can keep its changes in a file of %1 MiB on the stick.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Live-System kann seine Änderungen in einer Datei von %1 MiB auf dem USB-Stick behalten.</translation>
     </message>
 </context>
 <context>
@@ -3189,92 +3204,97 @@ Jetzt neu starten?</translation>
     <message>
         <location filename="../app/cli.cpp" line="+48"/>
         <source>ostrakin: %1 Try &quot;ostrakin --help&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>ostrakin: %1 Siehe „ostrakin --help“.</translation>
     </message>
     <message>
         <location line="+62"/>
         <source>no FAT file system: Prepare makes one (erasing the disk)</source>
-        <translation type="unfinished"></translation>
+        <translation>kein FAT-Dateisystem: Vorbereiten legt eines an (und löscht dabei das Laufwerk)</translation>
     </message>
     <message>
         <location line="+27"/>
         <source>Drives:</source>
-        <translation type="unfinished"></translation>
+        <translation>Laufwerke:</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Distributions:</source>
-        <translation type="unfinished"></translation>
+        <translation>Distributionen:</translation>
     </message>
     <message>
         <location line="+68"/>
         <source>ostrakin: must be run as root (through sudo, pkexec or run0).</source>
-        <translation type="unfinished"></translation>
+        <translation>ostrakin: muss mit Root-Rechten laufen (über sudo, pkexec oder run0).</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>No hard-disk install is on record.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es ist keine Installation auf der Festplatte vermerkt.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Remove the hard-disk install?</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Installation auf der Festplatte entfernen?</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The boot menu entry and the files of the earlier install are removed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Eintrag im Startmenü und die Dateien der früheren Installation werden entfernt.</translation>
     </message>
     <message>
         <location line="+72"/>
         <source>%1 is not there.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist nicht vorhanden.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>%1 lies on a fixed internal disk; Ostrakin writes only to a removable or USB drive, or to a disk image.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 liegt auf einer fest eingebauten Festplatte; Ostrakin schreibt nur auf ein Wechsel- oder USB-Laufwerk oder in ein Abbild.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>%1 is on the disk that holds the running system.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 liegt auf der Festplatte des laufenden Systems.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>%1 has changed since it was listed: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hat sich verändert, seit es aufgeführt wurde: %2</translation>
     </message>
     <message>
         <location filename="../app/clireporter.cpp" line="+79"/>
         <source>%1...
 </source>
-        <translation type="unfinished"></translation>
+        <translation>%1...
+</translation>
     </message>
     <message>
         <location line="+54"/>
         <source>%1 s left</source>
-        <translation type="unfinished"></translation>
+        <translation>noch %1 s</translation>
     </message>
     <message>
         <location line="+20"/>
         <source>Erasing %1: %2
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Löschen von %1: %2
+</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>%1: %2 (answered with its default; use --yes)
 </source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2 (mit der Vorgabe beantwortet; verwenden Sie --yes)
+</translation>
     </message>
     <message>
         <location line="+37"/>
         <source>Failed: %1
 Reason: %2
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Fehlgeschlagen: %1
+Grund: %2
+</translation>
     </message>
 </context>
 <context>
@@ -3282,32 +3302,32 @@ Reason: %2
     <message>
         <location filename="../engine/steps.cpp" line="+37"/>
         <source>Downloading</source>
-        <translation type="unfinished"></translation>
+        <translation>Herunterladen</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Copying files</source>
-        <translation type="unfinished"></translation>
+        <translation>Kopieren der Dateien</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Installing the boot loader</source>
-        <translation type="unfinished"></translation>
+        <translation>Installieren des Bootloaders</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Checking the stick</source>
-        <translation type="unfinished">Prüfen des USB-Sticks</translation>
+        <translation>Prüfen des USB-Sticks</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Writing</source>
-        <translation type="unfinished"></translation>
+        <translation>Schreiben</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Checking</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfen</translation>
     </message>
 </context>
 <context>
@@ -3315,52 +3335,52 @@ Reason: %2
     <message>
         <location filename="../unpack/imagefamily.cpp" line="+90"/>
         <source>Debian live</source>
-        <translation type="unfinished"></translation>
+        <translation>Debian Live</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Ubuntu live (casper)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ubuntu Live (casper)</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>dracut live</source>
-        <translation type="unfinished"></translation>
+        <translation>dracut Live</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Arch live (archiso)</source>
-        <translation type="unfinished"></translation>
+        <translation>Arch Live (archiso)</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Debian installer</source>
-        <translation type="unfinished"></translation>
+        <translation>Debian-Installer</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>FreeBSD</source>
-        <translation type="unfinished"></translation>
+        <translation>FreeBSD</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekannt</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>The Debian installer looks for its files on a CD and cannot start from an image kept in a file; write it whole onto a stick, or unpack it onto the stick.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Debian-Installer sucht seine Dateien auf einer CD und kann nicht von einem in einer Datei abgelegten Abbild starten; schreiben Sie es als Ganzes auf einen USB-Stick, oder entpacken Sie es auf den USB-Stick.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>FreeBSD cannot start from an image kept in a file: no initrd of its own finds GRUB&apos;s loop device. Write it whole onto a stick.</source>
-        <translation type="unfinished"></translation>
+        <translation>FreeBSD kann nicht von einem in einer Datei abgelegten Abbild starten: Keine eigene Initrd findet das Loop-Gerät von GRUB. Schreiben Sie es als Ganzes auf einen USB-Stick.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The image carries no live system that is known to start from a file; unpack it onto the stick, or write it whole.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Abbild enthält kein Live-System, von dem bekannt ist, dass es aus einer Datei startet; entpacken Sie es auf den USB-Stick, oder schreiben Sie es als Ganzes.</translation>
     </message>
 </context>
 <context>
@@ -3368,23 +3388,24 @@ Reason: %2
     <message>
         <location filename="../install/keptcommands.cpp" line="+24"/>
         <source>Finding where %1 is mounted</source>
-        <translation type="unfinished">Suchen, wo %1 eingehängt ist</translation>
+        <translation>Suchen, wo %1 eingehängt ist</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>%1 is not mounted.</source>
-        <translation type="unfinished">%1 ist nicht eingehängt.</translation>
+        <translation>%1 ist nicht eingehängt.</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Free: %1
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Frei: %1
+</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekannt</translation>
     </message>
 </context>
 <context>
@@ -3392,97 +3413,97 @@ Reason: %2
     <message>
         <location filename="../install/keptimages.cpp" line="+67"/>
         <source>Writing %1</source>
-        <translation type="unfinished">Schreiben von %1</translation>
+        <translation>Schreiben von %1</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Creating the folder %1</source>
-        <translation type="unfinished">Anlegen des Ordners %1</translation>
+        <translation>Anlegen des Ordners %1</translation>
     </message>
     <message>
         <location line="+40"/>
         <source>Making the GRUB that starts kept images in BIOS mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Erstellen von GRUB zum Starten abgelegter Abbilder im BIOS-Modus</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>GRUB&apos;s BIOS files are missing; install the packages grub-pc-bin and grub-common.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die BIOS-Dateien von GRUB fehlen; installieren Sie die Pakete grub-pc-bin und grub-common.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>No temporary folder could be made.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es konnte kein temporärer Ordner angelegt werden.</translation>
     </message>
     <message>
         <location line="+54"/>
         <source>Reading the disk image %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Lesen des Abbilds %1</translation>
     </message>
     <message>
         <location line="+67"/>
         <source>Nothing has been written.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es wurde nichts geschrieben.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>The image&apos;s boot configuration names no Linux kernel that it holds. Nothing has been written.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Startkonfiguration des Abbilds nennt keinen Linux-Kernel, den es enthält. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
         <location line="+54"/>
         <source>Checking that the image fits on the stick</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfen, ob das Abbild auf den USB-Stick passt</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The image is 4 GiB or larger, and FAT32 holds no file that large. Write it whole onto a stick instead. Nothing has been written.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Abbild ist 4 GiB oder größer, und FAT32 nimmt keine so große Datei auf. Schreiben Sie es stattdessen als Ganzes auf einen USB-Stick. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>The stick has %1 free, and the image needs %2. Nothing has been written.</source>
-        <translation type="unfinished"></translation>
+        <translation>Auf dem USB-Stick sind %1 frei, und das Abbild benötigt %2. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
         <location line="+25"/>
         <source>Copying %1 onto the stick</source>
-        <translation type="unfinished"></translation>
+        <translation>Kopieren von %1 auf den USB-Stick</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>Removing %1 from the stick</source>
-        <translation type="unfinished"></translation>
+        <translation>Entfernen von %1 vom USB-Stick</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The stick keeps no image named %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Auf dem USB-Stick ist kein Abbild namens %1 abgelegt.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Writing the stick&apos;s boot menu</source>
-        <translation type="unfinished"></translation>
+        <translation>Schreiben des Startmenüs des USB-Sticks</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The stick&apos;s file system has no UUID GRUB can find it by (&quot;%1&quot;).</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Dateisystem des USB-Sticks hat keine UUID, anhand derer GRUB es finden kann („%1“).</translation>
     </message>
     <message>
         <location line="+23"/>
         <source>The kept images start only in UEFI mode: GRUB&apos;s BIOS files are missing. Install the package grub-pc-bin and keep an image again to start them in BIOS mode too.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die abgelegten Abbilder starten nur im UEFI-Modus: Die BIOS-Dateien von GRUB fehlen. Installieren Sie das Paket grub-pc-bin und legen Sie erneut ein Abbild ab, damit sie auch im BIOS-Modus starten.</translation>
     </message>
     <message>
         <location line="+52"/>
         <source>%1 will not start with Secure Boot on: its kernel is not signed by Debian, whose shim starts the stick.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 startet nicht mit eingeschaltetem Secure Boot: Sein Kernel ist nicht von Debian signiert, dessen Shim den USB-Stick startet.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Whether %1 starts with Secure Boot on could not be checked.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ob %1 mit eingeschaltetem Secure Boot startet, konnte nicht geprüft werden.</translation>
     </message>
 </context>
 <context>
@@ -3642,27 +3663,27 @@ Reason: %2
     <message>
         <location filename="../catalogue/feeds.cpp" line="+25"/>
         <source>%1 (found on the server)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (auf dem Server gefunden)</translation>
     </message>
     <message>
         <location filename="../window/ostrakin.cpp" line="-313"/>
         <source>&amp;Back</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Zurück</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>&amp;Retry</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Wiederholen</translation>
     </message>
     <message>
         <location filename="../window/wholestick.cpp" line="-20"/>
         <source>Checking %1</source>
-        <translation type="unfinished">Prüfen von %1</translation>
+        <translation>Prüfen von %1</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The stick does not hold the image.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der USB-Stick enthält das Abbild nicht.</translation>
     </message>
 </context>
 <context>
@@ -3872,7 +3893,7 @@ p, li { white-space: pre-wrap; }
     <message>
         <location line="+5"/>
         <source>Keep whole on the stick</source>
-        <translation type="unfinished"></translation>
+        <translation>Als Ganzes auf dem Stick ablegen</translation>
     </message>
     <message>
         <location line="+20"/>

@@ -88,7 +88,7 @@ QList<Entry> usbEntries(const QList<Candidate> &candidates, const Probes &probes
 QString fatEntryText(const QString &node, const QString &label, qint64 bytes, const QString &model)
 {
     QString text = node;
-    if (!label.isEmpty() && label != QLatin1String("None"))
+    if (!label.isEmpty())
         text += QStringLiteral(" \"%1\"").arg(label);
     if (bytes > 0)
         text += QLatin1Char(' ') + sticks::sizeText(bytes);

@@ -29,7 +29,7 @@ int (*answerer)(QDialog &) = nullptr;
 QString stickRoot(ostrakin &w, const QString &node)
 {
     const QString mounted = w.locatemountpoint(node);
-    if (mounted.isEmpty() || mounted == QLatin1String("NOT MOUNTED"))
+    if (mounted.isEmpty())
         return {};
     return mounted.endsWith(u'/') ? mounted : mounted + u'/';
 }
@@ -122,6 +122,9 @@ void attach(ostrakin &w)
     if (QBoxLayout *box = rowOf(ui.driveselect->parentWidget()->layout(), ui.driveselect))
         box->insertWidget(box->indexOf(ui.driveselect) + 1, button);
     button->hide();
+    // Tab reaches it right after the drive list it belongs to.
+    QWidget::setTabOrder(ui.driveselect, button);
+    QWidget::setTabOrder(button, ui.okbutton);
     const auto follow = [&ui, button] {
         button->setVisible(ui.radioFloppy->isChecked() &&
                            currentKey(ui.diskimagetypeselect,

@@ -176,7 +176,7 @@ void ostrakin::on_okbutton_clicked()
     if (!sourceChosen())
         return;
     // A FAT stick that nothing has mounted is mounted by Ostrakin itself.
-    if (toUsb && locatemountpoint(drive) == QLatin1String("NOT MOUNTED") &&
+    if (toUsb && locatemountpoint(drive).isEmpty() &&
         !mountChosenStick(drive))
         return;
     startchecks::start(*this);
