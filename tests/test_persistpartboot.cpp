@@ -111,15 +111,16 @@ private slots:
         QTemporaryDir content;
         testfiles::write(content.filePath(QStringLiteral("home/user/notes.txt")), "mine\n");
         QString out;
-        QVERIFY2(runTool(QStringLiteral("/usr/sbin/mkfs.ext4"),
-                         {QStringLiteral("-F"), QStringLiteral("-q"), QStringLiteral("-L"),
-                          QStringLiteral("persistence"), QStringLiteral("-d"), content.path(),
-                          room},
-                         &out),
-                 qPrintable(out));
+        QVERIFY2(
+            runTool(QStringLiteral("/usr/sbin/mkfs.ext4"),
+                    {QStringLiteral("-F"), QStringLiteral("-q"), QStringLiteral("-L"),
+                     QStringLiteral("persistence"), QStringLiteral("-d"), content.path(), room},
+                    &out),
+            qPrintable(out));
 
         const auto install = [&](bool keep, QStringList *asked) {
             return installtest::whileMounted(disk, node, [&] {
+                WindowHarness h;
                 PersistDialog::setAnswerer([&](PersistDialog &d) {
                     *asked << d.text();
                     if (keep)
@@ -128,7 +129,6 @@ private slots:
                         QTest::keyClick(&d, Qt::Key_Escape);
                     return d.result();
                 });
-                WindowHarness h;
                 ostrakin w;
                 waitUntilReady(w);
                 if (!chooseListedStick(w, node))

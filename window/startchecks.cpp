@@ -176,8 +176,7 @@ void ostrakin::on_okbutton_clicked()
     if (!sourceChosen())
         return;
     // A FAT stick that nothing has mounted is mounted by Ostrakin itself.
-    if (toUsb && locatemountpoint(drive).isEmpty() &&
-        !mountChosenStick(drive))
+    if (toUsb && locatemountpoint(drive).isEmpty() && !mountChosenStick(drive))
         return;
     startchecks::start(*this);
 }
