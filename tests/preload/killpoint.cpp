@@ -29,10 +29,10 @@ struct Point {
 Point point()
 {
     Point p;
-    const char *spec = ::getenv("OZK_KILL_AT");
-    if (!spec)
+    const char *asked = ::getenv("OZK_KILL_AT");
+    if (!asked)
         return p;
-    const std::string s(spec);
+    const std::string s(asked);
     const auto a = s.find(':');
     if (a == std::string::npos)
         return p;
