@@ -1,5 +1,6 @@
 #include "app/cli.h"
 
+#include "app/clikept.h"
 #include "app/clireporter.h"
 #include "app/listed.h"
 #include "app/startup.h"
@@ -27,7 +28,8 @@ namespace cli
 namespace
 {
 const QStringList commands{QStringLiteral("list"), QStringLiteral("install"),
-                           QStringLiteral("write"), QStringLiteral("uninstall")};
+                           QStringLiteral("write"), QStringLiteral("uninstall"),
+                           QStringLiteral("remove-image")};
 
 std::atomic<bool> *cancelFlag = nullptr;
 
@@ -91,6 +93,32 @@ void presentThrough(CliReporter &reporter, bool json)
             say(m.title + QStringLiteral(": ") + m.text);
         return messages::Reply::Ok;
     });
+}
+
+// Why node may not be written as a stick: not there, on a fixed internal
+// disk or the running system's, or changed since "list" showed it; empty
+// when it may. *seen receives its disk as it is now.
+QString stickRefusal(const QString &node, diskidentity::Identity *seen)
+{
+    if (!QFileInfo(node).exists())
+        return QCoreApplication::translate("cli", "%1 is not there.").arg(node);
+    if (!sticks::isStick(node))
+        return QCoreApplication::translate(
+                   "cli", "%1 lies on a fixed internal disk; Ostrakin writes only to "
+                          "a removable or USB drive, or to a disk image.")
+            .arg(node);
+    if (diskuse::onSystemDisk(node))
+        return QCoreApplication::translate("cli",
+                                           "%1 is on the disk that holds the running system.")
+            .arg(node);
+    // The disk as it is now, which must be the one listed under its node;
+    // the run refuses one changed again before it writes.
+    const QString disk = devices::splitDevice(node).wholeDisk;
+    *seen = diskidentity::read(disk.isEmpty() ? node : disk);
+    if (const QString why = listed::changedSinceListed(seen->node, *seen); !why.isEmpty())
+        return QCoreApplication::translate("cli", "%1 has changed since it was listed: %2")
+            .arg(node, why);
+    return {};
 }
 
 int list(bool json)
@@ -195,8 +223,10 @@ int run(const QStringList &arguments)
     const QCommandLineOption hardDisk(QStringLiteral("hard-disk"));
     const QCommandLineOption keep(QStringLiteral("keep-changes"), QString(),
                                   QStringLiteral("size"));
-    p.addOptions(
-        {json, yes, distro, version, iso, floppy, kernel, initrd, options, drive, hardDisk, keep});
+    const QCommandLineOption keepWhole(QStringLiteral("keep-whole"));
+    const QCommandLineOption images(QStringLiteral("images"), QString(), QStringLiteral("node"));
+    p.addOptions({json, yes, distro, version, iso, floppy, kernel, initrd, options, drive, hardDisk,
+                  keep, keepWhole, images});
     QStringList rest = arguments;
     rest.removeAt(1);
     if (!p.parse(rest))
@@ -209,8 +239,30 @@ int run(const QStringList &arguments)
                       QCoreApplication::translate("cli", "ostrakin: must be run as root "
                                                          "(through sudo, pkexec or run0)."));
 
-    if (command == QLatin1String("list"))
-        return positional.isEmpty() ? list(asJson) : usage(QStringLiteral("list takes no file."));
+    if (p.isSet(keepWhole) && command != QLatin1String("install"))
+        return usage(QCoreApplication::translate("cli", "--keep-whole goes with install only."));
+    if (p.isSet(images) && command != QLatin1String("list"))
+        return usage(QCoreApplication::translate("cli", "--images goes with list only."));
+    if (command == QLatin1String("list")) {
+        if (!positional.isEmpty())
+            return usage(QStringLiteral("list takes no file."));
+        return p.isSet(images) ? clikept::list(p.value(images), asJson) : list(asJson);
+    }
+
+    if (command == QLatin1String("remove-image")) {
+        if (positional.size() != 1 || !p.isSet(drive))
+            return usage(QCoreApplication::translate(
+                "cli", "remove-image takes a kept image's name and --drive."));
+        const QString node = p.value(drive);
+        diskidentity::Identity seen;
+        if (const QString why = stickRefusal(node, &seen); !why.isEmpty())
+            return refuse(asJson, why);
+        CliReporter reporter(asJson, p.isSet(yes));
+        presentThrough(reporter, asJson);
+        const int status = clikept::remove(positional.first(), node, reporter);
+        messages::setPresenter({});
+        return status;
+    }
 
     if (command == QLatin1String("uninstall")) {
         CliReporter reporter(asJson, p.isSet(yes));
@@ -247,6 +299,11 @@ int run(const QStringList &arguments)
                 QStringLiteral("install takes one of --distro, --iso, --floppy and --kernel."));
         if (p.isSet(drive) == p.isSet(hardDisk))
             return usage(QStringLiteral("install takes one of --drive and --hard-disk."));
+        // An image is kept whole only as an ISO on a stick, and keeps no
+        // changes of its own there.
+        if (p.isSet(keepWhole) && (!p.isSet(iso) || !p.isSet(drive) || p.isSet(keep)))
+            return usage(QCoreApplication::translate(
+                "cli", "--keep-whole goes with --iso and --drive only."));
         if (p.isSet(distro)) {
             if (!p.isSet(version))
                 return usage(QStringLiteral("--distro needs --version."));
@@ -256,6 +313,7 @@ int run(const QStringList &arguments)
         } else if (p.isSet(iso) || p.isSet(floppy)) {
             r.source.kind = p.isSet(iso) ? engine::Source::Kind::Iso : engine::Source::Kind::Floppy;
             r.source.file = QFileInfo(p.value(p.isSet(iso) ? iso : floppy)).absoluteFilePath();
+            r.source.keepWhole = p.isSet(keepWhole);
         } else {
             r.source.kind = engine::Source::Kind::Kernel;
             r.source.kernel = QFileInfo(p.value(kernel)).absoluteFilePath();
@@ -291,28 +349,8 @@ int run(const QStringList &arguments)
 
     // The checks the window makes on OK: a stick, not the system's disk.
     if (r.toStick()) {
-        const QString node = r.target.node;
-        if (!QFileInfo(node).exists())
-            return refuse(asJson, QCoreApplication::translate("cli", "%1 is not there.").arg(node));
-        if (!sticks::isStick(node))
-            return refuse(asJson,
-                          QCoreApplication::translate(
-                              "cli", "%1 lies on a fixed internal disk; Ostrakin writes only to "
-                                     "a removable or USB drive, or to a disk image.")
-                              .arg(node));
-        if (diskuse::onSystemDisk(node))
-            return refuse(asJson, QCoreApplication::translate(
-                                      "cli", "%1 is on the disk that holds the running system.")
-                                      .arg(node));
-        // The disk as it is now, which must be the one listed under its node;
-        // the run refuses one changed again before it writes.
-        const QString disk = devices::splitDevice(node).wholeDisk;
-        r.target.seen = diskidentity::read(disk.isEmpty() ? node : disk);
-        if (const QString why = listed::changedSinceListed(r.target.seen.node, r.target.seen);
-            !why.isEmpty())
-            return refuse(
-                asJson, QCoreApplication::translate("cli", "%1 has changed since it was listed: %2")
-                            .arg(node, why));
+        if (const QString why = stickRefusal(r.target.node, &r.target.seen); !why.isEmpty())
+            return refuse(asJson, why);
     }
     return perform(r, asJson, p.isSet(yes));
 }

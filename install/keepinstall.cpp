@@ -50,9 +50,12 @@ keptimages::Tools tools(ostrakin &w)
     return t;
 }
 
-Outcome fill(ostrakin &w)
+namespace
 {
-    writtenFiles.clear();
+
+Outcome checkThenKeep(ostrakin &w, bool *refused)
+{
+    *refused = true;
     if (w.targetKind != QLatin1String("USB Drive"))
         return Outcome::failure(QObject::tr("Choosing the target"),
                                 QObject::tr("An image is kept whole only on a USB drive. "
@@ -76,6 +79,8 @@ Outcome fill(ostrakin &w)
         !o)
         return o;
 
+    // What follows writes to the stick: a failure from here on is not a check's.
+    *refused = false;
     std::atomic<qint64> copied{0};
     keptimages::Setup s;
     s.tools = t;
@@ -115,6 +120,18 @@ Outcome fill(ostrakin &w)
     for (const QString &n : std::as_const(notes))
         w.afterBootNote += u'\n' + n;
     return Outcome::success();
+}
+
+} // namespace
+
+Outcome fill(ostrakin &w, bool *refused)
+{
+    writtenFiles.clear();
+    bool checkRefused = false;
+    const Outcome o = checkThenKeep(w, &checkRefused);
+    if (refused)
+        *refused = !o && checkRefused && !w.cancelRequested;
+    return o;
 }
 
 } // namespace keepinstall

@@ -23,8 +23,9 @@ bool chosen(ostrakin &w);
 
 // Refuses any target but a USB drive, reads the image, refuses what cannot
 // start from a file or does not fit, then copies it and rewrites the boot
-// files, all through w.journal.
-Outcome fill(ostrakin &w);
+// files, all through w.journal. *refused, when given, tells whether a
+// failure was one of those checks, before anything was written.
+Outcome fill(ostrakin &w, bool *refused = nullptr);
 
 // The files fill() wrote, for the flush before syslinux.
 QStringList written();

@@ -339,8 +339,10 @@ void ostrakin::runinst(const engine::Run &r)
     }
     // An image kept whole brings its own options, fitted to the stick.
     const bool keepWhole = keepinstall::chosen(*this);
+    // An image refused by the checks before it is kept: nothing was written.
+    bool refused = false;
     if (o)
-        o = keepWhole ? keepinstall::fill(*this) : fillInstallDir(*this);
+        o = keepWhole ? keepinstall::fill(*this, &refused) : fillInstallDir(*this);
     // Every source's options pass here before any boot menu is written.
     if (o && !keepWhole)
         o = bootoptions::checkRun(*this);
@@ -378,7 +380,9 @@ void ostrakin::runinst(const engine::Run &r)
             (void)installrecord::restore(recordBefore);
         if (!undone.isEmpty())
             o.reason += QStringLiteral("\n\n") + undone;
-        lastEnding = cancelRequested ? engine::Ending::Stopped : engine::Ending::Failed;
+        lastEnding = cancelRequested ? engine::Ending::Stopped
+                     : refused       ? engine::Ending::Refused
+                                     : engine::Ending::Failed;
         report.fail(o);
         // A window closed mid-install has nobody left to tell.
         if (!cancelRequested && toldInWindow())

@@ -5,6 +5,7 @@
 // node since "list" is refused with status 3.
 
 #include "support/bootiso.h"
+#include "support/cliprogram.h"
 #include "support/fatloopdisk.h"
 #include "support/liveimages.h"
 #include "support/treesnapshot.h"
@@ -21,47 +22,7 @@
 
 namespace
 {
-struct Ran {
-    int status = -1;
-    QList<QJsonObject> events;
-    QByteArray err;
-};
-
-// Runs the program; onEvent sees each JSON line as it comes.
-Ran ostrakin(const QStringList &arguments, const QString &listed,
-             const std::function<void(QProcess &, const QJsonObject &)> &onEvent = {})
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("OSTRAKIN_LISTED"), listed);
-    p.setProcessEnvironment(env);
-    p.setStandardInputFile(QProcess::nullDevice());
-    Ran r;
-    QByteArray pending;
-    QObject::connect(&p, &QProcess::readyReadStandardOutput, [&] {
-        pending += p.readAllStandardOutput();
-        qsizetype nl;
-        while ((nl = pending.indexOf('\n')) >= 0) {
-            const QJsonObject e = QJsonDocument::fromJson(pending.left(nl)).object();
-            pending.remove(0, nl + 1);
-            r.events << e;
-            if (onEvent)
-                onEvent(p, e);
-        }
-    });
-    p.start(QStringLiteral(OSTRAKIN_BINARY), arguments);
-    p.waitForStarted();
-    QElapsedTimer t;
-    t.start();
-    while (p.state() != QProcess::NotRunning && t.elapsed() < 300000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    p.waitForFinished(1000);
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.err = p.readAllStandardError();
-    for (const QJsonObject &e : r.events)
-        r.err += QJsonDocument(e).toJson(QJsonDocument::Compact) + '\n';
-    return r;
-}
+using cliprogram::Ran;
 
 QStringList stepEvents(const Ran &r)
 {
@@ -102,7 +63,7 @@ private slots:
         const QString mounted = disk.mount(disk.partition(1));
         QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
 
-        const Ran r = ostrakin(
+        const Ran r = cliprogram::run(
             {"install", "--iso", iso, "--drive", disk.partition(1), "--yes", "--json"}, listed());
         QVERIFY2(r.status == 0, r.err.constData());
         QCOMPARE(r.events.first().value("steps").toArray().toVariantList(),
@@ -152,15 +113,15 @@ private slots:
         const TreeSnapshot before = TreeSnapshot::take(mounted);
 
         bool sent = false;
-        const Ran r =
-            ostrakin({"install", "--iso", iso, "--drive", disk.partition(1), "--yes", "--json"},
-                     listed(), [&](QProcess &p, const QJsonObject &e) {
-                         if (!sent && e.value("event") == QLatin1String("progress") &&
-                             e.value("step") == QLatin1String("copy")) {
-                             sent = true;
-                             ::kill(pid_t(p.processId()), SIGINT);
-                         }
-                     });
+        const Ran r = cliprogram::run(
+            {"install", "--iso", iso, "--drive", disk.partition(1), "--yes", "--json"}, listed(),
+            [&](QProcess &p, const QJsonObject &e) {
+                if (!sent && e.value("event") == QLatin1String("progress") &&
+                    e.value("step") == QLatin1String("copy")) {
+                    sent = true;
+                    ::kill(pid_t(p.processId()), SIGINT);
+                }
+            });
         QVERIFY(sent);
         QVERIFY2(r.status == 4, r.err.constData());
         QCOMPARE(stepEvents(r).last(), QStringLiteral("result stopped"));
@@ -189,7 +150,7 @@ private slots:
             ~Detach() { run({"losetup", "-d", node}); }
         } detach{node};
 
-        const Ran listing = ostrakin({"list", "--json"}, listed());
+        const Ran listing = cliprogram::run({"list", "--json"}, listed());
         QCOMPARE(listing.status, 0);
         bool shown = false;
         for (const QJsonObject &e : listing.events)
@@ -219,7 +180,7 @@ private slots:
             bytes[i] = char((i * 7919) >> 3);
         img.write(bytes);
         img.close();
-        const Ran r = ostrakin({"write", image, node, "--yes", "--json"}, listed());
+        const Ran r = cliprogram::run({"write", image, node, "--yes", "--json"}, listed());
         QVERIFY2(r.status == 3, r.err.constData());
         QVERIFY(r.err.contains("changed since it was listed"));
         QFile after(second);
