@@ -33,6 +33,18 @@ bool remount(FatLoopDisk &disk, QString *mounted, const QString &node)
     return !mounted->isEmpty();
 }
 
+// The stick's partition mounted, with the user's own file on it; empty
+// when either fails.
+QString mountWithUsersFile(FatLoopDisk &disk, const QByteArray &mine)
+{
+    if (!disk.ok())
+        return {};
+    const QString mounted = disk.mount(disk.partition(1));
+    if (!mounted.isEmpty())
+        testfiles::write(mounted + QStringLiteral("/mine.txt"), mine);
+    return mounted;
+}
+
 QString resultOf(const Ran &r)
 {
     const QList<QJsonObject> results = cliprogram::eventsOf(r, QStringLiteral("result"));
@@ -60,12 +72,10 @@ private slots:
         QVERIFY2(liveimages::makeGrubOnlyIso(beta, QStringLiteral("BETA"), &error),
                  qPrintable(error));
         FatLoopDisk disk(200);
-        QVERIFY2(disk.ok(), qPrintable(disk.error));
-        const QString node = disk.partition(1);
-        QString mounted = disk.mount(node);
-        QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
         const QByteArray mine("the user's own notes\n");
-        testfiles::write(mounted + QStringLiteral("/mine.txt"), mine);
+        QString mounted = mountWithUsersFile(disk, mine);
+        QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
+        const QString node = disk.partition(1);
 
         for (const QString &iso : {alpha, beta}) {
             const Ran r = cliprogram::run(
@@ -171,11 +181,9 @@ private slots:
                      qPrintable(error));
         }
         FatLoopDisk disk(64);
-        QVERIFY2(disk.ok(), qPrintable(disk.error));
-        const QString node = disk.partition(1);
-        QString mounted = disk.mount(node);
+        QString mounted = mountWithUsersFile(disk, "mine\n");
         QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
-        testfiles::write(mounted + QStringLiteral("/mine.txt"), "mine\n");
+        const QString node = disk.partition(1);
         const TreeSnapshot before = TreeSnapshot::take(mounted);
 
         const Ran r = cliprogram::run(
