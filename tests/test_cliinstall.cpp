@@ -25,6 +25,7 @@ struct Ran {
     int status = -1;
     QList<QJsonObject> events;
     QByteArray err;
+    QByteArray out; // what was not a JSON line
 };
 
 // Runs the program; onEvent sees each JSON line as it comes.
@@ -42,8 +43,13 @@ Ran ostrakin(const QStringList &arguments, const QString &listed,
         pending += p.readAllStandardOutput();
         qsizetype nl;
         while ((nl = pending.indexOf('\n')) >= 0) {
-            const QJsonObject e = QJsonDocument::fromJson(pending.left(nl)).object();
+            const QByteArray line = pending.left(nl);
+            const QJsonObject e = QJsonDocument::fromJson(line).object();
             pending.remove(0, nl + 1);
+            if (e.isEmpty()) {
+                r.out += line + '\n';
+                continue;
+            }
             r.events << e;
             if (onEvent)
                 onEvent(p, e);
@@ -166,6 +172,67 @@ private slots:
         QCOMPARE(stepEvents(r).last(), QStringLiteral("result stopped"));
         QCOMPARE(before.differences(TreeSnapshot::take(mounted)), QString());
         QVERIFY(disk.unmount(mounted));
+    }
+
+    // "list" offers a FAT stick and a blank one for Prepare, and says of
+    // every other disk why not: one too small for Prepare, one that another
+    // program has open for writing, the disk of the running system.
+    void listSaysWhyEachDiskIsOrIsNotOffered()
+    {
+        FatLoopDisk fat(48);
+        FatLoopDisk blank(64, QString(), {});
+        FatLoopDisk small(16, QString(), {});
+        FatLoopDisk held(64, QString(), {});
+        for (const FatLoopDisk *d : {&fat, &blank, &small, &held})
+            QVERIFY2(d->ok(), qPrintable(d->error));
+        QProcess holder;
+        holder.start(QStringLiteral("/bin/sh"),
+                     {"-c", QStringLiteral("exec sleep 300 3<>%1").arg(held.device)});
+        QVERIFY(holder.waitForStarted());
+        struct Stop {
+            QProcess &p;
+            ~Stop()
+            {
+                p.kill();
+                p.waitForFinished();
+            }
+        } stop{holder};
+        QTest::qWait(300); // until sleep has the disk open
+
+        const Ran r = ostrakin({"list", "--json"}, listed());
+        QVERIFY2(r.status == 0, r.err.constData());
+        QMap<QString, QJsonObject> offered, left;
+        for (const QJsonObject &e : r.events) {
+            for (const QJsonValue &d : e.value("drives").toArray())
+                offered[d.toObject().value("node").toString()] = d.toObject();
+            for (const QJsonValue &d : e.value("notOffered").toArray())
+                left[d.toObject().value("node").toString()] = d.toObject();
+        }
+        const QByteArray shown = r.err;
+        QVERIFY2(offered.contains(fat.partition(1)), shown);
+        QVERIFY2(!offered.value(fat.partition(1)).value("prepare").toBool(), shown);
+        QVERIFY2(!left.contains(fat.device), shown);
+        QCOMPARE(offered.value(blank.device).value("reason").toString(),
+                 QStringLiteral("no FAT file system: Prepare makes one (erasing the disk)"));
+        QVERIFY2(offered.value(small.device).value("reason").toString().contains("too little"),
+                 shown);
+        QVERIFY2(!offered.contains(held.device), shown);
+        const QString why = left.value(held.device).value("reason").toString();
+        QVERIFY2(why.contains(
+                     QStringLiteral("open in the program sleep (pid %1)").arg(holder.processId())),
+                 qPrintable(why + u'\n' + QString::fromUtf8(shown)));
+        // The disk that holds / is named with its reason.
+        bool system = false;
+        for (const QJsonObject &d : left)
+            system |= d.value("reason").toString().contains("the running system");
+        QVERIFY2(system, shown);
+
+        // The same as text, a disk a line.
+        const Ran text = ostrakin({"list"}, listed());
+        QCOMPARE(text.status, 0);
+        QVERIFY2(text.out.contains(
+                     QStringLiteral("  %1 (disk image): %1 is in use: ").arg(held.device).toUtf8()),
+                 text.out.constData());
     }
 
     // "list" keeps what it showed; a disk attached under the same node
