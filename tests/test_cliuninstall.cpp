@@ -1,0 +1,179 @@
+// The command line's uninstall in the hard-disk sandbox of
+// tests/scripts/hdd-sandbox.sh: a hard-disk install made with "ostrakin
+// install --hard-disk", then "ostrakin uninstall" with nobody to answer
+// (the question's default, Cancel: everything stays, status 4), then with
+// --yes (/boot byte for byte as before, status 0); with nothing installed,
+// the refusal (status 3). The test runs itself again inside the sandbox
+// ("--inside"); every write lands in the overlay or the image.
+
+#include "support/installsupport.h"
+#include "support/treesnapshot.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace
+{
+
+const QString diDir =
+    QStringLiteral("/usr/lib/debian-installer/images/12/amd64/text/debian-installer/amd64/");
+
+// ---- inside the sandbox ---------------------------------------------------
+
+int failures = 0;
+#define EXPECT(cond, what)                                                                         \
+    do {                                                                                           \
+        if (!(cond)) {                                                                             \
+            ++failures;                                                                            \
+            qWarning("FAILED: %s (%s, line %d)", qPrintable(QString(what)), #cond, __LINE__);      \
+        }                                                                                          \
+    } while (0)
+
+struct Ran {
+    int status = -1;
+    QList<QJsonObject> events;
+    QString err;
+    QString all() const
+    {
+        QString text = QStringLiteral("status %1\n%2").arg(status).arg(err);
+        for (const QJsonObject &e : events)
+            text += QString::fromUtf8(QJsonDocument(e).toJson(QJsonDocument::Compact)) + u'\n';
+        return text;
+    }
+    QJsonObject event(const QString &kind) const
+    {
+        for (const QJsonObject &e : events)
+            if (e.value("event").toString() == kind)
+                return e;
+        return {};
+    }
+};
+
+// The program with nobody at its standard input.
+Ran ostrakin(const QStringList &arguments)
+{
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(QStringLiteral(OSTRAKIN_BINARY), arguments);
+    p.waitForFinished(300000);
+    Ran r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n'))
+        if (!line.isEmpty())
+            r.events << QJsonDocument::fromJson(line).object();
+    return r;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+int installThenUninstall()
+{
+    const TreeSnapshot before = TreeSnapshot::take(QStringLiteral("/boot"));
+
+    const Ran none = ostrakin({QStringLiteral("uninstall"), QStringLiteral("--yes")});
+    EXPECT(none.status == 3 &&
+               none.err.contains(QStringLiteral("No hard-disk install is on record.")),
+           none.all());
+
+    const Ran install = ostrakin({QStringLiteral("install"), QStringLiteral("--kernel"),
+                                  diDir + QStringLiteral("linux"), QStringLiteral("--initrd"),
+                                  diDir + QStringLiteral("initrd.gz"), QStringLiteral("--options"),
+                                  QStringLiteral("console=ttyS0"), QStringLiteral("--hard-disk"),
+                                  QStringLiteral("--yes"), QStringLiteral("--json")});
+    EXPECT(install.status == 0, install.all());
+    EXPECT(install.event(QStringLiteral("result")).value("ending") == QLatin1String("done"),
+           install.all());
+    EXPECT(readAll(QStringLiteral("/boot/ozkkern")) == readAll(diDir + QStringLiteral("linux")),
+           "kernel");
+    EXPECT(readAll(QStringLiteral("/boot/grub/menu.lst")).contains("title Ostrakin"),
+           QString::fromUtf8(readAll(QStringLiteral("/boot/grub/menu.lst"))));
+    const TreeSnapshot installed = TreeSnapshot::take(QStringLiteral("/boot"));
+
+    // Nobody to answer: the window's question with its default, Cancel.
+    const Ran asked = ostrakin({QStringLiteral("uninstall"), QStringLiteral("--json")});
+    EXPECT(asked.status == 4, asked.all());
+    const QJsonObject q = asked.event(QStringLiteral("question"));
+    EXPECT(q.value("text") ==
+                   QLatin1String("Ostrakin is currently installed. Remove the existing version?") &&
+               q.value("default") == QLatin1String("no") &&
+               q.value("answer") == QLatin1String("no"),
+           asked.all());
+    EXPECT(asked.event(QStringLiteral("result")).value("ending") == QLatin1String("stopped"),
+           asked.all());
+    EXPECT(installed.differences(TreeSnapshot::take(QStringLiteral("/boot"))).isEmpty(),
+           installed.differences(TreeSnapshot::take(QStringLiteral("/boot"))));
+
+    const Ran removed = ostrakin({QStringLiteral("uninstall"), QStringLiteral("--yes")});
+    EXPECT(removed.status == 0, removed.all());
+    EXPECT(removed.err.contains(QStringLiteral("Uninstallation Complete: Ostrakin has been "
+                                               "uninstalled.")),
+           removed.all());
+    const QString left = before.differences(TreeSnapshot::take(QStringLiteral("/boot")));
+    EXPECT(left.isEmpty(), left);
+
+    const Ran again = ostrakin({QStringLiteral("uninstall"), QStringLiteral("--json")});
+    EXPECT(again.status == 3 &&
+               again.event(QStringLiteral("result")).value("ending") == QLatin1String("refused"),
+           again.all());
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace
+
+// ---- outside: build the image, run the case in the sandbox -----------------
+
+class CliUninstallTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void installThenUninstallInSandbox()
+    {
+        if (::geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/dev/loop-control")) ||
+            !QFileInfo::exists(QStringLiteral("/usr/bin/unshare")))
+            QSKIP("needs root, loop devices and unshare");
+        QVERIFY2(QFileInfo::exists(diDir + QStringLiteral("linux")),
+                 "debian-installer-12-netboot-amd64 is not installed");
+        QTemporaryDir dir;
+        const QString content = dir.filePath(QStringLiteral("boot"));
+        QVERIFY(QDir().mkpath(content + QStringLiteral("/grub")));
+        {
+            QFile menu(content + QStringLiteral("/grub/menu.lst"));
+            QVERIFY(menu.open(QIODevice::WriteOnly));
+            menu.write("# menu.lst of the test system\ndefault\t\t0\ntimeout\t\t5\nhiddenmenu\n\n"
+                       "title\t\tDebian GNU/Linux\nroot\t\t(hd0,0)\n"
+                       "kernel\t\t/vmlinuz root=/dev/sda2 ro\ninitrd\t\t/initrd.img\n");
+        }
+        const QString image = dir.filePath(QStringLiteral("disk.img"));
+        QString error;
+        QVERIFY2(installtest::makeExt2DiskImage(image, 96, content, &error), qPrintable(error));
+        QString output;
+        const int status = installtest::runInHddSandbox(
+            image, {QCoreApplication::applicationFilePath(), QStringLiteral("--inside")}, {}, false,
+            &output);
+        QVERIFY2(status == 0, qPrintable(QStringLiteral("status %1:\n%2").arg(status).arg(output)));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc >= 2 && QByteArray(argv[1]) == "--inside")
+        return installThenUninstall();
+    CliUninstallTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_cliuninstall.moc"
