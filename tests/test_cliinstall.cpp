@@ -1,12 +1,16 @@
 // ctest: RESOURCE_LOCK loop
+// ctest: RESOURCE_LOCK qemu
 // The command line's install on a loop stick, as a script runs it: JSON
-// lines for each of the job's steps and the result; Ctrl-C in the middle of
+// lines for each of the job's steps and the result, and the stick starts in
+// QEMU as one made from the window does; Ctrl-C in the middle of
 // the unpack leaves the stick as it was, with status 4; a disk put under the
 // node since "list" is refused with status 3.
 
 #include "support/bootiso.h"
+#include "support/clirun.h"
 #include "support/fatloopdisk.h"
 #include "support/liveimages.h"
+#include "support/qemuboot.h"
 #include "support/treesnapshot.h"
 
 #include <QFile>
@@ -21,52 +25,13 @@
 
 namespace
 {
-struct Ran {
-    int status = -1;
-    QList<QJsonObject> events;
-    QByteArray err;
-    QByteArray out; // what was not a JSON line
-};
+using Ran = CliRun;
 
-// Runs the program; onEvent sees each JSON line as it comes.
+// Runs the program with its listing record at listed.
 Ran ostrakin(const QStringList &arguments, const QString &listed,
              const std::function<void(QProcess &, const QJsonObject &)> &onEvent = {})
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("OSTRAKIN_LISTED"), listed);
-    p.setProcessEnvironment(env);
-    p.setStandardInputFile(QProcess::nullDevice());
-    Ran r;
-    QByteArray pending;
-    QObject::connect(&p, &QProcess::readyReadStandardOutput, [&] {
-        pending += p.readAllStandardOutput();
-        qsizetype nl;
-        while ((nl = pending.indexOf('\n')) >= 0) {
-            const QByteArray line = pending.left(nl);
-            const QJsonObject e = QJsonDocument::fromJson(line).object();
-            pending.remove(0, nl + 1);
-            if (e.isEmpty()) {
-                r.out += line + '\n';
-                continue;
-            }
-            r.events << e;
-            if (onEvent)
-                onEvent(p, e);
-        }
-    });
-    p.start(QStringLiteral(OSTRAKIN_BINARY), arguments);
-    p.waitForStarted();
-    QElapsedTimer t;
-    t.start();
-    while (p.state() != QProcess::NotRunning && t.elapsed() < 300000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    p.waitForFinished(1000);
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.err = p.readAllStandardError();
-    for (const QJsonObject &e : r.events)
-        r.err += QJsonDocument(e).toJson(QJsonDocument::Compact) + '\n';
-    return r;
+    return runOstrakin(arguments, {{QStringLiteral("OSTRAKIN_LISTED"), listed}}, onEvent);
 }
 
 QStringList stepEvents(const Ran &r)
@@ -110,7 +75,7 @@ private slots:
 
         const Ran r = ostrakin(
             {"install", "--iso", iso, "--drive", disk.partition(1), "--yes", "--json"}, listed());
-        QVERIFY2(r.status == 0, r.err.constData());
+        QVERIFY2(r.status == 0, r.all().constData());
         QCOMPARE(r.events.first().value("steps").toArray().toVariantList(),
                  (QVariantList{"copy", "bootloader", "stickcheck"}));
         QCOMPARE(stepEvents(r),
@@ -124,6 +89,22 @@ private slots:
         QVERIFY(QFile::exists(mounted + "/ozkkern"));
         QVERIFY(QFile::exists(mounted + "/syslinux.cfg"));
         QVERIFY(disk.unmount(mounted));
+
+        // syslinux starts the image's kernel with its isolinux options, the
+        // label of the CD turned into the stick's UUID.
+        QString failure;
+        const QString uuid =
+            FatLoopDisk::run("blkid", {"-s", "UUID", "-o", "value", disk.partition(1)}, &failure)
+                .trimmed();
+        QVERIFY2(!uuid.isEmpty(), qPrintable(failure));
+        disk.detach();
+        QString log;
+        const QString line = bootedCommandLine(disk.imagePath(), QemuBoot::Firmware::Bios, &log);
+        QVERIFY2(!line.isEmpty(), qPrintable(log));
+        QVERIFY2(line.startsWith("Command line: BOOT_IMAGE=/ozkkern "), qPrintable(line));
+        QVERIFY2(line.contains("root=UUID=" + uuid), qPrintable(line));
+        QVERIFY2(line.contains("rootfstype=auto console=ttyS0"), qPrintable(line));
+        QVERIFY2(!line.contains("from-grub-cfg"), qPrintable(line));
     }
 
     // SIGINT once the unpack is under way: the run stops as closing the
@@ -168,7 +149,7 @@ private slots:
                          }
                      });
         QVERIFY(sent);
-        QVERIFY2(r.status == 4, r.err.constData());
+        QVERIFY2(r.status == 4, r.all().constData());
         QCOMPARE(stepEvents(r).last(), QStringLiteral("result stopped"));
         QCOMPARE(before.differences(TreeSnapshot::take(mounted)), QString());
         QVERIFY(disk.unmount(mounted));
@@ -200,7 +181,7 @@ private slots:
         QTest::qWait(300); // until sleep has the disk open
 
         const Ran r = ostrakin({"list", "--json"}, listed());
-        QVERIFY2(r.status == 0, r.err.constData());
+        QVERIFY2(r.status == 0, r.all().constData());
         QMap<QString, QJsonObject> offered, left;
         for (const QJsonObject &e : r.events) {
             for (const QJsonValue &d : e.value("drives").toArray())
@@ -208,7 +189,7 @@ private slots:
             for (const QJsonValue &d : e.value("notOffered").toArray())
                 left[d.toObject().value("node").toString()] = d.toObject();
         }
-        const QByteArray shown = r.err;
+        const QByteArray shown = r.all();
         QVERIFY2(offered.contains(fat.partition(1)), shown);
         QVERIFY2(!offered.value(fat.partition(1)).value("prepare").toBool(), shown);
         QVERIFY2(!left.contains(fat.device), shown);
@@ -287,7 +268,7 @@ private slots:
         img.write(bytes);
         img.close();
         const Ran r = ostrakin({"write", image, node, "--yes", "--json"}, listed());
-        QVERIFY2(r.status == 3, r.err.constData());
+        QVERIFY2(r.status == 3, r.all().constData());
         QVERIFY(r.err.contains("changed since it was listed"));
         QFile after(second);
         QVERIFY(after.open(QIODevice::ReadOnly));

@@ -6,15 +6,13 @@
 // the refusal (status 3). The test runs itself again inside the sandbox
 // ("--inside"); every write lands in the overlay or the image.
 
+#include "support/clirun.h"
 #include "support/installsupport.h"
 #include "support/treesnapshot.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,40 +35,9 @@ int failures = 0;
         }                                                                                          \
     } while (0)
 
-struct Ran {
-    int status = -1;
-    QList<QJsonObject> events;
-    QString err;
-    QString all() const
-    {
-        QString text = QStringLiteral("status %1\n%2").arg(status).arg(err);
-        for (const QJsonObject &e : events)
-            text += QString::fromUtf8(QJsonDocument(e).toJson(QJsonDocument::Compact)) + u'\n';
-        return text;
-    }
-    QJsonObject event(const QString &kind) const
-    {
-        for (const QJsonObject &e : events)
-            if (e.value("event").toString() == kind)
-                return e;
-        return {};
-    }
-};
-
-// The program with nobody at its standard input.
-Ran ostrakin(const QStringList &arguments)
+CliRun ostrakin(const QStringList &arguments)
 {
-    QProcess p;
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start(QStringLiteral(OSTRAKIN_BINARY), arguments);
-    p.waitForFinished(300000);
-    Ran r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    for (const QByteArray &line : p.readAllStandardOutput().split('\n'))
-        if (!line.isEmpty())
-            r.events << QJsonDocument::fromJson(line).object();
-    return r;
+    return runOstrakin(arguments);
 }
 
 QByteArray readAll(const QString &path)
@@ -83,16 +50,14 @@ int installThenUninstall()
 {
     const TreeSnapshot before = TreeSnapshot::take(QStringLiteral("/boot"));
 
-    const Ran none = ostrakin({QStringLiteral("uninstall"), QStringLiteral("--yes")});
-    EXPECT(none.status == 3 &&
-               none.err.contains(QStringLiteral("No hard-disk install is on record.")),
-           none.all());
+    const CliRun none = ostrakin({QStringLiteral("uninstall"), QStringLiteral("--yes")});
+    EXPECT(none.status == 3 && none.err.contains("No hard-disk install is on record."), none.all());
 
-    const Ran install = ostrakin({QStringLiteral("install"), QStringLiteral("--kernel"),
-                                  diDir + QStringLiteral("linux"), QStringLiteral("--initrd"),
-                                  diDir + QStringLiteral("initrd.gz"), QStringLiteral("--options"),
-                                  QStringLiteral("console=ttyS0"), QStringLiteral("--hard-disk"),
-                                  QStringLiteral("--yes"), QStringLiteral("--json")});
+    const CliRun install = ostrakin(
+        {QStringLiteral("install"), QStringLiteral("--kernel"), diDir + QStringLiteral("linux"),
+         QStringLiteral("--initrd"), diDir + QStringLiteral("initrd.gz"),
+         QStringLiteral("--options"), QStringLiteral("console=ttyS0"),
+         QStringLiteral("--hard-disk"), QStringLiteral("--yes"), QStringLiteral("--json")});
     EXPECT(install.status == 0, install.all());
     EXPECT(install.event(QStringLiteral("result")).value("ending") == QLatin1String("done"),
            install.all());
@@ -103,7 +68,7 @@ int installThenUninstall()
     const TreeSnapshot installed = TreeSnapshot::take(QStringLiteral("/boot"));
 
     // Nobody to answer: the window's question with its default, Cancel.
-    const Ran asked = ostrakin({QStringLiteral("uninstall"), QStringLiteral("--json")});
+    const CliRun asked = ostrakin({QStringLiteral("uninstall"), QStringLiteral("--json")});
     EXPECT(asked.status == 4, asked.all());
     const QJsonObject q = asked.event(QStringLiteral("question"));
     EXPECT(q.value("text") ==
@@ -116,15 +81,14 @@ int installThenUninstall()
     EXPECT(installed.differences(TreeSnapshot::take(QStringLiteral("/boot"))).isEmpty(),
            installed.differences(TreeSnapshot::take(QStringLiteral("/boot"))));
 
-    const Ran removed = ostrakin({QStringLiteral("uninstall"), QStringLiteral("--yes")});
+    const CliRun removed = ostrakin({QStringLiteral("uninstall"), QStringLiteral("--yes")});
     EXPECT(removed.status == 0, removed.all());
-    EXPECT(removed.err.contains(QStringLiteral("Uninstallation Complete: Ostrakin has been "
-                                               "uninstalled.")),
+    EXPECT(removed.err.contains("Uninstallation Complete: Ostrakin has been uninstalled."),
            removed.all());
     const QString left = before.differences(TreeSnapshot::take(QStringLiteral("/boot")));
     EXPECT(left.isEmpty(), left);
 
-    const Ran again = ostrakin({QStringLiteral("uninstall"), QStringLiteral("--json")});
+    const CliRun again = ostrakin({QStringLiteral("uninstall"), QStringLiteral("--json")});
     EXPECT(again.status == 3 &&
                again.event(QStringLiteral("result")).value("ending") == QLatin1String("refused"),
            again.all());
