@@ -227,11 +227,13 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             QVERIFY(f.resize(16 << 20));
         }
-        QProcess attach;
-        attach.start(QStringLiteral("losetup"), {"-f", "--show", first});
-        QVERIFY(attach.waitForFinished(30000));
-        const QString node = QString::fromLatin1(attach.readAllStandardOutput()).trimmed();
-        QVERIFY(node.startsWith("/dev/loop"));
+        // A node far above those "losetup -f" hands out, so that no other
+        // test takes it between the detach and the new attach.
+        QString node;
+        for (int n = 255; n >= 200 && node.isEmpty(); --n)
+            if (run({"losetup", QStringLiteral("/dev/loop%1").arg(n), first}))
+                node = QStringLiteral("/dev/loop%1").arg(n);
+        QVERIFY2(!node.isEmpty(), "no free loop node from 200 to 255");
         struct Detach {
             QString node;
             ~Detach() { run({"losetup", "-d", node}); }
@@ -257,8 +259,7 @@ private slots:
         QVERIFY(debian);
 
         QVERIFY(run({"losetup", "-d", node}));
-        if (!run({"losetup", node, second}))
-            QSKIP("the loop node was taken by another test meanwhile");
+        QVERIFY(run({"losetup", node, second}));
         const QString image = dir_.filePath("image.raw");
         QFile img(image);
         QVERIFY(img.open(QIODevice::WriteOnly));
