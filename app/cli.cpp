@@ -12,9 +12,11 @@
 #include "system/diskidentity.h"
 #include "system/diskuse.h"
 #include "system/messages.h"
+#include "system/runtimedeps.h"
 #include "system/sticks.h"
 #include "window/drivelist.h"
 #include "window/ostrakin.h"
+#include "window/toollookup.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -97,10 +99,19 @@ void presentThrough(CliReporter &reporter, bool json)
 
 int list(bool json)
 {
-    ostrakin w;
-    w.waitForTools();
-    const locate::VolumeTool volumeTool{w.volidCommand, w.volidIsBlkid};
-    const QList<drivelist::Entry> drives = drivelist::usbDrives(w.fdiskCommand, volumeTool);
+    // The tools the drive list needs, looked up as the window does, and
+    // missing ones told as it tells them; no window is needed for a list.
+    CliReporter reporter(json, false);
+    presentThrough(reporter, json);
+    const toollookup::Found tools = toollookup::find();
+    if (tools.fdisk.isEmpty())
+        locate::warnMissing(QStringLiteral("fdisk"), QStringLiteral("either"),
+                            runtimedeps::packageOf(QStringLiteral("fdisk")));
+    if (tools.volume.path.isEmpty())
+        locate::warnMissingVolumeTool();
+    messages::setPresenter({});
+    const locate::VolumeTool &volumeTool = tools.volume;
+    const QList<drivelist::Entry> drives = drivelist::usbDrives(tools.fdisk, volumeTool);
     QVariantList driveList;
     QList<diskidentity::Identity> seen;
     QStringList offered;
