@@ -26,15 +26,6 @@ const QString diDir =
 
 // ---- inside the sandbox ---------------------------------------------------
 
-int failures = 0;
-#define EXPECT(cond, what)                                                                         \
-    do {                                                                                           \
-        if (!(cond)) {                                                                             \
-            ++failures;                                                                            \
-            qWarning("FAILED: %s (%s, line %d)", qPrintable(QString(what)), #cond, __LINE__);      \
-        }                                                                                          \
-    } while (0)
-
 CliRun ostrakin(const QStringList &arguments)
 {
     return runOstrakin(arguments);
@@ -92,7 +83,7 @@ int installThenUninstall()
     EXPECT(again.status == 3 &&
                again.event(QStringLiteral("result")).value("ending") == QLatin1String("refused"),
            again.all());
-    return failures == 0 ? 0 : 1;
+    return installtest::sandboxFailures == 0 ? 0 : 1;
 }
 
 } // namespace
