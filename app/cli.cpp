@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "app/uninstall.h"
 #include "catalogue/catalogue.h"
+#include "engine/tools.h"
 #include "install/prepare.h"
 #include "install/settings.h"
 #include "system/devices.h"
@@ -16,7 +17,6 @@
 #include "system/sticks.h"
 #include "window/drivelist.h"
 #include "window/ostrakin.h"
-#include "window/toollookup.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -103,14 +103,14 @@ int list(bool json)
     // missing ones told as it tells them; no window is needed for a list.
     CliReporter reporter(json, false);
     presentThrough(reporter, json);
-    const toollookup::Found tools = toollookup::find();
+    const engine::Tools tools = engine::locateTools();
     if (tools.fdisk.isEmpty())
         locate::warnMissing(QStringLiteral("fdisk"), QStringLiteral("either"),
                             runtimedeps::packageOf(QStringLiteral("fdisk")));
-    if (tools.volume.path.isEmpty())
+    if (tools.volid.isEmpty())
         locate::warnMissingVolumeTool();
     messages::setPresenter({});
-    const locate::VolumeTool &volumeTool = tools.volume;
+    const locate::VolumeTool volumeTool = tools.volumeTool();
     const QList<drivelist::Entry> drives = drivelist::usbDrives(tools.fdisk, volumeTool);
     QVariantList driveList;
     QList<diskidentity::Identity> seen;
