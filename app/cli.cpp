@@ -199,18 +199,18 @@ int uninstall(bool json, bool yes)
     q.key = QStringLiteral("uninstall");
     q.title = QObject::tr("Ostrakin Uninstaller");
     q.text = uninstallQuestion();
-    // The message says what was done, and what was left.
     int status = Stopped;
     engine::Ending ending = engine::Ending::Stopped;
     Outcome outcome = Outcome::success();
     if (reporter.ask(q)) {
+        // Its message says what was removed, and what could not be.
         const QStringList left = ozkUninst();
         const bool done = left.isEmpty() && !installrecord::isRecorded();
         status = done ? Done : Failed;
         ending = done ? engine::Ending::Done : engine::Ending::Failed;
         if (!done)
-            outcome = Outcome::failure(QObject::tr("Uninstallation Complete"),
-                                       left.join(QStringLiteral(", ")));
+            outcome = Outcome::failure(
+                q.title, QObject::tr("These could not be removed:\n%1").arg(left.join(u'\n')));
     }
     if (json)
         reporter.finished(ending, outcome, {});

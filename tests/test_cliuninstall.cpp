@@ -3,8 +3,9 @@
 // install --hard-disk", then "ostrakin uninstall" with nobody to answer
 // (the question's default, Cancel: everything stays, status 4), then with
 // --yes (/boot byte for byte as before, status 0); with nothing installed,
-// the refusal (status 3). The test runs itself again inside the sandbox
-// ("--inside"); every write lands in the overlay or the image.
+// the refusal (status 3); a file it cannot remove, a failure (status 1).
+// The test runs itself again inside the sandbox ("--inside"); every write
+// lands in the overlay or the image.
 
 #include "support/clirun.h"
 #include "support/installsupport.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,11 +46,17 @@ int installThenUninstall()
     const CliRun none = ostrakin({QStringLiteral("uninstall"), QStringLiteral("--yes")});
     EXPECT(none.status == 3 && none.err.contains("No hard-disk install is on record."), none.all());
 
-    const CliRun install = ostrakin(
-        {QStringLiteral("install"), QStringLiteral("--kernel"), diDir + QStringLiteral("linux"),
-         QStringLiteral("--initrd"), diDir + QStringLiteral("initrd.gz"),
-         QStringLiteral("--options"), QStringLiteral("console=ttyS0"),
-         QStringLiteral("--hard-disk"), QStringLiteral("--yes"), QStringLiteral("--json")});
+    const QStringList installArguments{QStringLiteral("install"),
+                                       QStringLiteral("--kernel"),
+                                       diDir + QStringLiteral("linux"),
+                                       QStringLiteral("--initrd"),
+                                       diDir + QStringLiteral("initrd.gz"),
+                                       QStringLiteral("--options"),
+                                       QStringLiteral("console=ttyS0"),
+                                       QStringLiteral("--hard-disk"),
+                                       QStringLiteral("--yes"),
+                                       QStringLiteral("--json")};
+    const CliRun install = ostrakin(installArguments);
     EXPECT(install.status == 0, install.all());
     EXPECT(install.event(QStringLiteral("result")).value("ending") == QLatin1String("done"),
            install.all());
@@ -83,6 +91,21 @@ int installThenUninstall()
     EXPECT(again.status == 3 &&
                again.event(QStringLiteral("result")).value("ending") == QLatin1String("refused"),
            again.all());
+
+    // A file the uninstall cannot remove (immutable) is a failure that names
+    // it, not "done".
+    EXPECT(ostrakin(installArguments).status == 0, "the second install");
+    EXPECT(QProcess::execute(QStringLiteral("chattr"),
+                             {QStringLiteral("+i"), QStringLiteral("/boot/ozkinit")}) == 0,
+           "chattr +i");
+    const CliRun stuck =
+        ostrakin({QStringLiteral("uninstall"), QStringLiteral("--yes"), QStringLiteral("--json")});
+    QProcess::execute(QStringLiteral("chattr"),
+                      {QStringLiteral("-i"), QStringLiteral("/boot/ozkinit")});
+    const QJsonObject result = stuck.event(QStringLiteral("result"));
+    EXPECT(stuck.status == 1 && result.value("ending") == QLatin1String("failed") &&
+               result.value("reason").toString().contains(QStringLiteral("ozkinit")),
+           stuck.all());
     return installtest::sandboxFailures == 0 ? 0 : 1;
 }
 
