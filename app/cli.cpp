@@ -3,14 +3,18 @@
 #include "app/clikept.h"
 #include "app/clireporter.h"
 #include "app/listed.h"
+#include "app/notoffered.h"
 #include "app/startup.h"
 #include "app/uninstall.h"
 #include "catalogue/catalogue.h"
+#include "engine/tools.h"
+#include "install/prepare.h"
 #include "install/settings.h"
 #include "system/devices.h"
 #include "system/diskidentity.h"
 #include "system/diskuse.h"
 #include "system/messages.h"
+#include "system/runtimedeps.h"
 #include "system/sticks.h"
 #include "window/drivelist.h"
 #include "window/ostrakin.h"
@@ -123,22 +127,42 @@ QString stickRefusal(const QString &node, diskidentity::Identity *seen)
 
 int list(bool json)
 {
-    ostrakin w;
-    w.waitForTools();
-    const QList<drivelist::Entry> drives =
-        drivelist::usbDrives(w.fdiskCommand, {w.volidCommand, w.volidIsBlkid});
+    // The tools the drive list needs, looked up as the window does, and
+    // missing ones told as it tells them; no window is needed for a list.
+    CliReporter reporter(json, false);
+    presentThrough(reporter, json);
+    const engine::Tools tools = engine::locateTools();
+    if (tools.fdisk.isEmpty())
+        locate::warnMissing(QStringLiteral("fdisk"), QStringLiteral("either"),
+                            runtimedeps::packageOf(QStringLiteral("fdisk")));
+    if (tools.volid.isEmpty())
+        locate::warnMissingVolumeTool();
+    messages::setPresenter({});
+    const locate::VolumeTool volumeTool = tools.volumeTool();
+    const QList<drivelist::Entry> drives = drivelist::usbDrives(tools.fdisk, volumeTool);
     QVariantList driveList;
     QList<diskidentity::Identity> seen;
+    QStringList offered;
+    QStringList prepareReasons; // for the text, one per drive
     for (const drivelist::Entry &e : drives) {
         QVariantMap d{{"text", e.text}};
         const QString node = e.prepareDisk.isEmpty() ? e.text.section(u' ', 0, 0) : e.prepareDisk;
         d[QStringLiteral("node")] = node;
+        QString why;
         if (!e.prepareDisk.isEmpty()) {
             d[QStringLiteral("prepare")] = true;
-            d[QStringLiteral("reason")] = QCoreApplication::translate(
-                "cli", "no FAT file system: Prepare makes one (erasing the disk)");
+            // What Prepare says of the disk when it cannot make FAT on it.
+            prepare::Facts facts;
+            facts.disk = sticks::describe(e.prepareDisk);
+            why = prepare::refusal(facts);
+            if (why.isEmpty())
+                why = QCoreApplication::translate(
+                    "cli", "no FAT file system: Prepare makes one (erasing the disk)");
+            d[QStringLiteral("reason")] = why;
         }
+        prepareReasons << why;
         const QString disk = devices::splitDevice(node).wholeDisk;
+        offered << (disk.isEmpty() ? node : disk);
         const diskidentity::Identity id = diskidentity::read(disk.isEmpty() ? node : disk);
         if (id.known()) {
             d[QStringLiteral("disk")] = id.node;
@@ -150,6 +174,11 @@ int list(bool json)
     }
     // What install and write check the disk against.
     listed::save(seen);
+    const QList<notoffered::Disk> others = notoffered::read(offered, volumeTool);
+    QVariantList otherList;
+    for (const notoffered::Disk &o : others)
+        otherList << QVariantMap{
+            {"node", o.node}, {"bytes", o.bytes}, {"model", o.model}, {"reason", o.reason}};
     QVariantList distros;
     for (const catalogue::Entry &c : catalogue::entries()) {
         if (c.homePage.isEmpty()) // the placeholder
@@ -158,21 +187,63 @@ int list(bool json)
             {"name", c.name}, {"default", c.defaultVersion}, {"versions", c.versions}};
     }
     if (json) {
-        CliReporter::emitLine({{"event", "drives"}, {"drives", driveList}});
+        CliReporter::emitLine(
+            {{"event", "drives"}, {"drives", driveList}, {"notOffered", otherList}});
         CliReporter::emitLine({{"event", "catalogue"}, {"distributions", distros}});
         return Done;
     }
-    std::printf("%s\n", QCoreApplication::translate("cli", "Drives:").toLocal8Bit().constData());
-    for (const drivelist::Entry &e : drives)
-        std::printf("  %s\n", e.text.toLocal8Bit().constData());
-    std::printf("%s\n",
-                QCoreApplication::translate("cli", "Distributions:").toLocal8Bit().constData());
+    const auto print = [](const QString &line) {
+        std::printf("%s\n", line.toLocal8Bit().constData());
+    };
+    print(QCoreApplication::translate("cli", "Drives:"));
+    for (qsizetype i = 0; i < drives.size(); ++i)
+        print(QStringLiteral("  ") + drives.at(i).text +
+              (prepareReasons.at(i).isEmpty() ? QString()
+                                              : QStringLiteral(": ") + prepareReasons.at(i)));
+    if (!others.isEmpty()) {
+        print(QCoreApplication::translate("cli", "Not offered:"));
+        for (const notoffered::Disk &o : others)
+            print(QStringLiteral("  %1 (%2): %3").arg(o.node, o.model, o.reason));
+    }
+    print(QCoreApplication::translate("cli", "Distributions:"));
     for (const QVariant &v : distros) {
         const QVariantMap m = v.toMap();
-        std::printf("  %s (%s)\n", m.value("name").toString().toLocal8Bit().constData(),
-                    m.value("default").toString().toLocal8Bit().constData());
+        print(QStringLiteral("  %1 (%2)")
+                  .arg(m.value("name").toString(), m.value("default").toString()));
     }
     return Done;
+}
+
+// The window's uninstall at start-up, asked on the terminal: the same
+// question (Cancel by default) and the same message when it is done.
+int uninstall(bool json, bool yes)
+{
+    CliReporter reporter(json, yes);
+    if (!installrecord::isRecorded())
+        return refuse(json,
+                      QCoreApplication::translate("cli", "No hard-disk install is on record."));
+    presentThrough(reporter, json);
+    engine::Question q;
+    q.key = QStringLiteral("uninstall");
+    q.title = QObject::tr("Ostrakin Uninstaller");
+    q.text = uninstallQuestion();
+    int status = Stopped;
+    engine::Ending ending = engine::Ending::Stopped;
+    Outcome outcome = Outcome::success();
+    if (reporter.ask(q)) {
+        // Its message says what was removed, and what could not be.
+        const QStringList left = ozkUninst();
+        const bool done = left.isEmpty() && !installrecord::isRecorded();
+        status = done ? Done : Failed;
+        ending = done ? engine::Ending::Done : engine::Ending::Failed;
+        if (!done)
+            outcome = Outcome::failure(
+                q.title, QObject::tr("These could not be removed:\n%1").arg(left.join(u'\n')));
+    }
+    if (json)
+        reporter.finished(ending, outcome, {});
+    messages::setPresenter({});
+    return status;
 }
 
 // Runs r in a window that is never shown; its report goes to the terminal.
@@ -264,23 +335,9 @@ int run(const QStringList &arguments)
         return status;
     }
 
-    if (command == QLatin1String("uninstall")) {
-        CliReporter reporter(asJson, p.isSet(yes));
-        presentThrough(reporter, asJson);
-        if (!installrecord::isRecorded())
-            return refuse(asJson,
-                          QCoreApplication::translate("cli", "No hard-disk install is on record."));
-        engine::Question q;
-        q.key = QStringLiteral("uninstall");
-        q.title = QCoreApplication::translate("cli", "Remove the hard-disk install?");
-        q.text = QCoreApplication::translate(
-            "cli", "The boot menu entry and the files of the earlier install are removed.");
-        if (!reporter.ask(q))
-            return Stopped;
-        ozkUninst();
-        messages::setPresenter({});
-        return installrecord::isRecorded() ? Failed : Done;
-    }
+    if (command == QLatin1String("uninstall"))
+        return positional.isEmpty() ? uninstall(asJson, p.isSet(yes))
+                                    : usage(QStringLiteral("uninstall takes no file."));
 
     engine::Run r;
     if (command == QLatin1String("write")) {

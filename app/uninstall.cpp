@@ -6,7 +6,7 @@
 
 #include <QObject>
 
-void ozkUninst()
+QStringList ozkUninst()
 {
     QStringList left = uninstaller::removeInstall(QStringLiteral("/"), installrecord::menuDigest(),
                                                   installrecord::menuBackup());
@@ -23,6 +23,18 @@ void ozkUninst()
     m.title = QObject::tr("Uninstallation Complete");
     m.text = text;
     messages::show(m);
+    return left;
+}
+
+QString uninstallQuestion()
+{
+    // An install cut short (a power cut, a kill) is offered like a finished
+    // one: its record and manifests name what it wrote.
+    return installrecord::isPending()
+               ? QObject::tr("An earlier install of Ostrakin did not finish: it was stopped "
+                             "before it was complete, and some of its files may still be on "
+                             "this computer. Remove them?")
+               : QObject::tr("Ostrakin is currently installed. Remove the existing version?");
 }
 
 bool previousInstallPrompt()
@@ -31,13 +43,7 @@ bool previousInstallPrompt()
         return false;
     messages::Message m;
     m.title = QObject::tr("Ostrakin Uninstaller");
-    // An install cut short (a power cut, a kill) is offered like a finished
-    // one: its record and manifests name what it wrote.
-    m.text = installrecord::isPending()
-                 ? QObject::tr("An earlier install of Ostrakin did not finish: it was stopped "
-                               "before it was complete, and some of its files may still be on "
-                               "this computer. Remove them?")
-                 : QObject::tr("Ostrakin is currently installed. Remove the existing version?");
+    m.text = uninstallQuestion();
     m.buttons = messages::Buttons::OkCancel;
     if (messages::show(m) == messages::Reply::Ok)
         ozkUninst();

@@ -7,7 +7,7 @@
 // does not keep, changes nothing.
 
 #include "install/loopbackmenu.h"
-#include "support/cliprogram.h"
+#include "support/clirun.h"
 #include "support/fatloopdisk.h"
 #include "support/liveimages.h"
 #include "support/testfiles.h"
@@ -18,7 +18,22 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using cliprogram::Ran;
+using Ran = CliRun;
+
+// The program run with its listing record at listed.
+Ran run(const QStringList &arguments, const QString &listed)
+{
+    return runOstrakin(arguments, {{QStringLiteral("OSTRAKIN_LISTED"), listed}});
+}
+
+QList<QJsonObject> eventsOf(const Ran &r, const QString &kind)
+{
+    QList<QJsonObject> found;
+    for (const QJsonObject &e : r.events)
+        if (e.value(QLatin1String("event")).toString() == kind)
+            found << e;
+    return found;
+}
 
 namespace
 {
@@ -47,7 +62,7 @@ QString mountWithUsersFile(FatLoopDisk &disk, const QByteArray &mine)
 
 QString resultOf(const Ran &r)
 {
-    const QList<QJsonObject> results = cliprogram::eventsOf(r, QStringLiteral("result"));
+    const QList<QJsonObject> results = eventsOf(r, QStringLiteral("result"));
     return results.isEmpty() ? QString() : results.last().value("ending").toString();
 }
 
@@ -78,17 +93,17 @@ private slots:
         const QString node = disk.partition(1);
 
         for (const QString &iso : {alpha, beta}) {
-            const Ran r = cliprogram::run(
-                {"install", "--iso", iso, "--keep-whole", "--drive", node, "--yes", "--json"},
-                listed());
-            QVERIFY2(r.status == 0, r.err.constData());
+            const Ran r =
+                run({"install", "--iso", iso, "--keep-whole", "--drive", node, "--yes", "--json"},
+                    listed());
+            QVERIFY2(r.status == 0, r.all().constData());
             QCOMPARE(resultOf(r), QStringLiteral("done"));
             QVERIFY(remount(disk, &mounted, node));
         }
 
-        Ran r = cliprogram::run({"list", "--images", node, "--json"}, listed());
-        QVERIFY2(r.status == 0, r.err.constData());
-        QList<QJsonObject> shown = cliprogram::eventsOf(r, QStringLiteral("images"));
+        Ran r = run({"list", "--images", node, "--json"}, listed());
+        QVERIFY2(r.status == 0, r.all().constData());
+        QList<QJsonObject> shown = eventsOf(r, QStringLiteral("images"));
         QCOMPARE(shown.size(), 1);
         const QJsonArray both = shown.first().value("images").toArray();
         QCOMPARE(both.size(), 2);
@@ -101,8 +116,8 @@ private slots:
         }
         QVERIFY(shown.first().value("freeBytes").toInteger() > 0);
         // The plain form: a line per image, then the free space.
-        r = cliprogram::run({"list", "--images", node}, listed());
-        QVERIFY2(r.status == 0, r.err.constData());
+        r = run({"list", "--images", node}, listed());
+        QVERIFY2(r.status == 0, r.all().constData());
 
         // Nothing changes while nobody answers, or when the name is not kept
         // (or names two images).
@@ -120,16 +135,15 @@ private slots:
              "name one by its file"},
         };
         for (const Unchanged &u : untouched) {
-            r = cliprogram::run(u.arguments, listed());
-            QVERIFY2(r.status == u.status, r.err.constData());
-            QVERIFY2(r.err.contains(u.told), r.err.constData());
+            r = run(u.arguments, listed());
+            QVERIFY2(r.status == u.status, r.all().constData());
+            QVERIFY2(r.all().contains(u.told), r.all().constData());
         }
         QVERIFY(remount(disk, &mounted, node));
         QCOMPARE(before.differences(TreeSnapshot::take(mounted)), QString());
 
-        r = cliprogram::run({"remove-image", "alpha.iso", "--drive", node, "--yes", "--json"},
-                            listed());
-        QVERIFY2(r.status == 0, r.err.constData());
+        r = run({"remove-image", "alpha.iso", "--drive", node, "--yes", "--json"}, listed());
+        QVERIFY2(r.status == 0, r.all().constData());
         QCOMPARE(resultOf(r), QStringLiteral("done"));
         QVERIFY(remount(disk, &mounted, node));
 
@@ -142,9 +156,9 @@ private slots:
         QVERIFY2(menu.contains("/ostrakin/images/beta.iso"), menu.constData());
         QCOMPARE(testfiles::read(mounted + QStringLiteral("/mine.txt")), mine);
 
-        r = cliprogram::run({"list", "--images", node, "--json"}, listed());
-        QVERIFY2(r.status == 0, r.err.constData());
-        shown = cliprogram::eventsOf(r, QStringLiteral("images"));
+        r = run({"list", "--images", node, "--json"}, listed());
+        QVERIFY2(r.status == 0, r.all().constData());
+        shown = eventsOf(r, QStringLiteral("images"));
         QCOMPARE(shown.size(), 1);
         const QJsonArray left = shown.first().value("images").toArray();
         QCOMPARE(left.size(), 1);
@@ -186,13 +200,13 @@ private slots:
         const QString node = disk.partition(1);
         const TreeSnapshot before = TreeSnapshot::take(mounted);
 
-        const Ran r = cliprogram::run(
-            {"install", "--iso", iso, "--keep-whole", "--drive", node, "--yes", "--json"},
-            listed());
-        QVERIFY2(r.status == 3, r.err.constData());
+        const Ran r =
+            run({"install", "--iso", iso, "--keep-whole", "--drive", node, "--yes", "--json"},
+                listed());
+        QVERIFY2(r.status == 3, r.all().constData());
         QCOMPARE(resultOf(r), QStringLiteral("refused"));
         const QString reason =
-            cliprogram::eventsOf(r, QStringLiteral("result")).last().value("reason").toString();
+            eventsOf(r, QStringLiteral("result")).last().value("reason").toString();
         QVERIFY2(reason.contains(told), qPrintable(reason));
         QVERIFY(remount(disk, &mounted, node));
         QCOMPARE(before.differences(TreeSnapshot::take(mounted)), QString());
@@ -220,9 +234,9 @@ private slots:
     void wrongFormsAreUsage()
     {
         QFETCH(QStringList, arguments);
-        const Ran r = cliprogram::run(arguments, listed());
-        QVERIFY2(r.status == 2, r.err.constData());
-        QVERIFY2(r.err.contains("Try \"ostrakin --help\"."), r.err.constData());
+        const Ran r = run(arguments, listed());
+        QVERIFY2(r.status == 2, r.all().constData());
+        QVERIFY2(r.err.contains("Try \"ostrakin --help\"."), r.all().constData());
     }
 };
 

@@ -59,15 +59,29 @@ class CliWriteTest : public QObject
 {
     Q_OBJECT
 private slots:
+    // As published: a raw image, and one packed with xz that the write
+    // unpacks on the way.
+    void writesAndChecksWithJsonLines_data()
+    {
+        QTest::addColumn<bool>("packed");
+        QTest::newRow("image.raw") << false;
+        QTest::newRow("image.raw.xz") << true;
+    }
     void writesAndChecksWithJsonLines()
     {
+        QFETCH(bool, packed);
         QTemporaryDir dir;
-        const QString image = dir.filePath("image.raw");
+        QString image = dir.filePath("image.raw");
         QFile f(image);
         QVERIFY(f.open(QIODevice::WriteOnly));
         const QByteArray bytes = patterned(3 << 20);
         f.write(bytes);
         f.close();
+        if (packed) {
+            QCOMPARE(QProcess::execute(QStringLiteral("xz"), {QStringLiteral("-T1"), image}), 0);
+            image += QStringLiteral(".xz");
+            QVERIFY(QFile::exists(image));
+        }
         FatLoopDisk disk(16);
         QVERIFY2(disk.ok(), qPrintable(disk.error));
 

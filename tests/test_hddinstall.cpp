@@ -39,15 +39,6 @@ QByteArray readAll(const QString &path)
 
 // ---- inside the sandbox ---------------------------------------------------
 
-int failures = 0;
-#define EXPECT(cond, what)                                                                         \
-    do {                                                                                           \
-        if (!(cond)) {                                                                             \
-            ++failures;                                                                            \
-            qWarning("FAILED: %s (%s, line %d)", qPrintable(QString(what)), #cond, __LINE__);      \
-        }                                                                                          \
-    } while (0)
-
 QString titles(const systest::MessageRecorder &r)
 {
     return r.titles().join(QLatin1String(", "));
@@ -131,7 +122,7 @@ int installAndRemove()
         EXPECT(!previousInstallPrompt(), "the start after the removal still prompts");
         EXPECT(shown.shown.isEmpty(), titles(shown));
     }
-    return failures;
+    return installtest::sandboxFailures;
 }
 
 // /boot, or only /boot/grub, cannot be written: the install stops, tells
@@ -163,7 +154,7 @@ int readOnly(const QString &which)
     EXPECT(readAll(QStringLiteral("/boot/grub/menu.lst")) == oldMenu, "menu changed");
     EXPECT(!QFileInfo::exists(QStringLiteral("/boot/grub/menu.lst.bak")), "backup written");
     EXPECT(!installrecord::isRecorded(), "the failed install was recorded");
-    return failures;
+    return installtest::sandboxFailures;
 }
 
 // Installs and leaves the install in place; the GRUB name of the boot
@@ -181,7 +172,7 @@ int installOnly(const QString &share)
     QFile root(share + QStringLiteral("/root.txt"));
     EXPECT(root.open(QIODevice::WriteOnly), root.fileName());
     root.write(w.getGrubNotation(w.targetNode).toUtf8());
-    return failures;
+    return installtest::sandboxFailures;
 }
 
 // A kernel update after the install changed menu.lst: uninstalling keeps
@@ -218,7 +209,7 @@ int menuChangedThenRemoved()
     EXPECT(!QFileInfo::exists(menu + QStringLiteral(".bak")), "the stale backup stayed");
     EXPECT(!QFileInfo::exists(QStringLiteral("/boot/ozkkern")), "ozkkern stayed");
     EXPECT(!installrecord::isRecorded(), "the record stayed");
-    return failures;
+    return installtest::sandboxFailures;
 }
 
 // Start-up with a settings record: the prompt, answered Cancel or OK, and
@@ -241,7 +232,7 @@ int startupBranch()
     QObject::connect(&guard, &QTimer::timeout, [] {
         for (QWidget *top : QApplication::topLevelWidgets())
             if (qobject_cast<ostrakin *>(top) && top->isVisible()) {
-                ++failures;
+                ++installtest::sandboxFailures;
                 qWarning("FAILED: the window opened");
                 top->close();
             }
@@ -278,7 +269,7 @@ int startupBranch()
         EXPECT(installtest::snapshotTree(QStringLiteral("/boot")) == bootBefore,
                "/boot differs from before the install");
     }
-    return failures;
+    return installtest::sandboxFailures;
 }
 
 // A floppy image for the hard disk of a machine started through UEFI: told
@@ -306,7 +297,7 @@ int memdiskOnUefi()
                shown.shown[0].text);
     EXPECT(installtest::snapshotTree(QStringLiteral("/boot")) == bootBefore, "/boot changed");
     EXPECT(!installrecord::isRecorded(), "recorded");
-    return failures;
+    return installtest::sandboxFailures;
 }
 
 int inside(const QString &name, const QString &share)

@@ -36,39 +36,6 @@ bool put(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-// Boots the image and returns the kernel's "Command line:" line (terminal
-// escapes and carriage returns taken out), or an empty text with the log's
-// end in *log. With secureBoot, the kernel must also report it on.
-QString bootedCommandLine(const QString &image, QemuBoot::Firmware fw, QString *log)
-{
-    QemuBoot qemu(image, fw);
-    QString err;
-    if (!qemu.start(&err)) {
-        *log = err;
-        return {};
-    }
-    const bool secure = fw == QemuBoot::Firmware::UefiSecureBoot;
-    if (!qemu.waitFor("Command line:", 300000) ||
-        (secure && !qemu.waitFor("Secure boot enabled", 60000))) {
-        *log = qemu.logTail();
-        return {};
-    }
-    // The line may still be arriving.
-    for (int i = 0; i < 40; ++i) {
-        static const QRegularExpression escapes(QStringLiteral("\x1b\\[[0-9;?]*[A-Za-z]"));
-        QString text = QString::fromLatin1(qemu.serialLog());
-        text.remove(escapes);
-        text.remove(u'\r');
-        const qsizetype at = text.indexOf(QLatin1String("Command line:"));
-        const qsizetype end = text.indexOf(u'\n', at);
-        if (end > at)
-            return text.mid(at, end - at);
-        qemu.waitFor("\n\n\n\n\n\n\n\n", 250);
-    }
-    *log = qemu.logTail();
-    return {};
-}
-
 // A syslinux or GRUB configuration that starts the installed kernel with an
 // option of its own, so that a boot shows which file was read.
 QByteArray syslinuxDecoy(const QString &name)

@@ -19,7 +19,6 @@
 #include "window/keptimageslist.h"
 #include "window/keyboard.h"
 #include "window/progresspage.h"
-#include "window/toollookup.h"
 #include "window/wholesticklist.h"
 
 #include <QApplication>
@@ -122,10 +121,10 @@ void ostrakin::waitForTools()
 
 void ostrakin::lookUpTools()
 {
-    auto *watcher = new QFutureWatcher<toollookup::Found>(this);
+    auto *watcher = new QFutureWatcher<engine::Tools>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
-        const toollookup::Found found = watcher->result();
+        const engine::Tools found = watcher->result();
         // A path given while the look-ups ran (by a caller that chose its
         // own tool) is kept, and needs no warning.
         const auto take = [](QString &field, const QString &path) {
@@ -134,16 +133,16 @@ void ostrakin::lookUpTools()
             field = path;
             return path.isEmpty();
         };
-        const bool noFdisk = take(fdiskCommand, found.fdisk);
-        const bool noSfdisk = take(sfdiskCommand, found.sfdisk);
-        const bool volidWasEmpty = volidCommand.isEmpty();
-        const bool noVolumeTool = take(volidCommand, found.volume.path);
+        const bool noFdisk = take(tools.fdisk, found.fdisk);
+        const bool noSfdisk = take(tools.sfdisk, found.sfdisk);
+        const bool volidWasEmpty = tools.volid.isEmpty();
+        const bool noVolumeTool = take(tools.volid, found.volid);
         if (volidWasEmpty)
-            volidIsBlkid = found.volume.isBlkid;
-        const bool noSyslinux = take(syslinuxCommand, found.syslinux);
-        const bool noSevenzip = take(sevenzipCommand, found.sevenzip);
-        if (sbverifyCommand.isEmpty())
-            sbverifyCommand = found.sbverify;
+            tools.volidIsBlkid = found.volidIsBlkid;
+        const bool noSyslinux = take(tools.syslinux, found.syslinux);
+        const bool noSevenzip = take(tools.sevenzip, found.sevenzip);
+        if (tools.sbverify.isEmpty())
+            tools.sbverify = found.sbverify;
         toolsLocated_ = true;
 
         // The drive list first: the warnings below wait for the user.
@@ -165,7 +164,7 @@ void ostrakin::lookUpTools()
             locate::warnMissing(QStringLiteral("7z"), QStringLiteral("either"),
                                 runtimedeps::packageOf(QStringLiteral("7z")));
     });
-    watcher->setFuture(QtConcurrent::run(&toollookup::find));
+    watcher->setFuture(QtConcurrent::run(&engine::locateTools));
 }
 
 void ostrakin::lookUpReleaseFeeds()

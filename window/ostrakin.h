@@ -8,6 +8,7 @@
 #include "download/content.h"
 #include "engine/report.h"
 #include "engine/run.h"
+#include "engine/tools.h"
 #include "install/efiboot.h"
 #include "install/grub2entry.h"
 #include "install/persistence.h"
@@ -85,13 +86,16 @@ public:
     QString initrdCmdWord;
     QString initrdFilePath;
     QString initrdExtra;
-    QString sevenzipCommand;
-    QString fdiskCommand;
-    QString sfdiskCommand;
-    QString volidCommand; // vol_id, or blkid where vol_id is missing
-    bool volidIsBlkid = false;
-    QString syslinuxCommand;
-    QString sbverifyCommand; // checks the kernel's signature for the Secure Boot note; may be empty
+    // The outside tools, located when the window opens; the names below
+    // are the window's for them.
+    engine::Tools tools;
+    QString &sevenzipCommand = tools.sevenzip;
+    QString &fdiskCommand = tools.fdisk;
+    QString &sfdiskCommand = tools.sfdisk;
+    QString &volidCommand = tools.volid; // vol_id, or blkid where vol_id is missing
+    bool &volidIsBlkid = tools.volidIsBlkid;
+    QString &syslinuxCommand = tools.syslinux;
+    QString &sbverifyCommand = tools.sbverify; // for the Secure Boot note; may be empty
     // Set by the unpack: the image brings its own UEFI loader, which stays.
     bool imageBringsEfiLoader = false;
     // Debian's signed UEFI loaders that a stick's chain is made of.

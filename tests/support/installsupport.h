@@ -13,11 +13,24 @@
 
 #include <functional>
 
+// In a case run inside the sandbox, where QtTest does not run: a failed
+// expectation is told and counted in installtest::sandboxFailures, which
+// the case returns.
+#define EXPECT(cond, what)                                                                         \
+    do {                                                                                           \
+        if (!(cond)) {                                                                             \
+            ++installtest::sandboxFailures;                                                        \
+            qWarning("FAILED: %s (%s, line %d)", qPrintable(QString(what)), #cond, __LINE__);      \
+        }                                                                                          \
+    } while (0)
+
 class FatLoopDisk;
 struct InstallRun;
 
 namespace installtest
 {
+
+inline int sandboxFailures = 0;
 
 // Points the system-scope settings store at a private folder for the
 // object's life; afterwards at a folder that does not exist, never at the

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <fcntl.h>
@@ -175,4 +176,34 @@ void QemuBoot::stop()
         m_qemu.kill();
         m_qemu.waitForFinished(10000);
     }
+}
+
+QString bootedCommandLine(const QString &image, QemuBoot::Firmware fw, QString *log)
+{
+    QemuBoot qemu(image, fw);
+    QString err;
+    if (!qemu.start(&err)) {
+        *log = err;
+        return {};
+    }
+    const bool secure = fw == QemuBoot::Firmware::UefiSecureBoot;
+    if (!qemu.waitFor("Command line:", 300000) ||
+        (secure && !qemu.waitFor("Secure boot enabled", 60000))) {
+        *log = qemu.logTail();
+        return {};
+    }
+    // The line may still be arriving.
+    for (int i = 0; i < 40; ++i) {
+        static const QRegularExpression escapes(QStringLiteral("\x1b\\[[0-9;?]*[A-Za-z]"));
+        QString text = QString::fromLatin1(qemu.serialLog());
+        text.remove(escapes);
+        text.remove(u'\r');
+        const qsizetype at = text.indexOf(QLatin1String("Command line:"));
+        const qsizetype end = text.indexOf(u'\n', at);
+        if (end > at)
+            return text.mid(at, end - at);
+        qemu.waitFor("\n\n\n\n\n\n\n\n", 250);
+    }
+    *log = qemu.logTail();
+    return {};
 }

@@ -51,3 +51,8 @@ private:
     QTemporaryDir m_dir;
     QProcess m_qemu;
 };
+
+// Boots the image and returns the kernel's "Command line:" line (terminal
+// escapes and carriage returns taken out), or an empty text with the log's
+// end in *log. Under UefiSecureBoot the kernel must also report it on.
+QString bootedCommandLine(const QString &image, QemuBoot::Firmware fw, QString *log);
