@@ -136,6 +136,13 @@ QByteArray menuText(const QList<KeptImage> &images, const QString &stickUuid,
     for (const KeptImage &i : images) {
         const QString iso = grubQuoted(i.path());
         lines << QStringLiteral("menuentry %1 {").arg(grubQuoted(i.title));
+        // Debian's signed GRUB for UEFI measures every file it opens into
+        // the TPM and reads each one whole into memory for it, so opening an
+        // image of hundreds of MiB as a loop device ends in "out of memory"
+        // before the kernel is read. Without the module GRUB reads the image
+        // in pieces (and measures nothing more in this start); GRUB for BIOS
+        // has no TPM module.
+        lines << QStringLiteral("\tif [ \"${grub_platform}\" = efi ]; then rmmod tpm; fi");
         lines << QStringLiteral("\tloopback loop %1").arg(iso);
         QString kernelLine =
             QStringLiteral("\tlinux %1").arg(grubQuoted(QStringLiteral("(loop)") + i.kernel));

@@ -3,8 +3,9 @@
 // Debian live image live-build makes and a dracut live image laid out as
 // Fedora's (both built once per machine, see tests/scripts), each started
 // from the stick's one menu in QEMU, in BIOS mode through syslinux and the
-// GRUB it starts, and in UEFI mode through Debian's signed chain; then one
-// removed, leaving the other in the list, the menu and on the stick.
+// GRUB it starts, and in UEFI mode through Debian's signed chain (the Debian
+// image also with Secure Boot on); then one removed, leaving the other in
+// the list, the menu and on the stick, and starting.
 
 #include "install/keptimages.h"
 #include "install/loopbackmenu.h"
@@ -16,6 +17,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,7 +41,48 @@ void chooseEntry(const QString &mounted, int n)
     QByteArray text = testfiles::read(menu);
     text.replace("set default=0", "set default=" + QByteArray::number(n));
     text.replace("set timeout=10", "set timeout=1");
+    // Written anew, as Ostrakin writes it: fusefat truncating a file in
+    // place frees its clusters and keeps the old size in the directory.
+    QVERIFY(QFile::remove(menu));
     testfiles::write(menu, text);
+}
+
+// What fsck.fat -n finds wrong with a FAT, empty when nothing is. Two notes
+// are not findings, both left by syslinux, which writes beneath the mounted
+// file system: the boot sector holds its loader while the backup copy stays
+// as mkfs made it ("mostly harmless"), and the free cluster count that the
+// mount keeps and writes back at its end does not know of syslinux's files
+// (a hint that readers count again).
+QString fatFindings(const QString &node)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("fsck.fat"), {QStringLiteral("-n"), node});
+    if (!p.waitForFinished(120000))
+        return QStringLiteral("fsck.fat did not finish");
+    const QString out = QString::fromLocal8Bit(p.readAll());
+    static const QRegularExpression summary(
+        QStringLiteral("^\\S+: \\d+ files, \\d+/\\d+ clusters$"));
+    QStringList findings;
+    bool inSyslinuxNote = false;
+    for (const QString &line : out.split(u'\n', Qt::SkipEmptyParts)) {
+        const bool detail = line.at(0).isSpace();
+        if (line.startsWith(QLatin1String("There are differences between boot sector and its "
+                                          "backup")) ||
+            line.startsWith(QLatin1String("This is mostly harmless")) ||
+            line.startsWith(QLatin1String("Free cluster summary wrong")))
+            inSyslinuxNote = true;
+        else if (!detail)
+            inSyslinuxNote = false;
+        if (inSyslinuxNote || line.startsWith(QLatin1String("fsck.fat ")) ||
+            line.startsWith(QLatin1String("Leaving filesystem unchanged")) ||
+            summary.match(line).hasMatch())
+            continue;
+        findings << line;
+    }
+    if (findings.isEmpty() && (p.exitStatus() != QProcess::NormalExit || p.exitCode() > 1))
+        findings << QStringLiteral("fsck.fat ended with %1").arg(p.exitCode());
+    return findings.join(u'\n');
 }
 
 } // namespace
@@ -95,6 +139,8 @@ private slots:
         QCOMPARE(kept.at(1).family, imagefamily::Family::LiveBoot);
         QCOMPARE(sha256Of(userFile()), userSum);
 
+        // Each boot starts one entry from the image file alone; the stick's
+        // FAT is checked when it comes back, since a live system mounts it.
         const auto boot = [&](int entry, QemuBoot::Firmware firmware,
                               const QList<QByteArray> &markers) {
             chooseEntry(mounted, entry);
@@ -111,29 +157,36 @@ private slots:
             const QString image = disk->imagePath();
             disk.emplace(image);
             QVERIFY2(disk->ok(), qPrintable(disk->error));
+            const QString findings = fatFindings(disk->partition(1));
+            QVERIFY2(findings.isEmpty(), qPrintable(findings));
             mounted = disk->mount(disk->partition(1));
             QVERIFY2(!mounted.isEmpty(), qPrintable(disk->error));
         };
-        // dracut's iso-scan finds the file on the stick and attaches it, and
-        // the squashfs inside it (the image's own system goes no further
-        // without an overlay of its own, kept or unpacked alike).
-        boot(0, QemuBoot::Firmware::Bios,
-             {"iso-scan/filename=/ostrakin/images/" + kept.at(0).file.toUtf8(),
-              "loop1: detected capacity change"});
+        const QByteArray dracutFile =
+            "iso-scan/filename=/ostrakin/images/" + kept.at(0).file.toUtf8();
+        const QByteArray debianFile = "findiso=/ostrakin/images/" + kept.at(1).file.toUtf8();
+        // dracut's iso-scan finds the file on the stick, and the image's own
+        // system starts from its squashfs (its marker service then powers
+        // the machine off).
+        boot(0, QemuBoot::Firmware::Bios, {dracutFile, "OSTRAKIN-MARKER: absent"});
         if (QTest::currentTestFailed())
             return;
-        boot(1, QemuBoot::Firmware::Bios,
-             {"findiso=/ostrakin/images/" + kept.at(1).file.toUtf8(), "login:"});
+        boot(1, QemuBoot::Firmware::Bios, {debianFile, "login:"});
         if (QTest::currentTestFailed())
             return;
-        // Debian's signed chain reads the same menu, with both images.
-        boot(1, QemuBoot::Firmware::Uefi, {"Booting `" + kept.at(1).title.toUtf8() + "'"});
+        // Debian's signed chain reads the same menu, with both images, also
+        // with Secure Boot on: Debian's kernel is one its shim trusts.
+        boot(1, QemuBoot::Firmware::Uefi, {debianFile, "login:"});
+        if (QTest::currentTestFailed())
+            return;
+        boot(1, QemuBoot::Firmware::UefiSecureBoot,
+             {"Secure Boot is enabled", debianFile, "login:"});
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(sha256Of(userFile()), userSum);
 
-        // Removing the first leaves the second, in the list, the menu and
-        // on the stick, and nothing of the first.
+        // Removing the second leaves the first, in the list, the menu and
+        // on the stick, and nothing of the second; the first still starts.
         {
             rollback::Journal journal;
             keptimages::Setup s;
@@ -141,21 +194,24 @@ private slots:
             s.root = mounted + u'/';
             s.stickUuid = keptstick::uuidOf(disk->partition(1));
             s.journal = &journal;
-            const Outcome o = keptimages::remove(s, kept.at(0).file);
+            const Outcome o = keptimages::remove(s, kept.at(1).file);
             QVERIFY2(o.ok(), qPrintable(o.step + u' ' + o.reason));
             journal.commit();
         }
         const QList<loopbackmenu::KeptImage> left = keptimages::readList(mounted + u'/');
         QCOMPARE(left.size(), 1);
-        QCOMPARE(left.at(0).file, kept.at(1).file);
-        QVERIFY(!QFileInfo::exists(mounted + kept.at(0).path()));
+        QCOMPARE(left.at(0).file, kept.at(0).file);
+        QVERIFY(!QFileInfo::exists(mounted + kept.at(1).path()));
         const QByteArray menu =
             testfiles::read(mounted + u'/' + QLatin1String(loopbackmenu::menuFile));
-        QVERIFY(!menu.contains(kept.at(0).file.toUtf8()));
-        QVERIFY(menu.contains(kept.at(1).file.toUtf8()));
+        QVERIFY(!menu.contains(kept.at(1).file.toUtf8()));
+        QVERIFY(menu.contains(kept.at(0).file.toUtf8()));
         QCOMPARE(QDir(mounted + QStringLiteral("/ostrakin/images"))
                      .entryList(QDir::Files | QDir::Hidden),
-                 QStringList{kept.at(1).file});
+                 QStringList{kept.at(0).file});
+        boot(0, QemuBoot::Firmware::Uefi, {dracutFile, "OSTRAKIN-MARKER: absent"});
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(sha256Of(userFile()), userSum);
     }
 };

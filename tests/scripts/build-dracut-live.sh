@@ -4,22 +4,27 @@
 # by root=live:CDLABEL=), from Debian's own packages: a minbase system with
 # Debian's kernel, dracut and dracut-live. Built once per machine into
 # $OSTRAKIN_LIVE_CACHE (default /var/cache/ostrakin-tests/dracut-live) as
-# live.iso; a second run finds it there and does nothing.
+# live.iso, with the version below in live.iso.version; a second run finds
+# that version there and does nothing, an image of another version is built
+# again. Raise the version whenever the image changes. Runs at the same time
+# wait for one another; the image appears only when complete.
 #
 # The system adds one service that, on every start, prints on the serial
 # line whether the marker file /var/lib/ostrakin-marker exists, writes it,
 # and powers the machine off. The mirror is the one apt on this machine uses.
 set -eu
 
+VERSION=2
 CACHE="${OSTRAKIN_LIVE_CACHE:-/var/cache/ostrakin-tests/dracut-live}"
 ISO="$CACHE/live.iso"
-[ -s "$ISO" ] && { echo "$ISO"; exit 0; }
+built() { [ -s "$ISO" ] && [ "$(cat "$ISO.version" 2>/dev/null)" = "$VERSION" ]; }
+built && { echo "$ISO"; exit 0; }
 
 if [ "$(id -u)" != 0 ]; then
     echo "build-dracut-live.sh: run as root (debootstrap needs it)" >&2
     exit 1
 fi
-for tool in debootstrap mksquashfs xorriso; do
+for tool in debootstrap mksquashfs xorriso flock; do
     command -v "$tool" >/dev/null || { echo "build-dracut-live.sh: $tool is not installed" >&2; exit 1; }
 done
 
@@ -27,6 +32,10 @@ mirror=$(sh "$(dirname "$0")/apt-mirror.sh") || exit 1
 suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
 
 mkdir -p "$CACHE"
+exec 9>"$CACHE/.lock"
+flock 9
+# Another run may have finished it while this one waited.
+built && { echo "$ISO"; exit 0; }
 work="$CACHE/build"
 rm -rf "$work"
 mkdir -p "$work"
@@ -102,15 +111,21 @@ chroot "$root" depmod "$kver" >>"$log" 2>&1 || fail "depmod failed"
 mksquashfs "$root" "$iso/LiveOS/squashfs.img" -comp zstd -noappend >>"$log" 2>&1 ||
     fail "mksquashfs failed"
 cp /usr/lib/ISOLINUX/isolinux.bin /usr/lib/syslinux/modules/bios/ldlinux.c32 "$iso/isolinux/"
+# The squashfs holds the root itself (no LiveOS/rootfs.img inside), which
+# dracut starts only under an OverlayFS overlay: without
+# rd.live.overlay.overlayfs nothing makes the overlay's folders in memory and
+# /sysroot is never mounted. The live images that are laid out this way name
+# it among their own options.
 cat > "$iso/isolinux/isolinux.cfg" <<'EOF'
 default linux
 timeout 1
 label linux
   kernel /images/pxeboot/vmlinuz
-  append initrd=/images/pxeboot/initrd.img root=live:CDLABEL=DRACUT-LIVE rd.live.image console=ttyS0 loglevel=7
+  append initrd=/images/pxeboot/initrd.img root=live:CDLABEL=DRACUT-LIVE rd.live.image rd.live.overlay.overlayfs=1 console=ttyS0 loglevel=7
 EOF
 xorriso -as mkisofs -V DRACUT-LIVE -R -J -o "$ISO.new" -b isolinux/isolinux.bin -c isolinux/boot.cat \
     -no-emul-boot -boot-load-size 4 -boot-info-table "$iso" >>"$log" 2>&1 || fail "xorriso failed"
 mv "$ISO.new" "$ISO"
+echo "$VERSION" > "$ISO.version"
 rm -rf "$work"
 echo "$ISO"
