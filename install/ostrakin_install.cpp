@@ -116,6 +116,8 @@ Outcome findTarget(ostrakin &w)
     w.kernelFilePath = QStringLiteral("/%1ozkkern").arg(bootPrefix);
     w.initrdCmdWord = QStringLiteral("initrd");
     w.initrdFilePath = QStringLiteral("/%1ozkinit").arg(bootPrefix);
+    w.imageMenu.clear();
+    w.imageMenuTitle.clear();
     w.installDir = QDir::toNativeSeparators(QStringLiteral("%1%2").arg(w.targetRoot, relativeDir));
     if (!QDir::isAbsolutePath(w.installDir))
         return Outcome::failure(QObject::tr("Choosing the install folder"),

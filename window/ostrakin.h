@@ -13,6 +13,7 @@
 #include "install/persistence.h"
 #include "install/rollback.h"
 #include "install/stickcheck.h"
+#include "install/syslinuxcfg.h"
 #include "system/outcome.h"
 #include "unpack/wholefolders.h"
 #include "window/drivelist.h"
@@ -85,6 +86,10 @@ public:
     QString initrdCmdWord;
     QString initrdFilePath;
     QString initrdExtra;
+    // Set by the unpack onto a stick: the image's own Linux entries its
+    // menu keeps beside ours, and the title of the one ours boots.
+    QList<syslinuxcfg::MenuEntry> imageMenu;
+    QString imageMenuTitle;
     QString sevenzipCommand;
     QString fdiskCommand;
     QString sfdiskCommand;
