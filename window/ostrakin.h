@@ -241,6 +241,10 @@ private slots:
     // chosen, or the same run again.
     void backToChoices();
     void retryRun();
+    // "Eject" on the finish page of a stick install (window/ejectstick.cpp).
+    void setUpEject();
+    void offerEject(bool offered);
+    void ejectStick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -290,6 +294,7 @@ private:
     std::unique_ptr<ProgressPage> progressPage_;
     QPushButton *backButton_ = nullptr;
     QPushButton *retryButton_ = nullptr;
+    QPushButton *ejectButton_ = nullptr;
     bool listShowsWholeSticks_ = false;
     bool writingImage_ = false;
     bool closeAfterWrite_ = false;
