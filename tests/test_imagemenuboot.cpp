@@ -87,6 +87,12 @@ private slots:
                  cfg.constData());
         QVERIFY2(!cfg.contains("label image2"), cfg.constData());
         QVERIFY2(!cfg.contains("CDLABEL"), cfg.constData());
+        // The UEFI chain's menu lists the same entries.
+        const QByteArray grubCfg = readAll(mounted + "/EFI/BOOT/grub.cfg");
+        QVERIFY2(grubCfg.contains("menuentry 'Install' {") &&
+                     grubCfg.contains("menuentry 'Expert install' {\n") &&
+                     grubCfg.contains("\tlinux /install.amd/vmlinuz priority=low ozkexpert "),
+                 grubCfg.constData());
         for (const char *module : {"menu.c32", "libutil.c32"})
             QVERIFY(QFileInfo(mounted + "/ozkboot/" + module).isFile());
         QVERIFY2(disk.unmount(mounted, &failure), qPrintable(failure));
