@@ -179,13 +179,46 @@ QByteArray grubCfgText(const grub2::Entry &entry)
     return (lines.join(u'\n') + u'\n').toUtf8();
 }
 
+QByteArray grubCfgText(const grub2::Entry &entry, const QString &ownTitle,
+                       const QList<syslinuxcfg::MenuEntry> &more)
+{
+    QStringList entries;
+    for (const syslinuxcfg::MenuEntry &m : more) {
+        if (!syslinuxcfg::fits(m))
+            continue;
+        grub2::Entry e{entry.uuid, grub2::KernelKind::Linux, m.kernel, m.options, {}};
+        bool takes = grub2::checkEntry(e).isEmpty();
+        for (const QString &i : m.initrds) {
+            e.initrdPath = i;
+            takes = takes && grub2::checkEntry(e).isEmpty();
+        }
+        if (!takes)
+            continue;
+        const QString title =
+            syslinuxcfg::menuTitle(m.title, QStringLiteral("Entry %1").arg(entries.size() + 1))
+                .remove(u'^');
+        entries << grub2::menuEntryLines(e, title, m.initrds).join(u'\n');
+    }
+    if (entries.isEmpty())
+        return grubCfgText(entry);
+    const QString own = syslinuxcfg::menuTitle(ownTitle, QStringLiteral("Ostrakin")).remove(u'^');
+    QStringList lines{QString::fromLatin1(cfgMarker), QStringLiteral("set default=0"),
+                      QStringLiteral("set timeout=5"), QStringLiteral("set timeout_style=menu")};
+    lines << grub2::menuEntryLines(entry, own.isEmpty() ? QStringLiteral("Ostrakin") : own,
+                                   entry.initrdPath.isEmpty() ? QStringList()
+                                                              : QStringList{entry.initrdPath})
+          << entries;
+    return (lines.join(u'\n') + u'\n').toUtf8();
+}
+
 Outcome installChain(const QString &partitionRoot, const ChainFiles &files,
-                     const grub2::Entry &entry, rollback::Journal *journal)
+                     const grub2::Entry &entry, rollback::Journal *journal, const QString &ownTitle,
+                     const QList<syslinuxcfg::MenuEntry> &more)
 {
     const QString entryProblem = grub2::checkEntry(entry);
     if (!entryProblem.isEmpty())
         return Outcome::failure(step(), entryProblem);
-    return installChainConfig(partitionRoot, files, grubCfgText(entry), journal);
+    return installChainConfig(partitionRoot, files, grubCfgText(entry, ownTitle, more), journal);
 }
 
 Outcome installChainConfig(const QString &partitionRoot, const ChainFiles &files,

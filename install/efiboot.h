@@ -2,6 +2,7 @@
 
 #include "install/grub2entry.h"
 #include "install/rollback.h"
+#include "install/syslinuxcfg.h"
 #include "system/outcome.h"
 
 #include <QByteArray>
@@ -50,6 +51,11 @@ extern const char *const cfgMarker;
 // The chain's grub.cfg: the marker, no menu wait, and the same "Ostrakin"
 // entry as the hard-disk GRUB 2 menu.
 QByteArray grubCfgText(const grub2::Entry &entry);
+// With more entries (the image's own, as the stick's syslinux menu lists
+// them): a menu shown for five seconds, ours first, as ownTitle, and the
+// default; then each entry whose paths GRUB takes as they are.
+QByteArray grubCfgText(const grub2::Entry &entry, const QString &ownTitle,
+                       const QList<syslinuxcfg::MenuEntry> &more);
 
 // Puts Debian's chain and grubCfgText(entry) onto the mounted FAT partition
 // at partitionRoot (with a trailing separator). Folder and file names match
@@ -62,8 +68,10 @@ QByteArray grubCfgText(const grub2::Entry &entry);
 // through a link on the partition. journal, when given, records the folders
 // and files made and sets aside the earlier files replaced, so that a
 // failure can take it back.
+// ownTitle and more: as grubCfgText.
 Outcome installChain(const QString &partitionRoot, const ChainFiles &files,
-                     const grub2::Entry &entry, rollback::Journal *journal = nullptr);
+                     const grub2::Entry &entry, rollback::Journal *journal = nullptr,
+                     const QString &ownTitle = {}, const QList<syslinuxcfg::MenuEntry> &more = {});
 
 // installChain with a grub.cfg of the caller's (starting with cfgMarker).
 Outcome installChainConfig(const QString &partitionRoot, const ChainFiles &files,

@@ -161,6 +161,13 @@ QString checkEntry(const Entry &entry)
 
 QStringList menuEntryLines(const Entry &entry)
 {
+    return menuEntryLines(entry, QStringLiteral("Ostrakin"),
+                          entry.initrdPath.isEmpty() ? QStringList()
+                                                     : QStringList{entry.initrdPath});
+}
+
+QStringList menuEntryLines(const Entry &entry, const QString &title, const QStringList &initrds)
+{
     QString kernelCmd = QStringLiteral("linux");
     QString initrdCmd = QStringLiteral("initrd");
     if (entry.kind == KernelKind::Memdisk) {
@@ -174,11 +181,18 @@ QStringList menuEntryLines(const Entry &entry)
     if (!args.isEmpty())
         kernelLine += u' ' + args;
 
-    QStringList lines{QStringLiteral("menuentry \"Ostrakin\" {"),
+    // In single quotes GRUB reads nothing but the closing quote, written
+    // as '\'' (out of the quotes, an escaped one, and in again).
+    QString quoted = title;
+    quoted.replace(u'\'', QLatin1String("'\\''"));
+    const QString head = title == QLatin1String("Ostrakin")
+                             ? QStringLiteral("menuentry \"Ostrakin\" {")
+                             : QStringLiteral("menuentry '%1' {").arg(quoted);
+    QStringList lines{head,
                       QStringLiteral("\tsearch --no-floppy --fs-uuid --set=root ") + entry.uuid,
                       kernelLine};
-    if (entry.kind != KernelKind::NetBSD && !entry.initrdPath.isEmpty())
-        lines << u'\t' + initrdCmd + u' ' + entry.initrdPath;
+    if (entry.kind != KernelKind::NetBSD && !initrds.isEmpty())
+        lines << u'\t' + initrdCmd + u' ' + initrds.join(u' ');
     lines << QStringLiteral("}");
     return lines;
 }

@@ -74,6 +74,9 @@ QString checkEntry(const Entry &entry);
 // The "Ostrakin" menu entry: a search for entry.uuid that sets root, the
 // kernel line with quoteArgs(bootArgs), and the initrd line where there is one.
 QStringList menuEntryLines(const Entry &entry);
+// The same entry under another title, quoted so that nothing in it is read
+// as GRUB's script; initrds, each a path checkEntry takes, on its one line.
+QStringList menuEntryLines(const Entry &entry, const QString &title, const QStringList &initrds);
 
 // Ostrakin's block: the markers, a 15-second visible menu, and the
 // "Ostrakin" menu entry. Ends with a line feed.

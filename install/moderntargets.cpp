@@ -78,8 +78,9 @@ Outcome ostrakin::instefiloader()
         return Outcome::success();
     }
     // Written and synced off the GUI thread, like the boot files.
-    if (Outcome o = fileops::offGuiThread(
-            [&] { return efiboot::installChain(root, files, entry, &journal); });
+    if (Outcome o = fileops::offGuiThread([&] {
+            return efiboot::installChain(root, files, entry, &journal, imageMenuTitle, imageMenu);
+        });
         !o)
         return o;
     using kernelsignature::Verdict;

@@ -116,6 +116,8 @@ Outcome findTarget(ostrakin &w)
     w.kernelFilePath = QStringLiteral("/%1ozkkern").arg(bootPrefix);
     w.initrdCmdWord = QStringLiteral("initrd");
     w.initrdFilePath = QStringLiteral("/%1ozkinit").arg(bootPrefix);
+    w.imageMenu.clear();
+    w.imageMenuTitle.clear();
     w.installDir = QDir::toNativeSeparators(QStringLiteral("%1%2").arg(w.targetRoot, relativeDir));
     if (!QDir::isAbsolutePath(w.installDir))
         return Outcome::failure(QObject::tr("Choosing the install folder"),
@@ -288,6 +290,7 @@ void ostrakin::runinst(const engine::Run &r)
         writeWholeStick(run.target.node);
         return;
     }
+    offerEject(false);
     firstlayer->setEnabled(false);
     firstlayer->hide();
     secondlayer->setEnabled(true);
@@ -363,6 +366,7 @@ void ostrakin::runinst(const engine::Run &r)
                 QStringLiteral("Could not delete: %1").arg(left.join(QStringLiteral(", "))));
         if (pendingRecorded)
             (void)installrecord::forgetTemporaries();
+        offerEject(targetKind == usbDrive);
     } else if (persist.prepareRoomBytes > 0 && !cancelRequested) {
         // Nothing was written yet: the stick is prepared with room for the
         // live system's changes, through Prepare's own dialog and checks,

@@ -98,6 +98,18 @@ Outcome ostrakin::runinstusb()
     // An image kept whole has written its boot files already; the stick's
     // syslinux then starts the GRUB that lists it.
     const bool keepWhole = keepinstall::chosen(*this);
+    // The image's own entries are listed by syslinux's menu modules; where
+    // they are missing the stick starts ours alone, as before.
+    QList<syslinuxcfg::MenuEntry> more = keepWhole ? QList<syslinuxcfg::MenuEntry>() : imageMenu;
+    for (const char *module : syslinuxcfg::menuModules) {
+        const QString from = syslinuxcfg::moduleSource(module);
+        if (!more.isEmpty() && !QFileInfo(from).isFile()) {
+            CommandLog::instance().note(
+                QStringLiteral("%1 is missing: the image's own entries stay off the stick's menu")
+                    .arg(from));
+            more.clear();
+        }
+    }
     const QString cfg = QStringLiteral("%1syslinux.cfg").arg(installDir);
     const QString cfgStep = QObject::tr("Writing %1").arg(cfg);
     if (!keepWhole) {
@@ -105,9 +117,11 @@ Outcome ostrakin::runinstusb()
         if (Outcome o = journal.moveAside(cfg, cfgStep); !o)
             return o;
         journal.createdFile(cfg);
-        if (Outcome o = fileops::writeFileBelow(
-                installDir, QStringLiteral("syslinux.cfg"),
-                syslinuxcfg::text(kernelFilePath, initrdFilePath, bootArgs), cfgStep);
+        if (Outcome o =
+                fileops::writeFileBelow(installDir, QStringLiteral("syslinux.cfg"),
+                                        syslinuxcfg::menuText(kernelFilePath, initrdFilePath,
+                                                              bootArgs, imageMenuTitle, more),
+                                        cfgStep);
             !o)
             return o;
     }
@@ -133,6 +147,20 @@ Outcome ostrakin::runinstusb()
                 QObject::tr("Writing %1").arg(folderCfg));
             !o)
             return o;
+        if (!more.isEmpty()) {
+            for (const char *module : syslinuxcfg::menuModules) {
+                const QString name = folder + u'/' + QLatin1String(module);
+                const QString step = QObject::tr("Writing %1").arg(installDir + name);
+                if (Outcome o = journal.moveAside(installDir + name, step); !o)
+                    return o;
+                journal.createdFile(installDir + name);
+                if (Outcome o = fileops::copyFileBelow(syslinuxcfg::moduleSource(module),
+                                                       installDir, name, step);
+                    !o)
+                    return o;
+                written << installDir + name;
+            }
+        }
         // The UEFI loader too, before syslinux writes beneath the mount.
         if (Outcome o = instefiloader(); !o)
             return o;

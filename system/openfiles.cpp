@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -190,6 +191,58 @@ int parseParent(const QByteArray &statText)
 int parentOf(int pid, const QString &procRoot)
 {
     return parseParent(readSmall(procRoot + QStringLiteral("/%1/stat").arg(pid)));
+}
+
+QList<int> usersOf(quint64 fileSystem, const QString &procRoot)
+{
+    QList<int> users;
+    const int proc =
+        ::open(QFile::encodeName(procRoot).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (proc < 0)
+        return users;
+    DIR *d = ::fdopendir(proc);
+    if (!d) {
+        ::close(proc);
+        return users;
+    }
+    const int self = int(::getpid());
+    auto on = [&](int at, const char *name) {
+        struct stat st {
+        };
+        return ::fstatat(at, name, &st, 0) == 0 && quint64(st.st_dev) == fileSystem;
+    };
+    while (const dirent *e = ::readdir(d)) {
+        bool number = e->d_name[0] != 0;
+        for (const char *c = e->d_name; *c; ++c)
+            number = number && *c >= '0' && *c <= '9';
+        const int pid = number ? std::atoi(e->d_name) : 0;
+        if (pid <= 0 || pid == self)
+            continue;
+        const int folder = openFolder(::dirfd(d), e->d_name);
+        if (folder < 0)
+            continue;
+        bool uses = on(folder, "cwd") || on(folder, "root");
+        if (!uses) {
+            const int fds = openFolder(folder, "fd");
+            if (DIR *f = fds < 0 ? nullptr : ::fdopendir(fds)) {
+                while (!uses) {
+                    const dirent *fd = ::readdir(f);
+                    if (!fd)
+                        break;
+                    uses = fd->d_name[0] != '.' && on(::dirfd(f), fd->d_name);
+                }
+                ::closedir(f);
+            } else if (fds >= 0) {
+                ::close(fds);
+            }
+        }
+        ::close(folder);
+        if (uses)
+            users << pid;
+    }
+    ::closedir(d);
+    std::sort(users.begin(), users.end());
+    return users;
 }
 
 } // namespace openfiles

@@ -37,6 +37,11 @@ QList<int> openersOf(const Table &table, quint64 rdev);
 // probes the device for a moment).
 bool stillOpen(int pid, quint64 rdev, const QString &procRoot = QStringLiteral("/proc"));
 
+// The processes with an open file, or their working or root folder, on the
+// file system whose st_dev is fileSystem, in pid order; this process left
+// out. Read afresh, for the one file system asked about.
+QList<int> usersOf(quint64 fileSystem, const QString &procRoot = QStringLiteral("/proc"));
+
 // The program's name as the kernel keeps it (/proc/PID/comm); empty when
 // the process is gone.
 QString commOf(int pid, const QString &procRoot = QStringLiteral("/proc"));

@@ -155,6 +155,42 @@ private slots:
         QCOMPARE(get(root + "boot/grub/grub.cfg"), QByteArray("menuentry old {}\n"));
     }
 
+    // The image's own entries kept on the stick join the chain's menu after
+    // ours: titles quoted so that GRUB reads no command in them, a path GRUB
+    // would have to quote left out, and the whole read by GRUB's own parser.
+    void imageEntriesJoinTheMenu()
+    {
+        const QList<syslinuxcfg::MenuEntry> more{
+            {QStringLiteral("Live (fail-^safe)"),
+             QStringLiteral("/live/vmlinuz"),
+             {QStringLiteral("/live/ucode.img"), QStringLiteral("/live/initrd.img")},
+             QStringLiteral("boot=live $x;y")},
+            {QStringLiteral("a' ; reboot ; echo '"), QStringLiteral("/k"), {}, QString()},
+            {QStringLiteral("odd path"), QStringLiteral("/k$x"), {}, QString()}};
+        const QByteArray cfg = efiboot::grubCfgText(m_entry, QStringLiteral("^Live"), more);
+        QCOMPARE(cfg, QByteArray(efiboot::cfgMarker) +
+                          "\nset default=0\nset timeout=5\nset timeout_style=menu\n"
+                          "menuentry 'Live' {\n"
+                          "\tsearch --no-floppy --fs-uuid --set=root 1234-ABCD\n"
+                          "\tlinux /ozkkern console=ttyS0 'a;b'\n\tinitrd /ozkinit\n}\n"
+                          "menuentry 'Live (fail-safe)' {\n"
+                          "\tsearch --no-floppy --fs-uuid --set=root 1234-ABCD\n"
+                          "\tlinux /live/vmlinuz boot=live '$x;y'\n"
+                          "\tinitrd /live/ucode.img /live/initrd.img\n}\n"
+                          "menuentry 'a'\\'' ; reboot ; echo '\\''' {\n"
+                          "\tsearch --no-floppy --fs-uuid --set=root 1234-ABCD\n"
+                          "\tlinux /k\n}\n");
+        const QString check = QStandardPaths::findExecutable(QStringLiteral("grub-script-check"));
+        if (check.isEmpty())
+            QSKIP("grub-script-check (grub-common) is missing");
+        QTemporaryDir dir;
+        put(dir.filePath("grub.cfg"), cfg);
+        QCOMPARE(quietly(check, {dir.filePath("grub.cfg")}), 0);
+        // Without an entry that fits, the menu is ours alone, as before.
+        QCOMPARE(efiboot::grubCfgText(m_entry, QStringLiteral("^Live"), {more.last()}),
+                 efiboot::grubCfgText(m_entry));
+    }
+
     void earlierInstallsAreRefreshed()
     {
         QTemporaryDir stick;

@@ -1,8 +1,11 @@
 // Which entry syslinux boots from an image's configuration, read over a
 // virtual set of files: the distributions' own trees (tests/data/images) and
-// small configurations that each show one rule of syslinux's reading.
+// small configurations that each show one rule of syslinux's reading; and
+// the stick's syslinux.cfg that keeps the image's other entries beside ours.
 
+#include "install/syslinuxcfg.h"
 #include "unpack/bootconfig.h"
+#include "unpack/imagemenu.h"
 #include "unpack/syslinuxconf.h"
 
 #include <QDir>
@@ -186,6 +189,107 @@ private slots:
                                      "syslinux/archiso_pxe.cfg", "syslinux/archiso_sys-linux.cfg",
                                      "syslinux/archiso_sys.cfg", "syslinux/archiso_tail.cfg",
                                      "syslinux/syslinux.cfg"}));
+    }
+
+    // The stick's whole syslinux.cfg from an image's configuration and the
+    // members on the stick: ours first and the default, then the image's
+    // other Linux entries, nothing of the image's text on a line of its own.
+    void stickMenu_data()
+    {
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QStringList>("onStick");
+        QTest::addColumn<QString>("expected");
+
+        const QString head = QStringLiteral("path /ozkboot/\nui /ozkboot/menu.c32\n"
+                                            "menu title Ostrakin\ntimeout 50\ndefault ostrakin\n"
+                                            "label ostrakin\n\tmenu label %1\n"
+                                            "\tkernel /ozkkern\n\tappend initrd=/ozkinit ARGS\n");
+        const QString alone = QStringLiteral("default ostrakin\nlabel ostrakin\n\tkernel /ozkkern\n"
+                                             "\tappend initrd=/ozkinit ARGS\n");
+
+        const Files installer =
+            inline_({"isolinux/isolinux.cfg", "include menu.cfg\ndefault vesamenu.c32\nprompt 0\n",
+                     "isolinux/menu.cfg",
+                     "menu title Installer\ninclude txt.cfg\nlabel adv\n"
+                     "\tmenu label ^Advanced options\n\tconfig adv.cfg\n",
+                     "isolinux/txt.cfg",
+                     "default install\nlabel install\n\tmenu label ^Install\n\tmenu default\n"
+                     "\tkernel /install.amd/vmlinuz\n"
+                     "\tappend vga=788 initrd=/install.amd/initrd.gz --- quiet\n",
+                     "isolinux/adv.cfg",
+                     "label expert\n\tmenu label E^xpert install\n\tkernel /install.amd/vmlinuz\n"
+                     "\tappend priority=low initrd=/install.amd/initrd.gz root=CDLABEL=X ---\n"});
+        QTest::newRow("installer: INCLUDEd default, second entry in a CONFIG menu")
+            << installer << "isolinux/isolinux.cfg"
+            << QStringList{"install.amd/vmlinuz", "install.amd/initrd.gz"}
+            << head.arg("^Install") +
+                   "label image1\n\tmenu label E^xpert install\n\tlinux /install.amd/vmlinuz\n"
+                   "\tappend initrd=/install.amd/initrd.gz priority=low root=UUID=1234 ---\n";
+        QTest::newRow("an entry whose initrd is not on the stick is left out")
+            << installer << "isolinux/isolinux.cfg" << QStringList{"install.amd/vmlinuz"} << alone;
+
+        const QStringList live{"live/vmlinuz-6.12.38+deb13-amd64",
+                               "live/initrd.img-6.12.38+deb13-amd64", "install/gtk/vmlinuz",
+                               "install/gtk/initrd.gz", "live/memtest86+x64.bin"};
+        QTest::newRow("Debian live: fail-safe and installer kept; HDT, memtest and the submenu's "
+                      "Back left out")
+            << tree("debian13-live") << "isolinux/isolinux.cfg" << live
+            << head.arg("^Live system (amd64)") +
+                   "label image1\n\tmenu label Live system (amd64 fail-safe mode)\n"
+                   "\tlinux /live/vmlinuz-6.12.38+deb13-amd64\n"
+                   "\tappend initrd=/live/initrd.img-6.12.38+deb13-amd64 boot=live components "
+                   "memtest noapic noapm nodma nomce nosmp nosplash vga=788\n"
+                   "label image2\n\tmenu label Start ^installer\n\tlinux /install/gtk/vmlinuz\n"
+                   "\tappend initrd=/install/gtk/initrd.gz vga=788 --- quiet\n";
+
+        QTest::newRow("hostile titles, options and paths")
+            << inline_({"s.cfg",
+                        QStringLiteral("DEFAULT a\nLABEL a\n KERNEL /k\n APPEND ro\n"
+                                       "LABEL b\n MENU LABEL Evil\vui evil.c32\x1b[2J\u2028"
+                                       "timeout 0\n KERNEL /k\n APPEND rw\n"
+                                       "LABEL c\n KERNEL /k\n APPEND quiet\x1b"
+                                       "default c\n"
+                                       "LABEL d\n KERNEL /k,/x\n"
+                                       "LABEL e\n KERNEL /k\n INITRD /i,/a\x7f"
+                                       "b\n"
+                                       "LABEL f\n MENU LABEL \t\x01\n KERNEL /k\n APPEND x=1\n")})
+            << "s.cfg"
+            << QStringList{"k", "i",
+                           "a\x7f"
+                           "b",
+                           "k,/x"}
+            << head.arg("Ostrakin") +
+                   "label image1\n\tmenu label Evil ui evil.c32 [2J timeout 0\n\tlinux /k\n"
+                   "\tappend rw\n"
+                   "label image2\n\tmenu label Entry 2\n\tlinux /k\n\tappend x=1\n";
+
+        QTest::newRow("one Linux entry: ours alone, as before")
+            << inline_({"s.cfg", "UI menu.c32\nLABEL one\n MENU LABEL One\n KERNEL /k\n"})
+            << "s.cfg" << QStringList{"k"} << alone;
+        QTest::newRow("no Linux entry: ours alone")
+            << inline_({"s.cfg", "DEFAULT m\nLABEL m\n COM32 hdt.c32\nLABEL h\n LOCALBOOT 0\n"
+                                 "LABEL c\n KERNEL chain.c32\n APPEND hd0\n"})
+            << "s.cfg" << QStringList{"hdt.c32", "chain.c32"} << alone;
+    }
+    void stickMenu()
+    {
+        QFETCH(Files, files);
+        QFETCH(QString, start);
+        QFETCH(QStringList, onStick);
+        const syslinuxconf::ReadFile read = reader(files);
+        const unpack::ImageMenu menu = unpack::imageMenu(
+            syslinuxconf::linuxEntries(start, read), syslinuxconf::bootEntry(start, read),
+            QSet<QString>(onStick.cbegin(), onStick.cend()), [](const QString &options) {
+                return QString(options).replace(QLatin1String("root=CDLABEL=X"),
+                                                QLatin1String("root=UUID=1234"));
+            });
+        const QString cfg = QString::fromUtf8(
+            syslinuxcfg::menuText(QStringLiteral("/ozkkern"), QStringLiteral("/ozkinit"),
+                                  QStringLiteral("ARGS"), menu.ownTitle, menu.entries));
+        QFETCH(QString, expected);
+        // Line by line, so that a failure shows the line that differs.
+        QCOMPARE(cfg.split(u'\n'), expected.split(u'\n'));
     }
 
     void startConfig_data()

@@ -8,6 +8,7 @@
 #include "install/efiboot.h"
 #include "install/filejoin.h"
 #include "install/fileops.h"
+#include "install/persistence.h"
 #include "install/persistencefile.h"
 #include "install/stickrecord.h"
 #include "system/commandlog.h"
@@ -17,6 +18,7 @@
 #include "unpack/configcopies.h"
 #include "unpack/fatlimit.h"
 #include "unpack/grubcfg.h"
+#include "unpack/imagemenu.h"
 #include "unpack/manifest.h"
 #include "unpack/medium.h"
 #include "unpack/nameclashes.h"
@@ -66,8 +68,12 @@ QString memberNamed(const QString &path, const QStringList &files)
 // The entry syslinux boots from the image's configuration, with the files it
 // INCLUDEs or CONFIGs: read from the tree this install wrote when it wrote
 // them, else extracted from the image into the scratch folder.
+// With all given, every Linux entry of the configuration goes there too,
+// its files named as the image's members (empty where there is no such
+// member).
 syslinuxconf::Entry syslinuxEntry(ostrakin &w, const QString &isoFile, const QString &config,
-                                  const QStringList &files, const QStringList *ours)
+                                  const QStringList &files, const QStringList *ours,
+                                  QList<syslinuxconf::Entry> *all = nullptr)
 {
     // A folder of its own only where the install has no scratch folder.
     std::optional<QTemporaryDir> ownScratch;
@@ -94,15 +100,21 @@ syslinuxconf::Entry syslinuxEntry(ostrakin &w, const QString &isoFile, const QSt
         QFile::remove(copy);
         return text;
     };
-    syslinuxconf::Entry entry = syslinuxconf::bootEntry(config, read);
-    entry.kernel = memberNamed(entry.kernel, files);
-    QStringList present;
-    for (const QString &i : entry.initrds) {
-        const QString m = memberNamed(i, files);
-        if (!m.isEmpty())
-            present << m;
+    auto named = [&](syslinuxconf::Entry entry) {
+        entry.kernel = memberNamed(entry.kernel, files);
+        QStringList present;
+        for (const QString &i : entry.initrds)
+            present << memberNamed(i, files);
+        entry.initrds = present;
+        return entry;
+    };
+    syslinuxconf::Entry entry = named(syslinuxconf::bootEntry(config, read));
+    entry.initrds.removeAll(QString());
+    if (all) {
+        all->clear();
+        for (const syslinuxconf::Entry &e : syslinuxconf::linuxEntries(config, read))
+            all->append(named(e));
     }
-    entry.initrds = present;
     return entry;
 }
 
@@ -520,6 +532,8 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
     // Asked of a few members only: a search of the list costs less than a
     // set of tens of thousands of names.
     const QStringList &ours = written;
+    QList<syslinuxconf::Entry> imageEntries;
+    syslinuxconf::Entry bootedEntry;
     if (byGrub) {
         // The kernel and initrd that GRUB's first entry names come first.
         bootArgs = extractgrubcfg(isoFile, files, &ours);
@@ -528,8 +542,10 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
             initrds = QStringList{grubInitrdMember};
     } else {
         // The entry syslinux boots names the kernel and its initrds.
-        const syslinuxconf::Entry entry = syslinuxEntry(*this, isoFile, config, files, &ours);
+        const syslinuxconf::Entry entry =
+            syslinuxEntry(*this, isoFile, config, files, &ours, &imageEntries);
         if (entry.found) {
+            bootedEntry = entry;
             bootArgs = unpack::fitToTarget(entry.options, targetVolumeId);
             kernel = entry.kernel.isEmpty() ? kernel : entry.kernel;
             initrds = entry.initrds.isEmpty() ? initrds : entry.initrds;
@@ -554,6 +570,24 @@ Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationD
             return finish(o, folders, written);
         if (Outcome o = persistencefile::addOptionToCopies(targetRoot, written, persist); !o)
             return finish(o, folders, written);
+        QSet<QString> onStick(written.cbegin(), written.cend());
+        for (const QString &e : std::as_const(existed))
+            onStick.insert(e);
+        const unpack::ImageMenu menu =
+            unpack::imageMenu(imageEntries, bootedEntry, onStick, [&](const QString &options) {
+                const QString fitted = medium::kernelOptionsForStick(
+                    unpack::fitToTarget(options, targetVolumeId), uuid);
+                return persist.chosen()
+                           ? persistence::entryOptions(fitted, persist.system, persist.option)
+                           : fitted;
+            });
+        imageMenu = menu.entries;
+        imageMenuTitle = menu.ownTitle;
+        if (!menu.leftOut.isEmpty())
+            CommandLog::instance().note(
+                QStringLiteral("Left out of the stick's menu, as they would not stay on their "
+                               "lines: the image's entries %1")
+                    .arg(menu.leftOut.join(QStringLiteral(", "))));
     } else {
         // On the hard disk, the image's hidden top-level files stay off "/".
         bootArgs = unpack::withoutCasperUuidCheck(bootArgs, leftOut);

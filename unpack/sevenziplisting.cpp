@@ -371,8 +371,9 @@ QStringList installFilesBelow(const QString &targetRoot, const QString &installD
         return {};
     dir = dir.mid(root.size());
     QStringList out;
-    for (const char *name : {"ozkkern", "ozkinit", "ozkfilel.txt", "ozkpathl.txt", "ozkboot",
-                             "ozkboot/syslinux.cfg", "ozkboot/ldlinux.sys", "ozkboot/ldlinux.c32"})
+    for (const char *name :
+         {"ozkkern", "ozkinit", "ozkfilel.txt", "ozkpathl.txt", "ozkboot", "ozkboot/syslinux.cfg",
+          "ozkboot/ldlinux.sys", "ozkboot/ldlinux.c32", "ozkboot/menu.c32", "ozkboot/libutil.c32"})
         out.append(dir + QLatin1String(name));
     return out;
 }

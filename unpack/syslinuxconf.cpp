@@ -35,6 +35,7 @@ struct Label {
     Setting append;
     Setting initrd;
     bool menuDefault = false;
+    QString title; // MENU LABEL
 };
 
 // One configuration with its INCLUDEs read in, parsed in one working
@@ -126,6 +127,12 @@ void readInto(Menu &menu, const QString &member, const ReadFile &read, int depth
             const QString arg = rest.mid(sub.size()).trimmed();
             if (sub == QLatin1String("default") && label)
                 label->menuDefault = true;
+            else if (sub == QLatin1String("label") && label)
+                label->title = arg;
+            // A submenu's own lines (its MENU LABEL among them) belong to
+            // no label; nor do those after it.
+            else if (sub == QLatin1String("begin") || sub == QLatin1String("end"))
+                *current = -1;
             else if (sub == QLatin1String("include"))
                 readInto(menu, resolve(menu.cwd, firstWord(arg)), read, depth + 1, current);
         } else if (keyword == QLatin1String("text")) {
@@ -208,6 +215,7 @@ Entry fromLabel(const Menu &menu, const Label &label, Search &search, int depth)
         Entry e;
         e.found = true;
         e.label = label.name;
+        e.title = label.title;
         e.kernel = label.image;
         const Setting &initrd = label.initrd.set ? label.initrd : menu.initrd;
         if (initrd.set) {
@@ -296,7 +304,34 @@ Entry fromMenu(const Menu &menu, Search &search, int depth)
     return {};
 }
 
+void collectLinux(const Menu &menu, Search &search, int depth, QSet<QString> *started,
+                  QList<Entry> *out)
+{
+    if (depth > maxDepth)
+        return;
+    for (const Label &l : menu.labels) {
+        if (l.kind == Kind::Linux) {
+            out->append(fromLabel(menu, l, search, depth));
+        } else if (l.kind == Kind::Config && !started->contains(l.image) &&
+                   --search.configsLeft >= 0) {
+            started->insert(l.image);
+            collectLinux(parse(l.image, configCwd(menu.cwd, l), search.read), search, depth + 1,
+                         started, out);
+        }
+    }
+}
+
 } // namespace
+
+QList<Entry> linuxEntries(const QString &startMember, const ReadFile &read)
+{
+    const Menu menu = parse(startMember, folderOf(startMember), read);
+    Search search{read};
+    QSet<QString> started{startMember};
+    QList<Entry> entries;
+    collectLinux(menu, search, 0, &started, &entries);
+    return entries;
+}
 
 QString optionsWithoutInitrd(const QString &append, QStringList *initrds)
 {

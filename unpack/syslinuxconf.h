@@ -26,12 +26,18 @@ struct Entry {
     QString kernel;      // member path of the LINUX/KERNEL file
     QStringList initrds; // member paths, in loading order (INITRD list, then initrd=)
     QString options;     // APPEND without its initrd= words, blanks collapsed
+    QString title;       // its MENU LABEL as written; empty when it has none
 };
 
 // The entry syslinux boots without a keypress: the DEFAULT label's (through
 // CONFIG labels, and whichsys.c32 as started by syslinux), else the menu's
 // MENU DEFAULT label, else the first LABEL that boots a Linux kernel.
 Entry bootEntry(const QString &startMember, const ReadFile &read);
+
+// Every label that boots a Linux kernel, in the order the menus list them:
+// through INCLUDE and MENU INCLUDE, and into the menu a CONFIG label starts
+// (each one once). Labels that start other loaders or modules are left out.
+QList<Entry> linuxEntries(const QString &startMember, const ReadFile &read);
 
 // Every configuration file reachable from startMember through INCLUDE,
 // MENU INCLUDE and CONFIG (in any label), startMember first; files that

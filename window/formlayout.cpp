@@ -77,6 +77,19 @@ void finish(Ui::ostrakinui &ui)
 
 } // namespace
 
+void addFinishButton(Ui::ostrakinui &ui, QPushButton *button)
+{
+    auto *page = qobject_cast<QBoxLayout *>(ui.thirdlayer->layout());
+    QBoxLayout *row = nullptr;
+    for (int i = 0; page && !row && i < page->count(); ++i) {
+        auto *box = qobject_cast<QBoxLayout *>(page->itemAt(i)->layout());
+        if (box && box->indexOf(ui.fexitbutton) >= 0)
+            row = box;
+    }
+    if (row)
+        row->insertWidget(row->indexOf(ui.fexitbutton), button);
+}
+
 void arrange(Ui::ostrakinui &ui, QWidget *window)
 {
     // The form's fixed size gives way to what the layouts need.

@@ -17,4 +17,7 @@ void arrange(Ui::ostrakinui &ui, QWidget *window);
 // needs more room.
 void fitWindow(QWidget *window);
 
+// Puts button into the finish page's row of buttons, before Exit.
+void addFinishButton(Ui::ostrakinui &ui, QPushButton *button);
+
 } // namespace formlayout

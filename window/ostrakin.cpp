@@ -70,6 +70,7 @@ ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
     connect(backButton_, &QPushButton::clicked, this, &ostrakin::backToChoices);
     connect(retryButton_, &QPushButton::clicked, this, &ostrakin::retryRun);
     progressPage_ = std::make_unique<ProgressPage>(ui(), backButton_, retryButton_);
+    setUpEject();
     report.setReporter(progressPage_.get());
 
     // Adding the first entry selects it, which shows the welcome text.
@@ -474,6 +475,7 @@ void ostrakin::backToChoices()
     progressPage_->reset();
     for (QPushButton *b : {backButton_, retryButton_})
         b->hide();
+    offerEject(false);
     cancelRequested = false;
     firstlayer->setEnabled(true);
     firstlayer->show();

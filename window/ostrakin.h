@@ -14,6 +14,7 @@
 #include "install/persistence.h"
 #include "install/rollback.h"
 #include "install/stickcheck.h"
+#include "install/syslinuxcfg.h"
 #include "system/outcome.h"
 #include "unpack/wholefolders.h"
 #include "window/drivelist.h"
@@ -86,6 +87,10 @@ public:
     QString initrdCmdWord;
     QString initrdFilePath;
     QString initrdExtra;
+    // Set by the unpack onto a stick: the image's own Linux entries its
+    // menu keeps beside ours, and the title of the one ours boots.
+    QList<syslinuxcfg::MenuEntry> imageMenu;
+    QString imageMenuTitle;
     // The outside tools, located when the window opens; the names below
     // are the window's for them.
     engine::Tools tools;
@@ -240,6 +245,10 @@ private slots:
     // chosen, or the same run again.
     void backToChoices();
     void retryRun();
+    // "Eject" on the finish page of a stick install (window/ejectstick.cpp).
+    void setUpEject();
+    void offerEject(bool offered);
+    void ejectStick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -289,6 +298,7 @@ private:
     std::unique_ptr<ProgressPage> progressPage_;
     QPushButton *backButton_ = nullptr;
     QPushButton *retryButton_ = nullptr;
+    QPushButton *ejectButton_ = nullptr;
     bool listShowsWholeSticks_ = false;
     bool writingImage_ = false;
     bool closeAfterWrite_ = false;
