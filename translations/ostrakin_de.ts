@@ -222,7 +222,6 @@
         <translation>Ostrakin benötigt Root-Rechte; von einem anderen Benutzer gestartet, startet es sich über pkexec neu. Siehe ostrakin(1).</translation>
     </message>
     <message>
-        <location line="+5"/>
         <source>Commands (as root, no display needed):
   %1 list [--json]
   %1 install (--distro NAME --version V | --iso FILE | --floppy FILE |
@@ -231,7 +230,7 @@
   %1 write IMAGE NODE [--yes] [--json]
   %1 uninstall [--yes]
 Exit status of a command: 0 done, 1 failed, 2 wrong command line, 3 refused by a check, 4 stopped.</source>
-        <translation>Befehle (als root, keine Anzeige nötig):
+        <translation type="vanished">Befehle (als root, keine Anzeige nötig):
   %1 list [--json]
   %1 install (--distro NAME --version V | --iso DATEI | --floppy DATEI |
              --kernel DATEI [--initrd DATEI] [--options TEXT])
@@ -241,7 +240,32 @@ Exit status of a command: 0 done, 1 failed, 2 wrong command line, 3 refused by a
 Exit-Status eines Befehls: 0 erledigt, 1 fehlgeschlagen, 2 falsche Befehlszeile, 3 von einer Prüfung abgelehnt, 4 abgebrochen.</translation>
     </message>
     <message>
-        <location line="+127"/>
+        <location line="+5"/>
+        <source>Commands (as root, no display needed):
+  %1 list [--json]
+  %1 install (--distro NAME --version V | --iso FILE | --floppy FILE |
+             --kernel FILE [--initrd FILE] [--options TEXT])
+             (--drive NODE | --hard-disk) [--keep-changes SIZE] [--yes] [--json]
+  %1 install --iso FILE --keep-whole --drive NODE [--yes] [--json]
+  %1 list --images NODE [--json]
+  %1 remove-image NAME --drive NODE [--yes] [--json]
+  %1 write IMAGE NODE [--yes] [--json]
+  %1 uninstall [--yes]
+Exit status of a command: 0 done, 1 failed, 2 wrong command line, 3 refused by a check, 4 stopped.</source>
+        <translation>Befehle (als root, keine Anzeige nötig):
+  %1 list [--json]
+  %1 install (--distro NAME --version V | --iso DATEI | --floppy DATEI |
+             --kernel DATEI [--initrd DATEI] [--options TEXT])
+             (--drive GERÄT | --hard-disk) [--keep-changes GRÖSSE] [--yes] [--json]
+  %1 install --iso DATEI --keep-whole --drive GERÄT [--yes] [--json]
+  %1 list --images GERÄT [--json]
+  %1 remove-image NAME --drive GERÄT [--yes] [--json]
+  %1 write ABBILD GERÄT [--yes] [--json]
+  %1 uninstall [--yes]
+Exit-Status eines Befehls: 0 erledigt, 1 fehlgeschlagen, 2 falsche Befehlszeile, 3 von einer Prüfung abgelehnt, 4 abgebrochen.</translation>
+    </message>
+    <message>
+        <location line="+130"/>
         <source>%1 could not be started.</source>
         <translation>%1 konnte nicht gestartet werden.</translation>
     </message>
@@ -423,24 +447,26 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Ostrakin wurde entfernt.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location filename="../app/cli.cpp" line="+241"/>
+        <location filename="../app/uninstall.cpp" line="+3"/>
         <source>These could not be removed:
 %1</source>
         <translation>Folgendes konnte nicht entfernt werden:
 %1</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location filename="../app/uninstall.cpp" line="+3"/>
         <source>Uninstallation Complete</source>
         <translation>Entfernen abgeschlossen</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location filename="../app/cli.cpp" line="-13"/>
+        <location filename="../app/uninstall.cpp" line="+22"/>
         <source>Ostrakin Uninstaller</source>
         <translation>Ostrakin entfernen</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location filename="../app/uninstall.cpp" line="-11"/>
         <source>An earlier install of Ostrakin did not finish: it was stopped before it was complete, and some of its files may still be on this computer. Remove them?</source>
         <translation>Eine frühere Installation von Ostrakin wurde nicht abgeschlossen: Sie wurde abgebrochen, bevor sie vollständig war, und einige ihrer Dateien könnten noch auf diesem Computer sein. Diese Dateien entfernen?</translation>
     </message>
@@ -467,7 +493,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Schreiben der Liste der installierten Dateien</translation>
     </message>
     <message>
-        <location filename="../unpack/ostrakin_unpack.cpp" line="+145"/>
+        <location filename="../unpack/ostrakin_unpack.cpp" line="+157"/>
         <source>Extracting files, please wait...</source>
         <translation>Dateien werden entpackt, bitte warten...</translation>
     </message>
@@ -529,12 +555,12 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
     <message>
         <location filename="../unpack/ostrakin_unpack.cpp" line="+54"/>
         <location line="+203"/>
-        <location line="+141"/>
+        <location line="+145"/>
         <source>Finding the kernel</source>
         <translation>Suchen des Kernels</translation>
     </message>
     <message>
-        <location line="-343"/>
+        <location line="-347"/>
         <source>The disk image holds no Linux kernel.</source>
         <translation>Das Abbild enthält keinen Linux-Kernel.</translation>
     </message>
@@ -585,12 +611,12 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
     </message>
     <message>
         <location filename="../unpack/ostrakin_unpack.cpp" line="+88"/>
-        <location line="+141"/>
+        <location line="+145"/>
         <source>The disk image %1 holds no Linux kernel.</source>
         <translation>Das Abbild %1 enthält keinen Linux-Kernel.</translation>
     </message>
     <message>
-        <location line="-110"/>
+        <location line="-114"/>
         <source>kernel options of the image&apos;s boot configuration</source>
         <translation>Kerneloptionen der Startkonfiguration des Abbilds</translation>
     </message>
@@ -626,7 +652,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         </translation>
     </message>
     <message>
-        <location line="+94"/>
+        <location line="+116"/>
         <source>Joining the initrds into %1</source>
         <translation>Zusammenfügen der Initrds zu %1</translation>
     </message>
@@ -992,9 +1018,9 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>%1 ist nicht eingehängt.</translation>
     </message>
     <message>
-        <location filename="../install/keepinstall.cpp" line="+59"/>
+        <location filename="../install/keepinstall.cpp" line="+60"/>
         <location filename="../install/ostrakin_install.cpp" line="+11"/>
-        <location line="+298"/>
+        <location line="+306"/>
         <source>Choosing the target</source>
         <translation>Wählen des Ziels</translation>
     </message>
@@ -1004,18 +1030,18 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Ein Abbild wird nur auf einem USB-Laufwerk als Ganzes abgelegt. Es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+39"/>
         <source>Copying the image onto the stick, please wait...</source>
         <translation>Das Abbild wird auf den USB-Stick kopiert, bitte warten...</translation>
     </message>
     <message>
-        <location filename="../install/ostrakin_install.cpp" line="-297"/>
-        <location line="+298"/>
+        <location filename="../install/ostrakin_install.cpp" line="-305"/>
+        <location line="+306"/>
         <source>Unknown target type &quot;%1&quot;.</source>
         <translation>Unbekannte Zielart „%1“.</translation>
     </message>
     <message>
-        <location line="-287"/>
+        <location line="-293"/>
         <source>Choosing the install folder</source>
         <translation>Wählen des Installationsordners</translation>
     </message>
@@ -1064,7 +1090,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
     </message>
     <message>
         <location line="+12"/>
-        <location filename="../install/usbtarget.cpp" line="+118"/>
+        <location filename="../install/usbtarget.cpp" line="+132"/>
         <source>Creating the folder %1</source>
         <translation>Anlegen des Ordners %1</translation>
     </message>
@@ -1094,11 +1120,12 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
     </message>
     <message>
         <location filename="../download/placefile.cpp" line="+59"/>
-        <location filename="../install/ostrakin_install.cpp" line="+129"/>
+        <location filename="../install/ostrakin_install.cpp" line="+135"/>
         <location filename="../install/preparerun.cpp" line="+254"/>
-        <location filename="../install/usbtarget.cpp" line="-16"/>
-        <location line="+26"/>
+        <location filename="../install/usbtarget.cpp" line="-18"/>
+        <location line="+28"/>
         <location line="+5"/>
+        <location line="+6"/>
         <source>Writing %1</source>
         <translation>Schreiben von %1</translation>
     </message>
@@ -1209,7 +1236,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>%1 (nicht gefolgt: es ist ein Link)</translation>
     </message>
     <message>
-        <location filename="../install/usbtarget.cpp" line="-99"/>
+        <location filename="../install/usbtarget.cpp" line="-119"/>
         <location line="+23"/>
         <source>The command is missing; install the package %1.</source>
         <translation>Der Befehl fehlt; installieren Sie das Paket %1.</translation>
@@ -1235,7 +1262,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>%1 hat weder eine MBR- noch eine GPT-Partitionstabelle.</translation>
     </message>
     <message>
-        <location line="+78"/>
+        <location line="+106"/>
         <source>Flushing the files to %1</source>
         <translation>Endgültiges Schreiben der Dateien auf %1</translation>
     </message>
@@ -1250,7 +1277,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>Installieren von syslinux auf %1</translation>
     </message>
     <message>
-        <location line="-104"/>
+        <location line="-132"/>
         <source>Marking partition %1 of %2 active</source>
         <translation>Markieren der Partition %1 auf %2 als aktiv</translation>
     </message>
@@ -1426,7 +1453,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>%1 ist keine ausführbare x86-64-UEFI-Datei</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+73"/>
         <source>%1; install the packages shim-signed and grub-efi-amd64-signed</source>
         <translation>%1; installieren Sie die Pakete shim-signed und grub-efi-amd64-signed</translation>
     </message>
@@ -1461,7 +1488,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>Die Signatur des Kernels konnte nicht geprüft werden (sbverify aus dem Paket sbsigntool fehlt): Wenn der USB-Stick im UEFI-Modus nicht startet, schalten Sie Secure Boot in den Firmware-Einstellungen des Computers aus.</translation>
     </message>
     <message>
-        <location filename="../install/grub2entry.cpp" line="+266"/>
+        <location filename="../install/grub2entry.cpp" line="+280"/>
         <source>%1 cannot be read</source>
         <translation>%1 kann nicht gelesen werden</translation>
     </message>
@@ -1471,7 +1498,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>Dieses Abbild wird über MEMDISK von syslinux gestartet; das funktioniert nur, wenn der Computer im BIOS-Modus (Legacy oder CSM) startet, nicht im UEFI-Modus.</translation>
     </message>
     <message>
-        <location filename="../install/grub2entry.cpp" line="-153"/>
+        <location filename="../install/grub2entry.cpp" line="-167"/>
         <source>Ostrakin found no GRUB boot menu on this computer: neither /boot/grub/menu.lst (GRUB legacy) nor /boot/grub/grub.cfg or /boot/grub2/grub.cfg (GRUB 2). It cannot add a boot entry here, so nothing has been installed. Use a USB drive instead.</source>
         <translation>Ostrakin hat auf diesem Computer kein GRUB-Bootmenü gefunden: weder /boot/grub/menu.lst (GRUB Legacy) noch /boot/grub/grub.cfg oder /boot/grub2/grub.cfg (GRUB 2). Hier kann kein Booteintrag hinzugefügt werden, daher wurde nichts installiert. Verwenden Sie stattdessen einen USB-Stick.</translation>
     </message>
@@ -1496,7 +1523,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>der Kernelpfad „%1“ ist nicht absolut</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+103"/>
         <location filename="../install/moderntargets.cpp" line="+25"/>
         <source>Adding the GRUB 2 menu entry</source>
         <translation>Der Menüeintrag für GRUB 2 wird hinzugefügt</translation>
@@ -1756,17 +1783,20 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>%1 ist eine fest eingebaute Festplatte. Ostrakin bereitet nur ein Wechsel- oder USB-Laufwerk oder ein Abbild vor.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location filename="../app/notoffered.cpp" line="+39"/>
+        <location filename="../install/preparerun.cpp" line="+4"/>
         <source>%1 is read-only.</source>
         <translation>%1 ist schreibgeschützt.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-6"/>
+        <location filename="../install/preparerun.cpp" line="+2"/>
         <source>%1 holds a file system or the swap of the running system.</source>
         <translation>%1 enthält ein Dateisystem oder den Swap-Bereich des laufenden Systems.</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="-13"/>
+        <location filename="../install/preparerun.cpp" line="+19"/>
         <location line="+138"/>
         <source>%1 is in use:
 %2</source>
@@ -1774,7 +1804,32 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
 %2</translation>
     </message>
     <message>
-        <location line="-129"/>
+        <location line="+10"/>
+        <source>%1 holds the running system: %2 is mounted as /.</source>
+        <translation>%1 enthält das laufende System: %2 ist als / eingehängt.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 is a fixed internal disk. Ostrakin writes only to a removable or USB drive, or to a disk image.</source>
+        <translation>%1 ist eine fest eingebaute Platte. Ostrakin schreibt nur auf ein Wechsel- oder USB-Laufwerk oder in ein Plattenabbild.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 holds no medium.</source>
+        <translation>In %1 liegt kein Medium.</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>A program has a file open in %1, where %2 is mounted.</source>
+        <translation>Ein Programm hat eine Datei in %1 geöffnet, wo %2 eingehängt ist.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 is in use.</source>
+        <translation>%1 wird benutzt.</translation>
+    </message>
+    <message>
+        <location filename="../install/preparerun.cpp" line="-129"/>
         <source>%1 is now half-prepared: its old partition table and everything on it are gone, and it holds no usable FAT32 file system yet. Choose it again to prepare it once more.</source>
         <translation>%1 ist jetzt nur halb vorbereitet: Die alte Partitionstabelle und alles darauf sind verloren, und es enthält noch kein nutzbares FAT32-Dateisystem. Wählen Sie es erneut, um es noch einmal vorzubereiten.</translation>
     </message>
@@ -1887,13 +1942,54 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
         <translation>Das Schreiben wurde abgebrochen, bevor es begann. Es wurde nichts geschrieben: %1 ist unverändert.</translation>
     </message>
     <message>
+        <location filename="../install/eject.cpp" line="+38"/>
+        <source>%1 (process %2)</source>
+        <translation>%1 (Prozess %2)</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>Ejecting %1</source>
+        <translation>%1 wird ausgeworfen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The command umount is missing; install the package mount.</source>
+        <translation>Der Befehl umount fehlt; installieren Sie das Paket mount.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 is in use by %2. Close the files and folders there, then press Eject again.</source>
+        <translation>%1 wird von %2 benutzt. Schließen Sie die Dateien und Ordner dort und drücken Sie dann erneut Auswerfen.</translation>
+    </message>
+    <message>
         <location line="+11"/>
+        <location filename="../install/imagewrite.cpp" line="+11"/>
         <location filename="../install/preparerun.cpp" line="+38"/>
         <source>Unmounting %1</source>
         <translation>Aushängen von %1</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>%1 is in use by %2.</source>
+        <translation>%1 wird von %2 benutzt.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Ejected: %1 is unmounted.</source>
+        <translation>Ausgeworfen: %1 ist ausgehängt.</translation>
+    </message>
+    <message>
         <location line="+2"/>
+        <source>Ejected: %1 is powered off and can be pulled out.</source>
+        <translation>Ausgeworfen: %1 ist abgeschaltet und kann abgezogen werden.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Ejected: %1 is unmounted and can be pulled out.</source>
+        <translation>Ausgeworfen: %1 ist ausgehängt und kann abgezogen werden.</translation>
+    </message>
+    <message>
+        <location filename="../install/imagewrite.cpp" line="+2"/>
         <location line="+10"/>
         <source>Nothing was written to %1.</source>
         <translation>Auf %1 wurde nichts geschrieben.</translation>
@@ -3202,19 +3298,24 @@ Jetzt neu starten?</translation>
 <context>
     <name>cli</name>
     <message>
-        <location filename="../app/cli.cpp" line="+48"/>
+        <location filename="../app/cli.cpp" line="-174"/>
         <source>ostrakin: %1 Try &quot;ostrakin --help&quot;.</source>
         <translation>ostrakin: %1 Siehe „ostrakin --help“.</translation>
     </message>
     <message>
-        <location line="+62"/>
+        <location line="+105"/>
         <source>no FAT file system: Prepare makes one (erasing the disk)</source>
         <translation>kein FAT-Dateisystem: Vorbereiten legt eines an (und löscht dabei das Laufwerk)</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+39"/>
         <source>Drives:</source>
         <translation>Laufwerke:</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Not offered:</source>
+        <translation>Nicht angeboten:</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -3222,32 +3323,50 @@ Jetzt neu starten?</translation>
         <translation>Distributionen:</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+102"/>
         <source>ostrakin: must be run as root (through sudo, pkexec or run0).</source>
         <translation>ostrakin: muss mit Root-Rechten laufen (über sudo, pkexec oder run0).</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+4"/>
+        <source>--keep-whole goes with install only.</source>
+        <translation>--keep-whole gehört nur zu install.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>--images goes with list only.</source>
+        <translation>--images gehört nur zu list.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>remove-image takes a kept image&apos;s name and --drive.</source>
+        <translation>remove-image braucht den Namen eines behaltenen Abbilds und --drive.</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>--keep-whole goes with --iso and --drive only.</source>
+        <translation>--keep-whole gehört nur zu --iso und --drive.</translation>
+    </message>
+    <message>
+        <location line="-138"/>
         <source>No hard-disk install is on record.</source>
         <translation>Es ist keine Installation auf der Festplatte vermerkt.</translation>
     </message>
     <message>
-        <location line="+3"/>
         <source>Remove the hard-disk install?</source>
-        <translation>Die Installation auf der Festplatte entfernen?</translation>
+        <translation type="vanished">Die Installation auf der Festplatte entfernen?</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>The boot menu entry and the files of the earlier install are removed.</source>
-        <translation>Der Eintrag im Startmenü und die Dateien der früheren Installation werden entfernt.</translation>
+        <translation type="vanished">Der Eintrag im Startmenü und die Dateien der früheren Installation werden entfernt.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="-116"/>
         <source>%1 is not there.</source>
         <translation>%1 ist nicht vorhanden.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>%1 lies on a fixed internal disk; Ostrakin writes only to a removable or USB drive, or to a disk image.</source>
         <translation>%1 liegt auf einer fest eingebauten Festplatte; Ostrakin schreibt nur auf ein Wechsel- oder USB-Laufwerk oder in ein Abbild.</translation>
     </message>
@@ -3257,7 +3376,7 @@ Jetzt neu starten?</translation>
         <translation>%1 liegt auf der Festplatte des laufenden Systems.</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+8"/>
         <source>%1 has changed since it was listed: %2</source>
         <translation>%1 hat sich verändert, seit es aufgeführt wurde: %2</translation>
     </message>
@@ -3295,6 +3414,42 @@ Reason: %2
         <translation>Fehlgeschlagen: %1
 Grund: %2
 </translation>
+    </message>
+</context>
+<context>
+    <name>clikept</name>
+    <message>
+        <location filename="../app/clikept.cpp" line="+28"/>
+        <source>Failed: %1
+Reason: %2</source>
+        <translation>Fehlgeschlagen: %1
+Grund: %2</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <location line="+14"/>
+        <source>Nothing was removed.</source>
+        <translation>Es wurde nichts entfernt.</translation>
+    </message>
+    <message>
+        <location line="-5"/>
+        <source>Remove the kept image %1?</source>
+        <translation>Das behaltene Abbild %1 entfernen?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&quot;%1&quot; (%2) and its menu entries are removed from %3; nothing else on the stick is changed.</source>
+        <translation>„%1“ (%2) und seine Menüeinträge werden von %3 entfernt; sonst wird auf dem Stick nichts geändert.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>The kept image was not removed.</source>
+        <translation>Das behaltene Abbild wurde nicht entfernt.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 was removed from %2.</source>
+        <translation>%1 wurde von %2 entfernt.</translation>
     </message>
 </context>
 <context>
@@ -3396,7 +3551,27 @@ Grund: %2
         <translation>%1 ist nicht eingehängt.</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+34"/>
+        <source>Finding the kept image %1</source>
+        <translation>Das behaltene Abbild %1 wird gesucht</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The stick keeps no images.</source>
+        <translation>Auf dem Stick sind keine Abbilder behalten.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 images have that name; name one by its file: %2</source>
+        <translation>%1 Abbilder haben diesen Namen; nennen Sie eines mit seiner Datei: %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The stick keeps no image named %1. Kept: %2</source>
+        <translation>Auf dem Stick ist kein Abbild namens %1 behalten. Behalten: %2</translation>
+    </message>
+    <message>
+        <location line="+14"/>
         <source>Free: %1
 </source>
         <translation>Frei: %1
@@ -3436,7 +3611,7 @@ Grund: %2
         <translation>Es konnte kein temporärer Ordner angelegt werden.</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+52"/>
         <source>Reading the disk image %1</source>
         <translation>Lesen des Abbilds %1</translation>
     </message>
@@ -3666,7 +3841,7 @@ Grund: %2
         <translation>%1 (auf dem Server gefunden)</translation>
     </message>
     <message>
-        <location filename="../window/ostrakin.cpp" line="-313"/>
+        <location filename="../window/ostrakin.cpp" line="-314"/>
         <source>&amp;Back</source>
         <translation>&amp;Zurück</translation>
     </message>
@@ -3684,6 +3859,27 @@ Grund: %2
         <location line="+1"/>
         <source>The stick does not hold the image.</source>
         <translation>Der USB-Stick enthält das Abbild nicht.</translation>
+    </message>
+    <message>
+        <location filename="../window/ejectstick.cpp" line="+17"/>
+        <location line="+9"/>
+        <source>E&amp;ject</source>
+        <translation>Aus&amp;werfen</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Ejecting...</source>
+        <translation>Wird ausgeworfen...</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Eject failed</source>
+        <translation>Auswerfen fehlgeschlagen</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Ejected</source>
+        <translation>Ausgeworfen</translation>
     </message>
 </context>
 <context>
