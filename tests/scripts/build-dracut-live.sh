@@ -4,7 +4,8 @@
 # by root=live:CDLABEL=), from Debian's own packages: a minbase system with
 # Debian's kernel, dracut and dracut-live. Built once per machine into
 # $OSTRAKIN_LIVE_CACHE (default /var/cache/ostrakin-tests/dracut-live) as
-# live.iso; a second run finds it there and does nothing.
+# live.iso; a second run finds it there and does nothing. Runs at the same
+# time wait for one another.
 #
 # The system adds one service that, on every start, prints on the serial
 # line whether the marker file /var/lib/ostrakin-marker exists, writes it,
@@ -19,7 +20,7 @@ if [ "$(id -u)" != 0 ]; then
     echo "build-dracut-live.sh: run as root (debootstrap needs it)" >&2
     exit 1
 fi
-for tool in debootstrap mksquashfs xorriso; do
+for tool in debootstrap mksquashfs xorriso flock; do
     command -v "$tool" >/dev/null || { echo "build-dracut-live.sh: $tool is not installed" >&2; exit 1; }
 done
 
@@ -27,6 +28,10 @@ mirror=$(sh "$(dirname "$0")/apt-mirror.sh") || exit 1
 suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
 
 mkdir -p "$CACHE"
+exec 9>"$CACHE/.lock"
+flock 9
+# Another run may have finished it while this one waited.
+[ -s "$ISO" ] && { echo "$ISO"; exit 0; }
 work="$CACHE/build"
 rm -rf "$work"
 mkdir -p "$work"
