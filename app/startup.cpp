@@ -7,6 +7,7 @@
 #include "system/locate.h"
 #include "system/messages.h"
 #include "system/scratchdir.h"
+#include "window/firstpaint.h"
 #include "window/ostrakin.h"
 
 #include <QApplication>
@@ -17,11 +18,12 @@
 #include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
+#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
+#include <thread>
 
 QString checkforgraphicalsu(const QString &command)
 {
@@ -303,8 +305,8 @@ int run(QApplication &app)
 
     ostrakin window;
     window.show();
-    // Once the window is up: the feeds are read on a worker.
-    QTimer::singleShot(0, &window, &ostrakin::lookUpReleaseFeeds);
+    // Once the window is painted: the feeds are read on a worker.
+    firstpaint::after(&window, [&window] { window.lookUpReleaseFeeds(); });
     return app.exec();
 }
 
@@ -357,6 +359,11 @@ int ostrakinMain(int argc, char *argv[])
         return 1;
     }
     session::apply(display);
+    // The font configuration (its XML files and caches, a few milliseconds)
+    // is read beside the toolkit's own start; the window's first text then
+    // finds it loaded. fontconfig sets itself up once, whichever thread
+    // asks first.
+    std::jthread fonts([] { FcInit(); });
     QApplication app(argc, argv);
     return startup::run(app);
 }

@@ -15,6 +15,7 @@
 #include "window/combotext.h"
 #include "window/drivelist.h"
 #include "window/filechooser.h"
+#include "window/firstpaint.h"
 #include "window/formlayout.h"
 #include "window/keptimageslist.h"
 #include "window/keyboard.h"
@@ -91,7 +92,7 @@ ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
     // Once the window is on the screen: the icon, drawn from the SVG so that
     // it is sharp at any scale, loads the SVG support, and the tools' look-ups
     // start processes; neither is needed for the first paint.
-    QTimer::singleShot(0, this, [this] {
+    firstpaint::after(this, [this] {
         setWindowIcon(QIcon(QStringLiteral(":/icons/ostrakin.svg")));
         lookUpTools();
     });
