@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <QTranslator>
 
 #include <cstdio>
@@ -282,9 +283,14 @@ void warnMustRunAsRoot(const QString &program)
 
 int run(QApplication &app)
 {
+    return run(app, std::async(std::launch::deferred, runningAsRoot));
+}
+
+int run(QApplication &app, std::future<bool> asRoot)
+{
     installTranslator(app);
 
-    if (!runningAsRoot()) {
+    if (!asRoot.get()) {
         const QString program = QCoreApplication::applicationFilePath();
         const QString frontEnd = frontEndPath();
         if (frontEnd == QLatin1String("REQCNOTFOUND")) {
@@ -364,6 +370,10 @@ int ostrakinMain(int argc, char *argv[])
     // finds it loaded. fontconfig sets itself up once, whichever thread
     // asks first.
     std::jthread fonts([] { FcInit(); });
+    // whoami runs beside it as well. This thread is the toolkit's main
+    // thread: it says so before the worker's process object is made.
+    (void)QThread::currentThread();
+    std::future<bool> asRoot = std::async(std::launch::async, startup::runningAsRoot);
     QApplication app(argc, argv);
-    return startup::run(app);
+    return startup::run(app, std::move(asRoot));
 }
