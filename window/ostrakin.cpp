@@ -33,6 +33,7 @@
 #include <QIcon>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -49,6 +50,11 @@ constexpr int listedRole = Qt::UserRole + 66;
 ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
+    // The two texts lie on the window's own background. Their views do not
+    // fill it, rather than a style sheet saying so: a style sheet brings in
+    // the style sheet machinery before the first paint.
+    for (QTextBrowser *text : {intromessage, rebootmsgtext})
+        text->viewport()->setAutoFillBackground(false);
     formlayout::arrange(ui(), this);
     keyboard::setUp(ui(), this);
 
