@@ -7,6 +7,7 @@
 #include "system/locate.h"
 #include "system/messages.h"
 #include "system/scratchdir.h"
+#include "window/firstpaint.h"
 #include "window/ostrakin.h"
 
 #include <QApplication>
@@ -17,11 +18,13 @@
 #include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTimer>
+#include <QThread>
 #include <QTranslator>
 
 #include <cstdio>
+#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
+#include <thread>
 
 QString checkforgraphicalsu(const QString &command)
 {
@@ -283,9 +286,14 @@ void warnMustRunAsRoot(const QString &program)
 
 int run(QApplication &app)
 {
+    return run(app, std::async(std::launch::deferred, runningAsRoot));
+}
+
+int run(QApplication &app, std::future<bool> asRoot)
+{
     installTranslator(app);
 
-    if (!runningAsRoot()) {
+    if (!asRoot.get()) {
         const QString program = QCoreApplication::applicationFilePath();
         const QString frontEnd = frontEndPath();
         if (frontEnd == QLatin1String("REQCNOTFOUND")) {
@@ -306,8 +314,8 @@ int run(QApplication &app)
 
     ostrakin window;
     window.show();
-    // Once the window is up: the feeds are read on a worker.
-    QTimer::singleShot(0, &window, &ostrakin::lookUpReleaseFeeds);
+    // Once the window is painted: the feeds are read on a worker.
+    firstpaint::after(&window, [&window] { window.lookUpReleaseFeeds(); });
     return app.exec();
 }
 
@@ -360,6 +368,15 @@ int ostrakinMain(int argc, char *argv[])
         return 1;
     }
     session::apply(display);
+    // The font configuration (its XML files and caches, a few milliseconds)
+    // is read beside the toolkit's own start; the window's first text then
+    // finds it loaded. fontconfig sets itself up once, whichever thread
+    // asks first.
+    std::jthread fonts([] { FcInit(); });
+    // whoami runs beside it as well. This thread is the toolkit's main
+    // thread: it says so before the worker's process object is made.
+    (void)QThread::currentThread();
+    std::future<bool> asRoot = std::async(std::launch::async, startup::runningAsRoot);
     QApplication app(argc, argv);
-    return startup::run(app);
+    return startup::run(app, std::move(asRoot));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <future>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -84,5 +86,8 @@ void warnMustRunAsRoot(const QString &program);
 
 // Steps 2 to 6 on an existing application object; returns main's status.
 int run(QApplication &app);
+// The same, with runningAsRoot()'s answer already being worked out (started
+// before the toolkit, whose own start it then costs nothing beside).
+int run(QApplication &app, std::future<bool> asRoot);
 
 } // namespace startup

@@ -181,7 +181,8 @@ int main(int argc, char **argv)
 
     if (!once) {
         std::printf("ISO install unpacking against plain 7z x (median of 9 each)\n");
-        std::printf("%8s %6s %10s %10s %7s\n", "files", "MiB", "7z x", "install", "ratio");
+        std::printf("%8s %6s %10s %10s %7s  %s\n", "files", "MiB", "7z x", "install", "ratio",
+                    "goal");
     }
     for (Row &row : rows) {
         if (!measure(row))
@@ -191,11 +192,15 @@ int main(int argc, char **argv)
                         row.install);
             return 0;
         }
-        std::printf("%8d %6lld %8.3f s %8.3f s %7.2f\n", row.files + 3,
+        // The goals are set at 2,000 and 20,000 files; the rows between show
+        // how the cost grows per file.
+        const char *goal = row.files == 2000    ? "at most 1.05"
+                           : row.files == 20000 ? "at most 1.10"
+                                                : "-";
+        std::printf("%8d %6lld %8.3f s %8.3f s %7.2f  %s\n", row.files + 3,
                     static_cast<long long>(row.totalMiB), row.plain, row.install,
-                    row.install / row.plain);
+                    row.install / row.plain, goal);
         std::fflush(stdout);
     }
-    std::printf("goal: ratio at most 1.05 at 2,000 files, at most 1.10 at 20,000\n");
     return 0;
 }

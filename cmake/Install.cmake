@@ -129,7 +129,7 @@ find_program(OSTRAKIN_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(OSTRAKIN_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-    list(APPEND _ostrakin_depends libqt6core6 libqt6gui6 libqt6widgets6 libcurl4)
+    list(APPEND _ostrakin_depends libqt6core6 libqt6gui6 libqt6widgets6)
 endif()
 list(JOIN _ostrakin_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # Recommends: the table entries declared so (Debian's signed UEFI loaders).

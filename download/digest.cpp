@@ -1,6 +1,6 @@
 #include "download/digest.h"
 
-#include <openssl/evp.h>
+#include "download/evpcalls.h"
 
 namespace download
 {
@@ -40,14 +40,14 @@ struct StreamHash::State {
 
 StreamHash::StreamHash(HashAlgorithm algorithm) : state_(std::make_unique<State>())
 {
-    const EVP_MD *md = algorithm == HashAlgorithm::Sha256 ? EVP_sha256()
-                       : algorithm == HashAlgorithm::Md5  ? EVP_md5()
+    const EVP_MD *md = algorithm == HashAlgorithm::Sha256 ? evpcalls::sha256()
+                       : algorithm == HashAlgorithm::Md5  ? evpcalls::md5()
                                                           : nullptr;
     if (!md)
         return;
-    state_->ctx = EVP_MD_CTX_new();
-    if (state_->ctx && EVP_DigestInit_ex(state_->ctx, md, nullptr) != 1) {
-        EVP_MD_CTX_free(state_->ctx);
+    state_->ctx = evpcalls::newContext();
+    if (state_->ctx && evpcalls::digestInit(state_->ctx, md) != 1) {
+        evpcalls::freeContext(state_->ctx);
         state_->ctx = nullptr;
     }
 }
@@ -55,13 +55,13 @@ StreamHash::StreamHash(HashAlgorithm algorithm) : state_(std::make_unique<State>
 StreamHash::~StreamHash()
 {
     if (state_->ctx)
-        EVP_MD_CTX_free(state_->ctx);
+        evpcalls::freeContext(state_->ctx);
 }
 
 void StreamHash::add(const char *data, size_t length)
 {
     if (state_->ctx && !state_->done)
-        EVP_DigestUpdate(state_->ctx, data, length);
+        evpcalls::digestUpdate(state_->ctx, data, length);
 }
 
 QString StreamHash::finish()
@@ -71,7 +71,7 @@ QString StreamHash::finish()
     state_->done = true;
     unsigned char sum[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_DigestFinal_ex(state_->ctx, sum, &length) != 1)
+    if (evpcalls::digestFinal(state_->ctx, sum, &length) != 1)
         return {};
     return QString::fromLatin1(
         QByteArray(reinterpret_cast<const char *>(sum), int(length)).toHex());

@@ -1,5 +1,7 @@
 #include "download/transfer.h"
 
+#include "download/curlcalls.h"
+
 #include <QCoreApplication>
 #include <QUrl>
 
@@ -107,7 +109,7 @@ QString failureReason(const Result &r)
         return withDetail(QObject::tr("the connection broke off after %1 bytes").arg(r.received),
                           r);
     default:
-        return withDetail(QString::fromUtf8(curl_easy_strerror(CURLcode(r.curlCode))), r);
+        return withDetail(curlcalls::strerror(r.curlCode), r);
     }
 
     if (r.announced >= 0 && r.received != r.announced)

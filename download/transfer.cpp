@@ -1,5 +1,6 @@
 #include "download/transfer.h"
 
+#include "download/curlcalls.h"
 #include "download/hashbehind.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QUrl>
 
 #include <cerrno>
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -54,7 +54,7 @@ namespace
 
 // The curl handle, freed exactly once when its owner goes.
 struct CurlEasyDeleter {
-    void operator()(CURL *h) const { curl_easy_cleanup(h); }
+    void operator()(CURL *h) const { curlcalls::easyCleanup(h); }
 };
 using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
 
@@ -166,10 +166,10 @@ int onProgress(void *userdata, curl_off_t dltotal, curl_off_t dlnow, curl_off_t,
 void applyCurlSettings(CURL *h, const QByteArray &url, Context *ctx, char *errorBuffer)
 {
     const Limits &l = limits();
-    curl_easy_setopt(h, CURLOPT_URL, url.constData());
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_USERAGENT, "Ostrakin/" OSTRAKIN_VERSION);
+    curlcalls::setopt(h, CURLOPT_URL, url.constData());
+    curlcalls::setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+    curlcalls::setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curlcalls::setopt(h, CURLOPT_USERAGENT, "Ostrakin/" OSTRAKIN_VERSION);
 
     // Only these protocols, for the first URL and for every redirect; a
     // redirect never lowers the protection: from https, only to https.
@@ -177,40 +177,40 @@ void applyCurlSettings(CURL *h, const QByteArray &url, Context *ctx, char *error
                             .scheme()
                             .compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 #if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https,ftp");
+    curlcalls::setopt(h, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    curlcalls::setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https,ftp");
 #else
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS | CURLPROTO_FTP));
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS,
-                     secure ? long(CURLPROTO_HTTPS)
-                            : long(CURLPROTO_HTTP | CURLPROTO_HTTPS | CURLPROTO_FTP));
+    curlcalls::setopt(h, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS | CURLPROTO_FTP));
+    curlcalls::setopt(h, CURLOPT_REDIR_PROTOCOLS,
+                      secure ? long(CURLPROTO_HTTPS)
+                             : long(CURLPROTO_HTTP | CURLPROTO_HTTPS | CURLPROTO_FTP));
 #endif
     // 301, 302, 303, 307 and 308 are followed, a bounded number of times.
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, long(l.maxRedirects));
+    curlcalls::setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curlcalls::setopt(h, CURLOPT_MAXREDIRS, long(l.maxRedirects));
     // An answer of 400 or more is a failure, not a body to save.
-    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+    curlcalls::setopt(h, CURLOPT_FAILONERROR, 1L);
 
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(l.connectTimeoutSeconds));
+    curlcalls::setopt(h, CURLOPT_CONNECTTIMEOUT, long(l.connectTimeoutSeconds));
     // A stall (no byte) and a trickle (too few bytes) are told apart by
     // onProgress; an FTP server that does not answer a command stalls too.
-    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(l.stallSeconds));
+    curlcalls::setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(l.stallSeconds));
 
     // Certificates are checked against the system's store.
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curlcalls::setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curlcalls::setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!l.caBundle.isEmpty())
-        curl_easy_setopt(h, CURLOPT_CAINFO, QFile::encodeName(l.caBundle).constData());
+        curlcalls::setopt(h, CURLOPT_CAINFO, QFile::encodeName(l.caBundle).constData());
 
     // FTP: no user in the URL means libcurl's anonymous log-in; binary transfer.
-    curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L);
+    curlcalls::setopt(h, CURLOPT_TRANSFERTEXT, 0L);
 
-    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 512L * 1024L);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, ctx);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, ctx);
+    curlcalls::setopt(h, CURLOPT_BUFFERSIZE, 512L * 1024L);
+    curlcalls::setopt(h, CURLOPT_WRITEFUNCTION, writeBody);
+    curlcalls::setopt(h, CURLOPT_WRITEDATA, ctx);
+    curlcalls::setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curlcalls::setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curlcalls::setopt(h, CURLOPT_XFERINFODATA, ctx);
 }
 
 class TransferThread : public QThread
@@ -227,7 +227,7 @@ protected:
     void run() override
     {
         result.url = displayUrl(request_.url);
-        CurlEasy handle(curl_easy_init());
+        CurlEasy handle(curlcalls::easyInit());
         if (!handle) {
             result.curlCode = CURLE_FAILED_INIT;
             return;
@@ -264,7 +264,7 @@ protected:
         char errorBuffer[CURL_ERROR_SIZE] = {};
         applyCurlSettings(handle.get(), url, &ctx, errorBuffer);
 
-        result.curlCode = curl_easy_perform(handle.get());
+        result.curlCode = curlcalls::easyPerform(handle.get());
 
         if (ctx.hashBehind)
             result.digest = ctx.hashBehind->finish();
@@ -281,12 +281,12 @@ protected:
         for (const QString &secret : {asked.userInfo(), asked.password()})
             if (!secret.isEmpty())
                 result.curlMessage.replace(secret, QStringLiteral("***"));
-        curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &result.responseCode);
+        curlcalls::getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &result.responseCode);
         curl_off_t length = -1;
-        curl_easy_getinfo(handle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        curlcalls::getinfo(handle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         result.announced = qint64(length);
         const char *effective = nullptr;
-        curl_easy_getinfo(handle.get(), CURLINFO_EFFECTIVE_URL, &effective);
+        curlcalls::getinfo(handle.get(), CURLINFO_EFFECTIVE_URL, &effective);
         result.finalUrl = displayUrl(QString::fromUtf8(effective ? effective : url.constData()));
         result.scheme = QUrl(result.finalUrl).scheme().toLower();
         result.received = ctx.written;
@@ -320,8 +320,13 @@ std::atomic<bool> transferRunning{false};
 
 Result transfer(const Request &request, const std::function<void(qint64, qint64)> &onProgress)
 {
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (QString why; !curlcalls::load(&why)) {
+        Result failed;
+        failed.url = displayUrl(request.url);
+        failed.curlCode = CURLE_FAILED_INIT;
+        failed.curlMessage = why;
+        return failed;
+    }
 
     if (transferRunning.exchange(true)) {
         Result busy;

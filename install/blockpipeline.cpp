@@ -1,6 +1,6 @@
 #include "install/blockpipeline.h"
 
-#include <openssl/evp.h>
+#include "download/evpcalls.h"
 
 #include <algorithm>
 
@@ -103,8 +103,7 @@ void BlockPipeline::hashLoop()
         const size_t slot = size_t(n % ringSize);
         std::array<unsigned char, 32> sum{};
         unsigned int size = 0;
-        EVP_Digest(buffers_[slot].data(), size_t(lengths_[slot]), sum.data(), &size, EVP_sha256(),
-                   nullptr);
+        evpcalls::sha256Of(buffers_[slot].data(), size_t(lengths_[slot]), sum.data(), &size);
         std::lock_guard lock(m_);
         sums_[size_t(n)] = sum;
         hashed_[size_t(n)] = 1;

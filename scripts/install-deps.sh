@@ -25,7 +25,7 @@ export DEBIAN_FRONTEND=noninteractive
 # Build.
 BUILD="cmake ninja-build g++ pkg-config qt6-base-dev qt6-tools-dev qt6-tools-dev-tools
        qt6-l10n-tools qt6-translations-l10n libcurl4-openssl-dev libssl-dev libgl-dev
-       libxcb1-dev liblzma-dev zlib1g-dev libzstd-dev libbz2-dev"
+       libxcb1-dev libfontconfig-dev liblzma-dev zlib1g-dev libzstd-dev libbz2-dev"
 
 # Tools Ostrakin runs, and the files it embeds or installs.
 RUNTIME="util-linux fdisk p7zip-full syslinux syslinux-common mtools shim-signed

@@ -9,16 +9,22 @@ build=${OSTRAKIN_BUILD_DIR:-$top/build}
 
 # The live images the boot tests start are built once per machine and kept
 # in /var/cache/ostrakin-tests. Their first build is mostly waiting on the
-# mirror, so it goes on beside the compile rather than inside a test.
+# mirror, so it starts beside the compile and goes on while the tests that
+# need no image run; the test test_liveimages waits for it, and the tests
+# that start an image wait for that one (or are not run when it failed, and
+# it says which image is missing).
 images_log=$(mktemp)
 sh "$top/tests/scripts/build-test-images.sh" >"$images_log" 2>&1 &
 images=$!
 
 "$top/scripts/build.sh" -DOSTRAKIN_BUILD_TESTS=ON
+cd "$build"
+status=0
+ctest --output-on-failure --parallel "${OSTRAKIN_TEST_JOBS:-4}" "$@" || status=$?
+# A run of a few tests may end before the images are built.
 if ! wait "$images"; then
-    echo "test.sh: a test image could not be built; the tests that start it will say so:" >&2
+    echo "test.sh: a test image could not be built:" >&2
     cat "$images_log" >&2
 fi
 rm -f "$images_log"
-cd "$build"
-ctest --output-on-failure --parallel "${OSTRAKIN_TEST_JOBS:-4}" "$@"
+exit $status

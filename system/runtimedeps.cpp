@@ -43,6 +43,8 @@ const QList<File> &files()
         {"/etc/ssl/certs", "ca-certificates", Declared::Depends}, // libcurl's trust store
         {"/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so", "qt6-wayland", Declared::Depends}, // the window on Wayland desktops without Xwayland
         {"/usr/lib/x86_64-linux-gnu/qt6/plugins/iconengines/libqsvgicon.so", "libqt6svg6", Declared::Depends}, // the window's icon, drawn from its SVG
+        {"/usr/lib/x86_64-linux-gnu/libcurl.so.4", "libcurl4", Declared::Depends}, // opened on the first download
+        {"/usr/lib/x86_64-linux-gnu/libcrypto.so.3", "libssl3", Declared::Depends}, // opened on the first checksum
         // end files
     };
     return f;

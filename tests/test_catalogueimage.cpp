@@ -1,4 +1,4 @@
-// ctest: RESOURCE_LOCK qemu
+// ctest: RESOURCE_LOCK loop
 // A catalogue version whose image is the distribution's own, written whole:
 // FreeBSD's memstick image, found through the release folder's checksum
 // list on a loopback https mirror laid out as FreeBSD's tree (a retired

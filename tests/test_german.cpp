@@ -83,8 +83,10 @@ private slots:
         // The step markers are the program's own and stay as they are.
         QCOMPARE(f.fsdesc4->text(),
                  QStringLiteral("<b>4. Installation abgeschlossen, Neustart (Current)</b>"));
-        // A style sheet is no text.
-        QCOMPARE(f.intromessage->styleSheet(), QStringLiteral("background: transparent;"));
+        // The form's look is no text: the intro's view still lets the
+        // window's background through, with no style sheet from a catalogue.
+        QVERIFY(f.intromessage->styleSheet().isEmpty());
+        QVERIFY(!f.intromessage->viewport()->autoFillBackground());
     }
 
     // The target and image types are item texts that the install compares

@@ -1,4 +1,4 @@
-// ctest: RESOURCE_LOCK qemu
+// ctest: RESOURCE_LOCK loop
 // A hard-disk install killed at each point of its boot-menu writes, GRUB
 // legacy and GRUB 2, in the hard-disk sandbox (tests/scripts/hdd-sandbox.sh):
 // the next start offers the removal, and after OK /boot is byte for byte as

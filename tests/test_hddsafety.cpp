@@ -1,4 +1,4 @@
-// ctest: RESOURCE_LOCK qemu
+// ctest: RESOURCE_LOCK loop
 // What a hard-disk ISO install may do to the running system, inside a
 // private copy of the machine (tests/scripts/hdd-sandbox.sh: an overlay of /
 // and a disk image with GRUB 2's grub.cfg at /boot):

@@ -1,4 +1,4 @@
-// ctest: RESOURCE_LOCK qemu
+// ctest: RESOURCE_LOCK loop
 // Kernel options are one line of the boot menu, wherever they come from. An
 // image whose boot configuration smuggles a line break into them (which
 // would add lines to syslinux.cfg, or a "title" entry to menu.lst), or a

@@ -1,4 +1,5 @@
 // ctest: RESOURCE_LOCK qemu
+// ctest: FIXTURES_REQUIRED liveimages
 // Two live images kept whole on one FAT stick beside the user's file: the
 // Debian live image live-build makes and a dracut live image laid out as
 // Fedora's (both built once per machine, see tests/scripts), each started

@@ -1,4 +1,5 @@
 // ctest: RESOURCE_LOCK qemu
+// ctest: FIXTURES_REQUIRED liveimages
 // A live image started by dracut's live module, as Fedora's are (built once
 // per machine from Debian's kernel, dracut and dracut-live, see
 // tests/scripts/build-dracut-live.sh), installed onto a FAT stick with "Keep

@@ -1,4 +1,5 @@
 // ctest: RESOURCE_LOCK qemu
+// ctest: FIXTURES_REQUIRED liveimages
 // Debian's live system (a real image made by live-build, see
 // tests/scripts/build-debian-live.sh) keeps its changes only on a partition
 // of their own. Installed onto a FAT stick with "Keep changes", the stick is

@@ -1,4 +1,4 @@
-// ctest: RESOURCE_LOCK qemu
+// ctest: RESOURCE_LOCK loop
 // After writing, a USB install reads every file back from the stick and
 // compares it with what was meant: a stick whose blocks change underneath
 // the mount between the write and the check (its loop device's backing file

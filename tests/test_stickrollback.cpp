@@ -1,4 +1,4 @@
-// ctest: RESOURCE_LOCK qemu
+// ctest: RESOURCE_LOCK loop
 // A USB install that cannot finish leaves the stick as it found it: an
 // image too big for the free space is refused before anything is written,
 // a stick that fills up mid-way gets back the earlier install's files, and

@@ -252,6 +252,57 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
                 sinceShown.start();
             }
         };
+        // Every planned file is looked at on the disk: one that is there is
+        // this install's (also when cut short), and must be as long as the
+        // listing says. 7z names each file as it starts it and writes one at
+        // a time, so the file named before the last one is complete: it is
+        // looked at while 7z goes on with the next, the rest once 7z ended.
+        enum class OnDisk : char { NotLooked, Missing, There, Differs };
+        QList<OnDisk> onDisk(planned.size(), OnDisk::NotLooked);
+        QList<qint64> sizeThere(planned.size(), 0);   // -1: no regular file
+        QList<qsizetype> plannedAt(files.size(), -1); // by file index
+        for (qsizetype k = 0; k < planned.size(); ++k)
+            plannedAt[plannedIndex.at(k)] = k;
+        // Files come folder by folder: each folder is opened once, and its
+        // files are looked up in it by name.
+        QString openFolder;
+        int folderFd = -1;
+        // Each name encoded into one buffer, kept from file to file.
+        QStringEncoder toDisk(QStringEncoder::Utf8);
+        QByteArray nameBytes;
+        auto encoded = [&](QStringView name) {
+            nameBytes.resize(3 * name.size() + 1);
+            char *end = toDisk.appendToBuffer(nameBytes.data(), name);
+            *end = 0;
+            return nameBytes.constData();
+        };
+        auto lookAt = [&](qsizetype k) {
+            if (onDisk[k] != OnDisk::NotLooked)
+                return;
+            const QString &f = planned.at(k);
+            const qsizetype slash = f.lastIndexOf(u'/');
+            const QStringView folderOf = slash < 0 ? QStringView() : QStringView(f).first(slash);
+            if (folderFd < 0 || folderOf != openFolder) {
+                if (folderFd >= 0)
+                    ::close(folderFd);
+                openFolder = folderOf.toString();
+                folderFd = ::open(QFile::encodeName(root.pathOf(openFolder)).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            }
+            struct stat st;
+            if (folderFd < 0 || ::fstatat(folderFd, encoded(QStringView(f).sliced(slash + 1)), &st,
+                                          AT_SYMLINK_NOFOLLOW) != 0) {
+                onDisk[k] = OnDisk::Missing;
+                return;
+            }
+            const qint64 listed = sizes.value(plannedIndex.at(k), -1);
+            sizeThere[k] = S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
+            onDisk[k] = listed >= 0 && (!S_ISREG(st.st_mode) || qint64(st.st_size) != listed)
+                            ? OnDisk::Differs
+                            : OnDisk::There;
+        };
+        qsizetype startedLast = -1; // the planned file 7z named last
+
         RunOptions o = sevenZipOptions(cancel);
         o.onOutputLine = [&](const QByteArray &line) {
             // -bb1 prints "- <member>" as each file is written.
@@ -270,6 +321,10 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
                 return;
             named[lastIndex] = true;
             ++done;
+            const qsizetype k = plannedAt.at(lastIndex);
+            if (startedLast >= 0 && k != startedLast)
+                lookAt(startedLast);
+            startedLast = k;
             show(false);
         };
         // -aos: a file that appeared meanwhile is still not replaced. Only
@@ -330,49 +385,23 @@ UnpackResult unpackFiles(const QString &sevenZip, const QString &archive, const 
                 strangersWritten.append(s);
         }
 
-        // Every planned file is looked at on the disk: one that is there is
-        // this install's (also when cut short), and must be as long as the
-        // listing says.
+        // The files 7z did not name, and the one it named last, are looked
+        // at now; the lists keep the order of the plan.
         QStringList missing;
         QString shortFile; // the first file whose size is not the listed one
         qint64 shortHas = 0, shortListed = 0;
-        // Files come folder by folder: each folder is opened once, and its
-        // files are looked up in it by name.
-        QStringView openFolder;
-        int folderFd = -1;
-        // Each name encoded into one buffer, kept from file to file.
-        QStringEncoder toDisk(QStringEncoder::Utf8);
-        QByteArray nameBytes;
-        auto encoded = [&](QStringView name) {
-            nameBytes.resize(3 * name.size() + 1);
-            char *end = toDisk.appendToBuffer(nameBytes.data(), name);
-            *end = 0;
-            return nameBytes.constData();
-        };
         for (qsizetype k = 0; k < planned.size(); ++k) {
+            lookAt(k);
             const QString &f = planned.at(k);
-            const qsizetype slash = f.lastIndexOf(u'/');
-            const QStringView folderOf = slash < 0 ? QStringView() : QStringView(f).first(slash);
-            if (k == 0 || folderOf != openFolder) {
-                if (folderFd >= 0)
-                    ::close(folderFd);
-                openFolder = folderOf;
-                folderFd = ::open(QFile::encodeName(root.pathOf(folderOf.toString())).constData(),
-                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            }
-            struct stat st;
-            if (folderFd < 0 || ::fstatat(folderFd, encoded(QStringView(f).sliced(slash + 1)), &st,
-                                          AT_SYMLINK_NOFOLLOW) != 0) {
+            if (onDisk[k] == OnDisk::Missing) {
                 missing.append(f);
                 continue;
             }
             result.created.append(f);
-            const qint64 listed = sizes.value(plannedIndex.at(k), -1);
-            if (shortFile.isEmpty() && listed >= 0 &&
-                (!S_ISREG(st.st_mode) || qint64(st.st_size) != listed)) {
+            if (onDisk[k] == OnDisk::Differs && shortFile.isEmpty()) {
                 shortFile = f;
-                shortHas = S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
-                shortListed = listed;
+                shortHas = sizeThere[k];
+                shortListed = sizes.value(plannedIndex.at(k), -1);
             }
         }
         if (folderFd >= 0)

@@ -15,6 +15,7 @@
 #include "window/combotext.h"
 #include "window/drivelist.h"
 #include "window/filechooser.h"
+#include "window/firstpaint.h"
 #include "window/formlayout.h"
 #include "window/keptimageslist.h"
 #include "window/keyboard.h"
@@ -31,6 +32,7 @@
 #include <QIcon>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -47,6 +49,11 @@ constexpr int listedRole = Qt::UserRole + 66;
 ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
 {
     setupUi(this);
+    // The two texts lie on the window's own background. Their views do not
+    // fill it, rather than a style sheet saying so: a style sheet brings in
+    // the style sheet machinery before the first paint.
+    for (QTextBrowser *text : {intromessage, rebootmsgtext})
+        text->viewport()->setAutoFillBackground(false);
     formlayout::arrange(ui(), this);
     keyboard::setUp(ui(), this);
 
@@ -91,7 +98,7 @@ ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
     // Once the window is on the screen: the icon, drawn from the SVG so that
     // it is sharp at any scale, loads the SVG support, and the tools' look-ups
     // start processes; neither is needed for the first paint.
-    QTimer::singleShot(0, this, [this] {
+    firstpaint::after(this, [this] {
         setWindowIcon(QIcon(QStringLiteral(":/icons/ostrakin.svg")));
         lookUpTools();
     });
