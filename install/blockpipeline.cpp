@@ -2,6 +2,8 @@
 
 #include "download/evpcalls.h"
 
+#include <QObject>
+
 #include <algorithm>
 
 namespace
@@ -103,8 +105,19 @@ void BlockPipeline::hashLoop()
         const size_t slot = size_t(n % ringSize);
         std::array<unsigned char, 32> sum{};
         unsigned int size = 0;
-        evpcalls::sha256Of(buffers_[slot].data(), size_t(lengths_[slot]), sum.data(), &size);
+        const bool summed = evpcalls::sha256Of(buffers_[slot].data(), size_t(lengths_[slot]),
+                                               sum.data(), &size) == 1;
         std::lock_guard lock(m_);
+        if (!summed) {
+            // A block without its sum must not pass for one that matches.
+            failed_ = aborted_ = true;
+            error_ = QObject::tr("The SHA-256 sum of a block could not be taken: libcrypto "
+                                 "(package libssl3) is missing or broken.");
+            fillCv_.notify_all();
+            hashCv_.notify_all();
+            useCv_.notify_all();
+            return;
+        }
         sums_[size_t(n)] = sum;
         hashed_[size_t(n)] = 1;
         while (hashedUpTo_ < filled_ && hashed_[size_t(hashedUpTo_)])
