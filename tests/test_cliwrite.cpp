@@ -34,6 +34,11 @@ Ran ostrakin(const QStringList &arguments)
     p.setProgram(QStringLiteral(OSTRAKIN_BINARY));
     p.setArguments(arguments);
     p.setStandardInputFile(QProcess::nullDevice());
+    // A listing of the machine's own (another run's) is not this test's.
+    static QTemporaryDir listing;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("OSTRAKIN_LISTED"), listing.filePath(QStringLiteral("listed.json")));
+    p.setProcessEnvironment(env);
     p.start();
     p.waitForFinished(120000);
     Ran r;
