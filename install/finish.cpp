@@ -9,15 +9,15 @@
 
 #include <QStandardPaths>
 
+// What the run leaves the user to do; the window adds its reboot question,
+// the command line prints it as it is.
 QString ostrakin::finishText() const
 {
     QString note = afterBootNote;
     for (const QString &line : std::as_const(installNotes))
         note += u'\n' + line;
     if (targetKind == QLatin1String("Hard Disk"))
-        return QObject::tr(
-                   "After rebooting, select the Ostrakin menu entry to boot.%1\nReboot now?")
-            .arg(note);
+        return QObject::tr("After rebooting, select the Ostrakin menu entry to boot.%1").arg(note);
     // A stick that holds other files than the image's at its names may not
     // start: it is not called ready, and no reboot is offered.
     if (!differingOnStick.isEmpty())
@@ -26,8 +26,7 @@ QString ostrakin::finishText() const
                            "again.%2",
                            nullptr, int(differingOnStick.size()))
             .arg(differingOnStick.join(QStringLiteral(", ")), note);
-    return QObject::tr(
-               "After rebooting, select the USB boot option in the BIOS boot menu.%1\nReboot now?")
+    return QObject::tr("After rebooting, select the USB boot option in the BIOS boot menu.%1")
         .arg(note);
 }
 

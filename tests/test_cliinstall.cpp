@@ -81,6 +81,11 @@ private slots:
         QCOMPARE(stepEvents(r),
                  (QStringList{"copy started", "copy done", "bootloader started", "bootloader done",
                               "stickcheck started", "stickcheck done", "result done"}));
+        // The result tells what to do next; a reboot is the window's to offer.
+        const QString told = r.event(QStringLiteral("result")).value("text").toString();
+        QVERIFY2(told.startsWith("After rebooting, select the USB boot option") &&
+                     !told.contains("Reboot now?"),
+                 qPrintable(told));
         bool counted = false;
         for (const QJsonObject &e : r.events)
             counted |= e.value("event") == QLatin1String("progress") &&

@@ -245,7 +245,7 @@ void ProgressPage::finished(engine::Ending ending, const Outcome &, const QStrin
     } else {
         ui_.frebootbutton->setEnabled(true);
         ui_.frebootbutton->show();
-        ui_.rebootmsgtext->setText(text);
+        ui_.rebootmsgtext->setText(text + u'\n' + QObject::tr("Reboot now?"));
     }
     for (QPushButton *b : {back_, retry_}) {
         if (b) {

@@ -127,7 +127,7 @@ QString writeFinishText(const imagewrite::Result &r, const QString &disk,
                              "ordinary FAT stick again, choose it in the drive list and prepare "
                              "it.");
         lines << QObject::tr("After rebooting, select the USB boot option in the BIOS boot "
-                             "menu.\nReboot now?");
+                             "menu.");
     }
     return lines.join(u'\n');
 }

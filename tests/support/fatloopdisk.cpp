@@ -15,6 +15,20 @@
 namespace
 {
 
+// Whether node starts with the bytes of image at the partition's start
+// (sysfs "start", in sectors of 512 bytes).
+bool nodeShowsImage(const QString &node, const QString &image)
+{
+    QFile start(QStringLiteral("/sys/class/block/") + QFileInfo(node).fileName() +
+                QStringLiteral("/start"));
+    QFile dev(node), img(image);
+    if (!start.open(QIODevice::ReadOnly) || !dev.open(QIODevice::ReadOnly) ||
+        !img.open(QIODevice::ReadOnly) || !img.seek(start.readAll().trimmed().toLongLong() * 512))
+        return false;
+    const QByteArray head = img.read(4096);
+    return !head.isEmpty() && dev.read(head.size()) == head;
+}
+
 // Where the kernel's mount table has device, or one of its partitions, as a
 // source.
 QStringList mountsNaming(const QString &device)
@@ -140,9 +154,18 @@ void FatLoopDisk::attach(bool partitioned)
     run(QStringLiteral("partx"), {QStringLiteral("-d"), device}, &ignored);
     run(QStringLiteral("partx"), {QStringLiteral("-a"), device}, &error);
     partitioned_ = true;
-    // The nodes may take a moment to appear after partx.
+    // The nodes may take a moment to appear after partx, and one that is
+    // still another run's for a moment (its holder not yet gone) would show
+    // another stick: wait until the node reads as this image.
     for (int i = 0; i < 50 && !QFileInfo::exists(partition(1)); ++i)
         QThread::msleep(100);
+    for (int i = 0; i < 20 && !nodeShowsImage(partition(1), image_); ++i) {
+        QThread::msleep(250);
+        run(QStringLiteral("partx"), {QStringLiteral("-d"), device}, &ignored);
+        run(QStringLiteral("partx"), {QStringLiteral("-a"), device}, &ignored);
+    }
+    if (!nodeShowsImage(partition(1), image_) && error.isEmpty())
+        error = partition(1) + QStringLiteral(" does not show ") + image_;
 }
 
 FatLoopDisk::~FatLoopDisk()
