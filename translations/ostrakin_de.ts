@@ -202,7 +202,7 @@
         <translation>Speichern des Protokolls</translation>
     </message>
     <message>
-        <location filename="../app/startup.cpp" line="+48"/>
+        <location filename="../app/startup.cpp" line="+51"/>
         <source>Makes a computer start a Linux or BSD distribution without a CD: from a USB drive it prepares, or from an entry in the hard disk&apos;s boot menu.</source>
         <translation>Startet auf einem Computer eine Linux- oder BSD-Distribution ohne CD: von einem selbst vorbereiteten USB-Laufwerk oder über einen Eintrag im Startmenü der Festplatte.</translation>
     </message>
@@ -436,7 +436,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
     </message>
     <message>
         <location filename="../app/uninstall.cpp" line="+15"/>
-        <location filename="../download/failure.cpp" line="+20"/>
+        <location filename="../download/failure.cpp" line="+22"/>
         <location filename="../install/uninstaller.cpp" line="+155"/>
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
@@ -668,12 +668,12 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <location line="+171"/>
         <location filename="../unpack/sevenzip.cpp" line="+10"/>
         <location line="+32"/>
-        <location line="+246"/>
+        <location line="+275"/>
         <source>The install was stopped.</source>
         <translation>Die Installation wurde abgebrochen.</translation>
     </message>
     <message>
-        <location filename="../unpack/sevenzip.cpp" line="-274"/>
+        <location filename="../unpack/sevenzip.cpp" line="-303"/>
         <source>7z cannot read the disk image %1 (%2).</source>
         <translation>7z kann das Abbild %1 nicht lesen (%2).</translation>
     </message>
@@ -709,7 +709,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Entpacken des Abbilds</translation>
     </message>
     <message>
-        <location line="+215"/>
+        <location line="+244"/>
         <source>The disk image %1 changed while it was unpacked: it holds %2, which it did not hold when it was read.</source>
         <translation>Das Abbild %1 hat sich beim Entpacken verändert: Es enthält %2, was es beim Lesen nicht enthielt.</translation>
     </message>
@@ -895,14 +895,13 @@ Der Computer ist nicht zum Starten eingerichtet; ein Neustart hat keinen Zweck.<
         <translation>%1: %2 (nach %3 von %4 MiB; ist das Ziel voll?)</translation>
     </message>
     <message>
-        <location filename="../install/finish.cpp" line="+18"/>
         <source>After rebooting, select the Ostrakin menu entry to boot.%1
 Reboot now?</source>
-        <translation>Wählen Sie nach dem Neustart den Menüeintrag Ostrakin, um zu starten.%1
+        <translation type="vanished">Wählen Sie nach dem Neustart den Menüeintrag Ostrakin, um zu starten.%1
 Jetzt neu starten?</translation>
     </message>
     <message numerus="yes">
-        <location line="+6"/>
+        <location filename="../install/finish.cpp" line="+24"/>
         <source>The stick is not ready to start: %n file(s) on it are not the image&apos;s and were left as they are: %1
 Move or delete them, then install again.%2</source>
         <translation>
@@ -913,14 +912,23 @@ Verschieben oder löschen Sie sie und installieren Sie dann erneut.%2</numerusfo
         </translation>
     </message>
     <message>
-        <location line="+5"/>
         <source>After rebooting, select the USB boot option in the BIOS boot menu.%1
 Reboot now?</source>
-        <translation>Wählen Sie nach dem Neustart im Startmenü des BIOS das Starten von USB.%1
+        <translation type="vanished">Wählen Sie nach dem Neustart im Startmenü des BIOS das Starten von USB.%1
 Jetzt neu starten?</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="-4"/>
+        <source>After rebooting, select the Ostrakin menu entry to boot.%1</source>
+        <translation>Wählen Sie nach dem Neustart den Menüeintrag Ostrakin, um zu starten.%1</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>After rebooting, select the USB boot option in the BIOS boot menu.%1</source>
+        <translation>Wählen Sie nach dem Neustart im Startmenü des BIOS das Starten von USB.%1</translation>
+    </message>
+    <message>
+        <location line="+42"/>
         <source>neither init nor systemctl was found</source>
         <translation>weder init noch systemctl wurde gefunden</translation>
     </message>
@@ -2139,7 +2147,7 @@ Es wurde nichts geschrieben.</translation>
         </translation>
     </message>
     <message>
-        <location filename="../window/ostrakin.cpp" line="+376"/>
+        <location filename="../window/ostrakin.cpp" line="+383"/>
         <source>Looking for drives...</source>
         <translation>Laufwerke werden gesucht...</translation>
     </message>
@@ -2344,6 +2352,11 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <location line="+1"/>
         <source>&lt;b&gt;%1. Installation Failed&lt;/b&gt;</source>
         <translation>&lt;b&gt;%1. Installation fehlgeschlagen&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Reboot now?</source>
+        <translation>Jetzt neu starten?</translation>
     </message>
     <message>
         <location filename="../download/ostrakin_download.cpp" line="+11"/>
@@ -2606,7 +2619,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation type="vanished">&lt;b&gt;Geprüft:&lt;/b&gt; 0 von %1 Dateien</translation>
     </message>
     <message>
-        <location filename="../window/progresspage.cpp" line="-56"/>
+        <location filename="../window/progresspage.cpp" line="-73"/>
         <source>&lt;b&gt;Reading back:&lt;/b&gt; %1</source>
         <translation>&lt;b&gt;Zurücklesen:&lt;/b&gt; %1</translation>
     </message>
@@ -3016,14 +3029,13 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>Ein so beschriebener USB-Stick muss nicht deinstalliert werden. Um ihn wieder zu einem gewöhnlichen FAT-USB-Stick zu machen, wählen Sie ihn in der Laufwerksliste und bereiten Sie ihn vor.</translation>
     </message>
     <message>
-        <location line="+3"/>
         <source>After rebooting, select the USB boot option in the BIOS boot menu.
 Reboot now?</source>
-        <translation>Wählen Sie nach dem Neustart im Startmenü des BIOS das Starten von USB.
+        <translation type="vanished">Wählen Sie nach dem Neustart im Startmenü des BIOS das Starten von USB.
 Jetzt neu starten?</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+76"/>
         <source>%1 is not a disk image</source>
         <translation>%1 ist kein Abbild</translation>
     </message>
@@ -3046,7 +3058,12 @@ Jetzt neu starten?</translation>
         <translation>Alles auf %1 (%2) wird gelöscht und durch %3 ersetzt.</translation>
     </message>
     <message>
-        <location line="+142"/>
+        <location line="+53"/>
+        <source>After rebooting, select the USB boot option in the BIOS boot menu.</source>
+        <translation>Wählen Sie nach dem Neustart im Startmenü des BIOS das Starten von USB.</translation>
+    </message>
+    <message>
+        <location line="+89"/>
         <source>%1 is not there</source>
         <translation>%1 ist nicht vorhanden</translation>
     </message>
@@ -3237,6 +3254,16 @@ Jetzt neu starten?</translation>
         <location line="+1"/>
         <source>The live system can keep its changes in a file of %1 MiB on the stick.</source>
         <translation>Das Live-System kann seine Änderungen in einer Datei von %1 MiB auf dem USB-Stick behalten.</translation>
+    </message>
+    <message>
+        <location filename="../download/curlcalls.cpp" line="+61"/>
+        <source>libcurl could not be loaded: %1</source>
+        <translation>libcurl konnte nicht geladen werden: %1</translation>
+    </message>
+    <message>
+        <location filename="../install/blockpipeline.cpp" line="+114"/>
+        <source>The SHA-256 sum of a block could not be taken: libcrypto (package libssl3) is missing or broken.</source>
+        <translation>Die SHA-256-Summe eines Blocks ließ sich nicht bilden: libcrypto (Paket libssl3) fehlt oder ist beschädigt.</translation>
     </message>
 </context>
 <context>
@@ -3893,12 +3920,12 @@ Grund: %2</translation>
         <location line="+27"/>
         <location line="+85"/>
         <location line="+51"/>
-        <location line="+266"/>
+        <location line="+263"/>
         <source>...</source>
         <translation>...</translation>
     </message>
     <message>
-        <location line="-399"/>
+        <location line="-396"/>
         <source>Select disk image file</source>
         <translation>Abbilddatei auswählen</translation>
     </message>
@@ -4053,13 +4080,11 @@ p, li { white-space: pre-wrap; }
 &lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;Die Version der Distribution wählen&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <location line="+23"/>
-        <location line="+301"/>
         <source>background: transparent;</source>
-        <translation>background: transparent;</translation>
+        <translation type="vanished">background: transparent;</translation>
     </message>
     <message>
-        <location line="-288"/>
+        <location line="+33"/>
         <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
 &lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
 p, li { white-space: pre-wrap; }
@@ -4135,7 +4160,7 @@ p, li { white-space: pre-wrap; }
         <translation>Neu starten</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+35"/>
         <source>1. Downloading Files (Done)</source>
         <translation>1. Herunterladen der Dateien (Done)</translation>
     </message>
