@@ -157,6 +157,45 @@ private slots:
         QCOMPARE(parsed.refused, (QStringList{"bad", "d/e/f"}));
     }
 
+    // 7z's output reaches the reader in pieces cut anywhere (inside a key,
+    // between "\r" and "\n", after the last line break): read so, a listing
+    // gives what it gives read whole.
+    void piecesAsWhole()
+    {
+        QByteArray crlf = capture("7z-slt-listing-tar-hostile.txt");
+        crlf.replace("\n", "\r\n");
+        const QList<QByteArray> outputs{capture("7z-slt-listing-iso-boot-sizes.txt"),
+                                        capture("7z-slt-listing-tar-hostile.txt"), crlf,
+                                        "--\nType = tar\n\n----------\nPath = last\nSize = 7"};
+        for (const QByteArray &out : outputs) {
+            const ParsedListing whole = parseTechnicalListing(out);
+            QVERIFY(whole.sawMembers);
+            QVERIFY(!whole.members.isEmpty());
+            for (const qsizetype piece : {1, 2, 7, 4096}) {
+                TechnicalListingReader reader;
+                for (qsizetype at = 0; at < out.size(); at += piece)
+                    reader.feed(out.constData() + at, qMin(piece, out.size() - at));
+                const ParsedListing read = reader.finish();
+                QCOMPARE(read.archiveType, whole.archiveType);
+                QCOMPARE(read.sawMembers, whole.sawMembers);
+                QCOMPARE(read.refused, whole.refused);
+                QCOMPARE(read.members.size(), whole.members.size());
+                for (qsizetype i = 0; i < read.members.size(); ++i) {
+                    const ArchiveMember &a = read.members.at(i), &b = whole.members.at(i);
+                    QCOMPARE(a.path, b.path);
+                    QCOMPARE(a.folder, b.folder);
+                    QCOMPARE(a.size, b.size);
+                    QCOMPARE(a.sized, b.sized);
+                }
+            }
+        }
+        // The last line needs no line break.
+        const ParsedListing last =
+            parseTechnicalListing("--\nType = tar\n\n----------\nPath = last\nSize = 7");
+        QCOMPARE(last.members.size(), 1);
+        QCOMPARE(last.members.first().size, 7);
+    }
+
     void safePaths_data()
     {
         QTest::addColumn<QString>("path");

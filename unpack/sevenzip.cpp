@@ -114,11 +114,15 @@ Outcome listArchive(const QString &sevenZip, const QString &archive, ParsedListi
     // looking at the local zone once per member.
     RunOptions o = sevenZipOptions(cancel);
     o.tz = QStringLiteral("UTC");
+    // The listing's lines are taken apart as 7z prints them, on the
+    // runner's thread; the output is read as bytes only and never kept whole.
+    TechnicalListingReader reader;
+    o.onOutputData = [&reader](const char *data, qsizetype size) { reader.feed(data, size); };
     const CommandResult r = runCommand(
         sevenZip, {QStringLiteral("-bd"), QStringLiteral("-slt"), QStringLiteral("l"), path}, o);
     if (r.cancelled)
         return Outcome::failure(step, QObject::tr("The install was stopped."));
-    *listing = parseTechnicalListing(r.out);
+    *listing = reader.finish();
     if (!sevenZipSucceeded(r) || !listing->sawMembers)
         return Outcome::failure(
             step, QObject::tr("7z cannot read the disk image %1 (%2).").arg(archive, r.describe()));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <memory>
 
 namespace unpack
 {
@@ -15,18 +16,19 @@ namespace
 {
 
 // One member's block: "Key = Value" lines from its "Path = " line up to the
-// blank line after it.
-// Values other than the path are views into the listing text, which
-// outlives the blocks.
+// blank line after it. The values are taken as their lines are read, so
+// that the listing can be read piece by piece as 7z prints it.
 struct Block {
     QString path;
-    QByteArrayView folder;
-    QByteArrayView size;
-    QByteArrayView mode;
+    bool folder = false;
+    bool sizeGiven = false; // a "Size = " line with a value was there
+    bool sized = false;     // and its value is a number, size
+    qint64 size = 0;
+    char modeKind = 0; // the first character of a "Mode = " value; 0: none
     bool link = false; // a "Symbolic Link" or "Hard Link" value was given
     bool open = false;
 
-    bool isFolder() const { return folder == "+" || folder == "1"; }
+    bool isFolder() const { return folder; }
 };
 
 bool isLinkOrSpecial(const Block &b)
@@ -35,10 +37,7 @@ bool isLinkOrSpecial(const Block &b)
         return true;
     // Mode is "drwxr-xr-x", "-rw-r--r--", "lrwxrwxrwx", … when the image
     // carries it (Rock Ridge, tar), and empty otherwise.
-    if (b.mode.isEmpty())
-        return false;
-    const char kind = b.mode.at(0);
-    return kind != '-' && kind != 'd';
+    return b.modeKind != 0 && b.modeKind != '-' && b.modeKind != 'd';
 }
 
 bool isBootPseudoMember(const QString &path)
@@ -147,37 +146,36 @@ QString sizeText(const QString &digits)
     return SizeTexts().of(digits);
 }
 
-ParsedListing parseTechnicalListing(const QByteArray &output)
-{
+// The line-by-line part of reading a listing: the members' blocks and the
+// archive's type.
+struct TechnicalListingReader::Lines {
     ParsedListing result;
     QVector<Block> blocks;
     Block current;
-    auto close = [&] {
+    bool inMembers = false;
+    QByteArray pending; // the start of a line whose end has not come yet
+
+    void close()
+    {
         if (current.open)
             blocks.append(std::move(current));
         current = Block();
-    };
+    }
 
-    // Lines are read as bytes; only values that are kept are decoded (UTF-8).
-    // A member's block has a handful of keys, told apart by their first byte
-    // before the whole "Key = " is compared.
-    auto valueAfter = [](QByteArrayView line, QByteArrayView prefix, QByteArrayView *value) {
+    // A member's block has a handful of keys, told apart by their first
+    // byte before the whole "Key = " is compared; only values that are kept
+    // are decoded (UTF-8).
+    static bool valueAfter(QByteArrayView line, QByteArrayView prefix, QByteArrayView *value)
+    {
         if (line.size() < prefix.size() ||
             std::memcmp(line.data(), prefix.data(), size_t(prefix.size())) != 0)
             return false;
         *value = line.sliced(prefix.size());
         return true;
-    };
-    const char *const text = output.constData();
-    const qsizetype length = output.size();
-    bool inMembers = false;
-    qsizetype from = 0;
-    while (from <= length) {
-        const void *newline = std::memchr(text + from, '\n', size_t(length - from));
-        const qsizetype end =
-            newline ? qsizetype(static_cast<const char *>(newline) - text) : length;
-        QByteArrayView line(text + from, end - from);
-        from = end + 1;
+    }
+
+    void line(QByteArrayView line)
+    {
         if (line.endsWith('\r'))
             line.chop(1);
         QByteArrayView value;
@@ -188,11 +186,11 @@ ParsedListing parseTechnicalListing(const QByteArray &output)
             } else if (result.archiveType.isEmpty() && valueAfter(line, "Type = ", &value)) {
                 result.archiveType = QString::fromUtf8(value);
             }
-            continue;
+            return;
         }
         if (line.isEmpty()) {
             close();
-            continue;
+            return;
         }
         switch (line.front()) {
         case 'P':
@@ -203,20 +201,28 @@ ParsedListing parseTechnicalListing(const QByteArray &output)
             }
             break;
         case 'F':
-            if (current.open && valueAfter(line, "Folder = ", &value))
-                current.folder = value.trimmed();
+            if (current.open && valueAfter(line, "Folder = ", &value)) {
+                value = value.trimmed();
+                current.folder = value == "+" || value == "1";
+            }
             break;
         case 'S':
             if (!current.open)
                 break;
-            if (valueAfter(line, "Size = ", &value))
-                current.size = value.trimmed();
-            else if (valueAfter(line, "Symbolic Link = ", &value))
+            if (valueAfter(line, "Size = ", &value)) {
+                value = value.trimmed();
+                current.sizeGiven = !value.isEmpty();
+                const char *last = value.data() + value.size();
+                const auto [end, error] = std::from_chars(value.data(), last, current.size);
+                current.sized = current.sizeGiven && error == std::errc() && end == last;
+            } else if (valueAfter(line, "Symbolic Link = ", &value))
                 current.link = current.link || !value.isEmpty();
             break;
         case 'M':
-            if (current.open && valueAfter(line, "Mode = ", &value))
-                current.mode = value.trimmed();
+            if (current.open && valueAfter(line, "Mode = ", &value)) {
+                value = value.trimmed();
+                current.modeKind = value.isEmpty() ? 0 : value.front();
+            }
             break;
         case 'H':
             if (current.open && valueAfter(line, "Hard Link = ", &value))
@@ -226,7 +232,51 @@ ParsedListing parseTechnicalListing(const QByteArray &output)
             break;
         }
     }
-    close();
+};
+
+TechnicalListingReader::TechnicalListingReader() : lines_(std::make_unique<Lines>()) {}
+
+TechnicalListingReader::~TechnicalListingReader() = default;
+
+void TechnicalListingReader::feed(const char *data, qsizetype size)
+{
+    Lines &l = *lines_;
+    qsizetype from = 0;
+    while (from < size) {
+        const void *newline = std::memchr(data + from, '\n', size_t(size - from));
+        if (!newline) {
+            l.pending.append(data + from, size - from);
+            return;
+        }
+        const qsizetype end = qsizetype(static_cast<const char *>(newline) - data);
+        if (l.pending.isEmpty()) {
+            l.line(QByteArrayView(data + from, end - from));
+        } else {
+            l.pending.append(data + from, end - from);
+            l.line(l.pending);
+            l.pending.clear();
+        }
+        from = end + 1;
+    }
+}
+
+ParsedListing parseTechnicalListing(const QByteArray &output)
+{
+    TechnicalListingReader reader;
+    reader.feed(output.constData(), output.size());
+    return reader.finish();
+}
+
+ParsedListing TechnicalListingReader::finish()
+{
+    Lines &l = *lines_;
+    // The text after the last line break is a line too.
+    l.line(l.pending);
+    l.pending.clear();
+    l.close();
+    ParsedListing result = std::move(l.result);
+    const QVector<Block> blocks = std::move(l.blocks);
+    *lines_ = Lines();
 
     // Each name once, with what any of its blocks says: a name given twice
     // (tar can) is installed once, and not at all when one of its blocks is
@@ -299,12 +349,9 @@ ParsedListing parseTechnicalListing(const QByteArray &output)
         ArchiveMember m;
         m.path = b.path;
         m.folder = folder;
-        if (!folder && !b.size.isEmpty()) {
-            const auto [end, error] =
-                std::from_chars(b.size.data(), b.size.data() + b.size.size(), m.size);
-            m.sized = error == std::errc() && end == b.size.data() + b.size.size();
-            if (!m.sized)
-                m.size = 0;
+        if (!folder && b.sizeGiven) {
+            m.sized = b.sized;
+            m.size = b.sized ? b.size : 0;
         }
         result.members.append(m);
     }

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
 // ((file paths, size texts), folder paths), in the archive's listing order.
 // The same alias as in window/ostrakin.h.
 using ArchiveListing = QPair<QPair<QStringList, QStringList>, QStringList>;
@@ -37,6 +39,27 @@ struct ParsedListing {
 // never taken as a member; "[BOOT]" pseudo-members (El Torito boot images)
 // are skipped.
 ParsedListing parseTechnicalListing(const QByteArray &output);
+
+// The same, read piece by piece as 7z prints it: the lines are taken apart
+// as they come, the members sorted out at the end.
+class TechnicalListingReader
+{
+public:
+    TechnicalListingReader();
+    ~TechnicalListingReader();
+    TechnicalListingReader(const TechnicalListingReader &) = delete;
+    TechnicalListingReader &operator=(const TechnicalListingReader &) = delete;
+
+    // The next piece of the output, cut anywhere.
+    void feed(const char *data, qsizetype size);
+    // Everything fed so far, as parseTechnicalListing reads it; the reader
+    // starts anew.
+    ParsedListing finish();
+
+private:
+    struct Lines;
+    std::unique_ptr<Lines> lines_;
+};
 
 // A member path is safe to write below a target root when it is relative,
 // has no ".." part and no line break.
