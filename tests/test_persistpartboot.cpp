@@ -27,6 +27,8 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include <optional>
+
 namespace
 {
 
@@ -197,15 +199,18 @@ private slots:
                 d.eraseButton()->click();
                 return d.result();
             });
+            // The tools outlive the window: it unmounts the stick it
+            // prepared with them when it goes.
+            std::optional<systest::StandInTools> tools;
             ostrakin w;
             waitUntilReady(w);
             QVERIFY2(chooseListedStick(w, node), "the stick is not listed");
             chooseIso(w, iso);
             // What preparing looks up once the window has found its tools.
-            systest::StandInTools tools;
-            systest::addPrepareTools(tools);
+            tools.emplace();
+            systest::addPrepareTools(*tools);
             for (const char *t : {"mkfs.ext4", "debugfs"})
-                tools.linkReal(QString::fromLatin1(t));
+                tools->linkReal(QString::fromLatin1(t));
             w.runinst();
             QVERIFY2(h.shown.isEmpty(), qPrintable(h.shown.value(0).text));
             QVERIFY(w.ui().frebootbutton->isEnabled());
