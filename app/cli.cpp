@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "app/uninstall.h"
 #include "catalogue/catalogue.h"
+#include "engine/engine.h"
 #include "engine/tools.h"
 #include "install/prepare.h"
 #include "install/settings.h"
@@ -17,7 +18,6 @@
 #include "system/runtimedeps.h"
 #include "system/sticks.h"
 #include "window/drivelist.h"
-#include "window/ostrakin.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -146,7 +146,7 @@ int list(bool json)
     QStringList prepareReasons; // for the text, one per drive
     for (const drivelist::Entry &e : drives) {
         QVariantMap d{{"text", e.text}};
-        const QString node = e.prepareDisk.isEmpty() ? e.text.section(u' ', 0, 0) : e.prepareDisk;
+        const QString node = e.node;
         d[QStringLiteral("node")] = node;
         QString why;
         if (!e.prepareDisk.isEmpty()) {
@@ -246,13 +246,14 @@ int uninstall(bool json, bool yes)
     return status;
 }
 
-// Runs r in a window that is never shown; its report goes to the terminal.
+// Runs r on an engine of its own; its report goes to the terminal.
 int perform(engine::Run r, bool json, bool yes)
 {
     CliReporter reporter(json, yes);
     presentThrough(reporter, json);
-    ostrakin w;
-    w.waitForTools();
+    engine::Engine w;
+    w.tools = engine::locateTools();
+    engine::warnMissing(w.tools);
     w.report.setReporter(&reporter);
     cancelFlag = &w.cancelRequested;
     std::signal(SIGINT, stopRun);

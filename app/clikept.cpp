@@ -2,9 +2,9 @@
 
 #include "app/cli.h"
 #include "app/clireporter.h"
+#include "engine/engine.h"
 #include "install/keepinstall.h"
 #include "install/keptcommands.h"
-#include "window/ostrakin.h"
 
 #include <QCoreApplication>
 #include <QVariantList>
@@ -88,8 +88,8 @@ int remove(const QString &name, const QString &node, CliReporter &reporter)
         return cli::Stopped;
     }
     // The tools as the window's Remove finds them.
-    ostrakin w;
-    w.waitForTools();
+    engine::Engine w;
+    w.tools = engine::locateTools();
     o = keptcommands::removeImage(keepinstall::tools(w), node, file);
     if (!o) {
         reporter.finished(engine::Ending::Failed, o, tr("The kept image was not removed."));

@@ -331,12 +331,11 @@ int ostrakinMain(int argc, char *argv[])
     // without arguments there is nothing to read, and the window opens.
     QString socket;
     QStringList arguments;
-    // A command ("list", "install", ...) runs without a display: its window
-    // is never shown.
+    // A command ("list", "install", ...) runs on the engine alone: no
+    // window and no display.
     if (argc > 1 &&
         cli::isCommand({QString::fromLocal8Bit(argv[0]), QString::fromLocal8Bit(argv[1])})) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QApplication app(argc, argv);
+        QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationVersion(QStringLiteral(OSTRAKIN_VERSION));
         startup::installTranslator(app);
         return cli::run(QCoreApplication::arguments());

@@ -117,14 +117,14 @@ bool measure(Row &row)
     auto timeInstall = [&]() -> double {
         emptyTarget();
         ostrakin w;
-        w.sevenzipCommand = QStringLiteral("/usr/bin/7z");
+        w.engine().sevenzipCommand = QStringLiteral("/usr/bin/7z");
         // The window looks for its tools and drives on a worker when it
         // opens; that must not run while the unpacking is timed.
         while (!w.isReady())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        w.targetRoot = target;
-        w.scratchDir = work.path() + u'/';
-        w.targetVolumeId = QStringLiteral("UUID=1234-ABCD");
+        w.engine().targetRoot = target;
+        w.engine().scratchDir = work.path() + u'/';
+        w.engine().targetVolumeId = QStringLiteral("UUID=1234-ABCD");
         QElapsedTimer t;
         t.start();
         const Outcome o = w.extractiso(iso, target);

@@ -27,4 +27,8 @@ struct Tools {
 // order, without showing anything.
 Tools locateTools();
 
+// One warning for each tool of t that was not found (sbverify aside), in
+// the order of the look-ups.
+void warnMissing(const Tools &t);
+
 } // namespace engine

@@ -1,6 +1,6 @@
 #include "install/bootoptions.h"
 
-#include "window/ostrakin.h"
+#include "engine/engine.h"
 
 #include <QObject>
 
@@ -74,7 +74,7 @@ Outcome checkOneLine(const QString &what, const QString &value, const QString &s
                                 .arg(what, bad));
 }
 
-Outcome checkRun(const ostrakin &w)
+Outcome checkRun(const engine::Engine &w)
 {
     const QString step = QObject::tr("Checking the kernel options");
     const struct {

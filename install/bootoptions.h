@@ -4,7 +4,10 @@
 
 #include <QString>
 
-class ostrakin;
+namespace engine
+{
+class Engine;
+}
 
 // Kernel options go into one line of menu.lst, syslinux.cfg or custom.cfg.
 // Wherever they come from (an image's boot configuration, the user's field,
@@ -26,6 +29,6 @@ Outcome checkOneLine(const QString &what, const QString &value, const QString &s
 
 // Every value of the run that reaches a boot-loader line: the kernel
 // options, the kernel type flag and the initrd words.
-Outcome checkRun(const ostrakin &w);
+Outcome checkRun(const engine::Engine &w);
 
 } // namespace bootoptions

@@ -1,17 +1,15 @@
-// The finish page and the reboot.
+// The end of a run: what the finish page (or the command line) tells.
 
-#include "window/ostrakin.h"
+#include "engine/engine.h"
 
 #include "download/failurehint.h"
 #include "install/failure.h"
-#include "system/command.h"
-#include "system/messages.h"
 
-#include <QStandardPaths>
+#include <QObject>
 
 // What the run leaves the user to do; the window adds its reboot question,
 // the command line prints it as it is.
-QString ostrakin::finishText() const
+QString engine::Engine::finishText() const
 {
     QString note = afterBootNote;
     for (const QString &line : std::as_const(installNotes))
@@ -30,7 +28,7 @@ QString ostrakin::finishText() const
         .arg(note);
 }
 
-QString ostrakin::failurePageText(const Outcome &failed) const
+QString engine::Engine::failurePageText(const Outcome &failed) const
 {
     QString text = installfailure::pageText(failed, targetKind == QLatin1String("USB Drive"));
     if (!failedDownload.isEmpty())
@@ -38,7 +36,7 @@ QString ostrakin::failurePageText(const Outcome &failed) const
     return text;
 }
 
-void ostrakin::fininstall()
+void engine::Engine::fininstall()
 {
     // Every step is done: the finish page (or the command line's result).
     report.done();
@@ -47,36 +45,4 @@ void ostrakin::fininstall()
                      : engine::Ending::Done;
     if (report.reporter())
         report.reporter()->finished(lastEnding, Outcome::success(), finishText());
-}
-
-void ostrakin::sysreboot()
-{
-    // systemd's init takes the runlevel as its only argument; where init
-    // refuses, systemctl asks for the same.
-    RunOptions opts;
-    opts.timeoutMs = 60 * 1000;
-    CommandResult r;
-    const QString init = QStandardPaths::findExecutable(QStringLiteral("init"));
-    if (!init.isEmpty())
-        r = runCommand(init, {QStringLiteral("6")}, opts);
-    if (r.succeeded())
-        return;
-    const QString systemctl = QStandardPaths::findExecutable(QStringLiteral("systemctl"));
-    CommandResult r2;
-    if (!systemctl.isEmpty())
-        r2 = runCommand(systemctl, {QStringLiteral("reboot")}, opts);
-    if (r2.succeeded())
-        return;
-    const QString why = init.isEmpty() && systemctl.isEmpty()
-                            ? QObject::tr("neither init nor systemctl was found")
-                            : (init.isEmpty() ? r2 : r).describe();
-    messages::warn(QObject::tr("Reboot failed"),
-                   QObject::tr("The computer could not be restarted: %1\n"
-                               "Restart it from the desktop's menu.")
-                       .arg(why));
-}
-
-void ostrakin::on_frebootbutton_clicked()
-{
-    sysreboot();
 }

@@ -1,13 +1,13 @@
 // The hard-disk target: the Ostrakin entry in GRUB legacy's menu, and the
 // record that lets the next start offer to remove it.
 
-#include "window/ostrakin.h"
+#include "engine/engine.h"
 
 #include "install/grub2entry.h"
 #include "install/hddmenu.h"
 #include "install/settings.h"
 
-Outcome ostrakin::runinsthdd()
+Outcome engine::Engine::runinsthdd()
 {
     const QString grubDir = QStringLiteral("/boot/grub");
     // GRUB legacy where its menu.lst is; otherwise GRUB 2's custom.cfg. The

@@ -1,9 +1,9 @@
 #include "install/keepinstall.h"
 
+#include "engine/engine.h"
 #include "install/fileops.h"
 #include "install/targetchecks.h"
 #include "system/locate.h"
-#include "window/ostrakin.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -20,7 +20,7 @@ QString grubPcDirOverride;
 
 } // namespace
 
-bool chosen(ostrakin &w)
+bool chosen(engine::Engine &w)
 {
     return w.run.source.kind == engine::Source::Kind::Iso && w.run.source.keepWhole;
 }
@@ -36,7 +36,7 @@ void setGrubFiles(const QString &grubMkimage, const QString &grubPcDir)
     grubPcDirOverride = grubPcDir;
 }
 
-keptimages::Tools tools(ostrakin &w)
+keptimages::Tools tools(engine::Engine &w)
 {
     keptimages::Tools t = keptimages::systemTools();
     if (!grubMkimageOverride.isEmpty())
@@ -53,7 +53,7 @@ keptimages::Tools tools(ostrakin &w)
 namespace
 {
 
-Outcome checkThenKeep(ostrakin &w, bool *refused)
+Outcome checkThenKeep(engine::Engine &w, bool *refused)
 {
     *refused = true;
     if (w.targetKind != QLatin1String("USB Drive"))
@@ -104,7 +104,7 @@ Outcome checkThenKeep(ostrakin &w, bool *refused)
     w.report.progress(shown);
     QTimer tick;
     tick.setInterval(100);
-    QObject::connect(&tick, &QTimer::timeout, &w, [&] {
+    QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
         shown.bytes = copied.load();
         w.report.progress(shown);
     });
@@ -124,7 +124,7 @@ Outcome checkThenKeep(ostrakin &w, bool *refused)
 
 } // namespace
 
-Outcome fill(ostrakin &w, bool *refused)
+Outcome fill(engine::Engine &w, bool *refused)
 {
     writtenFiles.clear();
     bool checkRefused = false;

@@ -10,7 +10,10 @@
 
 #include <QStringList>
 
-class ostrakin;
+namespace engine
+{
+class Engine;
+}
 
 namespace keepinstall
 {
@@ -19,19 +22,19 @@ namespace keepinstall
 inline constexpr const char *typeKey = "Keep whole on the stick";
 
 // True when the window's choices keep an image whole.
-bool chosen(ostrakin &w);
+bool chosen(engine::Engine &w);
 
 // Refuses any target but a USB drive, reads the image, refuses what cannot
 // start from a file or does not fit, then copies it and rewrites the boot
 // files, all through w.journal. *refused, when given, tells whether a
 // failure was one of those checks, before anything was written.
-Outcome fill(ostrakin &w, bool *refused = nullptr);
+Outcome fill(engine::Engine &w, bool *refused = nullptr);
 
 // The files fill() wrote, for the flush before syslinux.
 QStringList written();
 
 // The tools, as fill() finds them; tests point GRUB's BIOS files elsewhere.
-keptimages::Tools tools(ostrakin &w);
+keptimages::Tools tools(engine::Engine &w);
 void setGrubFiles(const QString &grubMkimage, const QString &grubPcDir);
 
 } // namespace keepinstall

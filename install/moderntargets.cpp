@@ -3,7 +3,7 @@
 // Boot on where its chain allows. Where GRUB legacy is present, the
 // hard-disk target keeps its menu.lst edit.
 
-#include "window/ostrakin.h"
+#include "engine/engine.h"
 
 #include "install/bootkind.h"
 #include "install/efiboot.h"
@@ -13,7 +13,7 @@
 #include "install/preflight.h"
 #include "install/settings.h"
 
-Outcome ostrakin::runinsthddgrub2(const QString &customCfg)
+Outcome engine::Engine::runinsthddgrub2(const QString &customCfg)
 {
     const QString uuid = getuuid(targetNode);
     const grub2::Entry entry{
@@ -43,7 +43,7 @@ Outcome ostrakin::runinsthddgrub2(const QString &customCfg)
     return Outcome::success();
 }
 
-Outcome ostrakin::instefiloader()
+Outcome engine::Engine::instefiloader()
 {
     const QString kernel = installDir + QStringLiteral("ozkkern");
     const QString root = installDir;

@@ -1,7 +1,7 @@
 // Keeping a live system's changes on the stick: the question, the option in
 // Ostrakin's own entry, and the file itself (install/persistence*.h).
 
-#include "window/ostrakin.h"
+#include "engine/engine.h"
 
 #include "install/fileops.h"
 #include "install/persistencefile.h"
@@ -22,8 +22,8 @@
 
 #include <optional>
 
-void ostrakin::offerPersistence(const QStringList &members, const QString &imageOptions,
-                                qint64 needed)
+void engine::Engine::offerPersistence(const QStringList &members, const QString &imageOptions,
+                                      qint64 needed)
 {
     persist = persistence::Plan();
     if (targetKind != QLatin1String("USB Drive"))
@@ -100,12 +100,25 @@ void ostrakin::offerPersistence(const QStringList &members, const QString &image
     persist.bytes = usable ? found->bytes : *chosen * persistence::mib;
 }
 
-std::optional<qint64> ostrakin::answerKeepChanges(const persistence::Offer &offer)
+std::optional<qint64> engine::Engine::answerKeepChanges(const persistence::Offer &offer)
 {
     const bool sized = !offer.existing && offer.partition.isEmpty();
     // Answered beforehand (the command line), or asked now.
-    if (!run.answers.keepChanges)
-        return askKeepChanges(offer);
+    if (!run.answers.keepChanges) {
+        if (toldInWindow())
+            return host_->askKeepChanges(offer);
+        // A run told elsewhere (the command line) asks its reporter, with No
+        // as the default.
+        Question q;
+        q.key = QStringLiteral("keep-changes");
+        q.title = QObject::tr("Keep the live system's changes?");
+        q.text = QObject::tr("The live system can keep its changes in a file of %1 MiB on the "
+                             "stick.")
+                     .arg(offer.existing ? offer.existingMiB : offer.suggestedMiB);
+        if (!report.ask(q))
+            return std::nullopt;
+        return offer.existing ? offer.existingMiB : offer.suggestedMiB;
+    }
     if (!*run.answers.keepChanges)
         return std::nullopt;
     if (!sized)
@@ -115,7 +128,7 @@ std::optional<qint64> ostrakin::answerKeepChanges(const persistence::Offer &offe
                : offer.suggestedMiB;
 }
 
-void ostrakin::offerPersistencePartition(persistence::System system, qint64 needed)
+void engine::Engine::offerPersistencePartition(persistence::System system, qint64 needed)
 {
     const prepare::Facts facts =
         prepare::gather(targetWholeDisk, {volidCommand, volidIsBlkid}, mounttable::read());
@@ -163,7 +176,7 @@ void ostrakin::offerPersistencePartition(persistence::System system, qint64 need
     }
 }
 
-Outcome ostrakin::makePersistenceFile()
+Outcome engine::Engine::makePersistenceFile()
 {
     if (!persist.chosen())
         return Outcome::success();
@@ -226,7 +239,7 @@ Outcome ostrakin::makePersistenceFile()
             std::atomic<qint64> copied{0};
             QTimer tick;
             tick.setInterval(100);
-            QObject::connect(&tick, &QTimer::timeout, this, [&] {
+            QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
                 shown.bytes = copied.load();
                 report.progress(shown);
             });

@@ -1,8 +1,8 @@
 #include "install/preflight.h"
 
 #include "catalogue/recipes.h"
+#include "engine/engine.h"
 #include "install/bootoptions.h"
-#include "window/ostrakin.h"
 
 #include <QFileInfo>
 #include <QObject>
@@ -42,7 +42,7 @@ bool bootedThroughUefi(const QString &efiDir)
     return QFileInfo(efiDir).isDir();
 }
 
-Outcome check(ostrakin &w)
+Outcome check(engine::Engine &w)
 {
     const QString step = QObject::tr("Checking what the target can start");
     const Start start = chosenStart(w.run);

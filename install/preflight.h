@@ -4,7 +4,10 @@
 
 #include <QString>
 
-class ostrakin;
+namespace engine
+{
+class Engine;
+}
 
 // What the chosen target cannot start, and options the user typed that
 // cannot go into a boot menu: refused once the target is known, before
@@ -17,6 +20,6 @@ namespace preflight
 bool bootedThroughUefi(const QString &efiDir);
 
 // The checks for the choices in the window w.
-Outcome check(ostrakin &w);
+Outcome check(engine::Engine &w);
 
 } // namespace preflight

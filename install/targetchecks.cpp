@@ -1,17 +1,17 @@
 #include "install/targetchecks.h"
 
+#include "engine/engine.h"
 #include "system/devices.h"
 #include "system/diskuse.h"
 #include "system/mounttable.h"
 #include "system/sticks.h"
-#include "window/ostrakin.h"
 
 #include <QObject>
 
 namespace targetchecks
 {
 
-Outcome usbStillMounted(ostrakin &w)
+Outcome usbStillMounted(engine::Engine &w)
 {
     const QString now = w.locatemountpoint(w.targetNode);
     if (now == w.usbMountPoint)

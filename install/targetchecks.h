@@ -4,14 +4,17 @@
 
 #include <QString>
 
-class ostrakin;
+namespace engine
+{
+class Engine;
+}
 
 // Checks made before anything is written to the chosen target.
 namespace targetchecks
 {
 
 // The USB partition is still mounted where the install found it.
-Outcome usbStillMounted(ostrakin &w);
+Outcome usbStillMounted(engine::Engine &w);
 
 // The USB partition does not lie on a disk of the running system.
 Outcome usbNotOnSystemDisk(const QString &node);

@@ -5,7 +5,7 @@
 // underneath the mounted file system, so nothing is written through the
 // mount after it; only a failure takes this install's files back through it.
 
-#include "window/ostrakin.h"
+#include "engine/engine.h"
 
 #include "install/fileops.h"
 #include "install/keepinstall.h"
@@ -86,7 +86,7 @@ Outcome markBootable(const QString &sfdisk, const devices::DiskPartition &where,
 
 } // namespace
 
-Outcome ostrakin::runinstusb()
+Outcome engine::Engine::runinstusb()
 {
     if (Outcome o = targetchecks::usbStillMounted(*this); !o)
         return o;

@@ -52,7 +52,7 @@ private slots:
         QCOMPARE(w.ui().KernelPath->text(), kernel);
         QCOMPARE(w.ui().OptionEnter->text(), QStringLiteral("console=ttyS0"));
         QCOMPARE(w.ui().driveselect->currentText(), disk.partition(1));
-        QCOMPARE(w.formRun().source.kernel, w.run.source.kernel);
+        QCOMPARE(w.formRun().source.kernel, w.engine().run.source.kernel);
 
         // Failed again; then the kernel arrives and Retry runs the same run.
         w.runinst();

@@ -126,7 +126,7 @@ private slots:
         WindowHarness h;
         ostrakin w;
         waitUntilReady(w);
-        w.targetVolumeId = QStringLiteral("LABEL=STICK");
+        w.engine().targetVolumeId = QStringLiteral("LABEL=STICK");
         w.ui().OptionEnter->setText(QStringLiteral("earlier text"));
         h.nextFile = cfg;
         QTest::mouseClick(w.ui().CfgFileSelector, Qt::LeftButton);

@@ -154,11 +154,12 @@ private slots:
                                       dir + QStringLiteral("linux"),
                                       dir + QStringLiteral("initrd.gz")}));
                 // Verified all the way: the finish page has nothing to warn of.
-                QVERIFY2(!w.afterBootNote.contains(QLatin1String("not verified")),
-                         qPrintable(w.afterBootNote));
+                QVERIFY2(!w.engine().afterBootNote.contains(QLatin1String("not verified")),
+                         qPrintable(w.engine().afterBootNote));
                 QVERIFY(readFile(mounted + QStringLiteral("/ozkkern")) == readFile(kernel));
                 QVERIFY(readFile(mounted + QStringLiteral("/ozkinit")) == readFile(initrd));
-                QCOMPARE(w.bootArgs, QStringLiteral("video=vesa:ywrap,mtrr vga=788 installgui"));
+                QCOMPARE(w.engine().bootArgs,
+                         QStringLiteral("video=vesa:ywrap,mtrr vga=788 installgui"));
                 const QByteArray cfg = readFile(mounted + QStringLiteral("/syslinux.cfg"));
                 QVERIFY2(cfg.contains("append initrd=/ozkinit video=vesa:ywrap,mtrr vga=788 "
                                       "installgui"),
@@ -212,13 +213,14 @@ private slots:
                         readFile(netboot.arg(QStringLiteral("text")) + QStringLiteral("linux")));
                 QVERIFY(QFileInfo(mounted + QStringLiteral("/isolinux/isolinux.cfg")).isFile());
                 // The options come from the image.
-                QCOMPARE(w.bootArgs, QStringLiteral("console=ttyS0 priority=low"));
+                QCOMPARE(w.engine().bootArgs, QStringLiteral("console=ttyS0 priority=low"));
                 // The scratch folder was made in /tmp, not in the other
                 // account's TMPDIR, and went after the install, the
                 // downloaded image with it.
-                QVERIFY2(w.scratchDir.startsWith(QLatin1String("/tmp/ostrakin.")),
-                         qPrintable(w.scratchDir));
-                QVERIFY2(!QFileInfo::exists(w.scratchDir), qPrintable(w.scratchDir));
+                QVERIFY2(w.engine().scratchDir.startsWith(QLatin1String("/tmp/ostrakin.")),
+                         qPrintable(w.engine().scratchDir));
+                QVERIFY2(!QFileInfo::exists(w.engine().scratchDir),
+                         qPrintable(w.engine().scratchDir));
                 QCOMPARE(QDir(theirs.path())
                              .entryList({QStringLiteral("ostrakin.*")},
                                         QDir::AllEntries | QDir::Hidden | QDir::System),

@@ -176,7 +176,7 @@ private slots:
         // leaves nothing behind.
         QVERIFY2(srv->requestedPaths().contains(folder + image),
                  qPrintable(srv->requestedPaths().join(' ')));
-        QVERIFY(!w.scratchDir.isEmpty() && !QFileInfo::exists(w.scratchDir));
+        QVERIFY(!w.engine().scratchDir.isEmpty() && !QFileInfo::exists(w.engine().scratchDir));
         disk.detach();
         if (ends != QLatin1String("written")) {
             if (ends == QLatin1String("mismatch")) {

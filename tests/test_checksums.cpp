@@ -12,7 +12,7 @@
 #include "support/loopback_servers.h"
 #include "support/testfiles.h"
 #include "support/windowharness.h"
-#include "window/ostrakin.h"
+#include "engine/engine.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -149,7 +149,7 @@ private slots:
         qputenv("OSTRAKIN_SERVERS", QFile::encodeName(confPath));
 
         QTemporaryDir dir;
-        ostrakin w;
+        engine::Engine w;
         useScratchTarget(w, dir.path());
         w.chosenDistro = QStringLiteral("Ubuntu");
         w.chosenRelease = QStringLiteral("7.10_NetInstall_x64");
@@ -164,7 +164,8 @@ private slots:
             if (o.reason.contains(QLatin1String("checksum")))
                 QVERIFY2(o.reason.contains(sum(kernel_, QCryptographicHash::Sha256)),
                          qPrintable(o.reason));
-            QCOMPARE(QDir(w.installDir).entryList(QDir::Files | QDir::Hidden), QStringList());
+            QCOMPARE(QDir(w.installDir).entryList(QDir::Files | QDir::Hidden),
+                     QStringList());
             return;
         }
         QVERIFY2(o.ok(), qPrintable(o.step + QStringLiteral(": ") + o.reason));

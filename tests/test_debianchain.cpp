@@ -7,7 +7,7 @@
 #include "support/loopback_servers.h"
 #include "support/testfiles.h"
 #include "support/windowharness.h"
-#include "window/ostrakin.h"
+#include "engine/engine.h"
 
 #include "download/signedrelease.h"
 
@@ -162,7 +162,7 @@ private slots:
         }
 
         QTemporaryDir dir;
-        ostrakin w;
+        engine::Engine w;
         useScratchTarget(w, dir.path());
         w.chosenDistro = QStringLiteral("Debian");
         w.chosenRelease = QStringLiteral("Stable_x64");
@@ -181,7 +181,8 @@ private slots:
             const Outcome o = w.instCatalogue();
             QVERIFY(!o.ok());
             QVERIFY2(o.reason.startsWith(failure), qPrintable(o.reason));
-            QCOMPARE(QDir(w.installDir).entryList(QDir::Files | QDir::Hidden), QStringList());
+            QCOMPARE(QDir(w.installDir).entryList(QDir::Files | QDir::Hidden),
+                     QStringList());
             return;
         }
         const Outcome o = w.instCatalogue();
@@ -192,7 +193,8 @@ private slots:
                                       QStringLiteral("main/installer-amd64/current/images/") +
                                       netboot + QStringLiteral("linux");
             QVERIFY2(o.reason.startsWith(failure.arg(kernelUrl)), qPrintable(o.reason));
-            QCOMPARE(QDir(w.installDir).entryList(QDir::Files | QDir::Hidden), QStringList());
+            QCOMPARE(QDir(w.installDir).entryList(QDir::Files | QDir::Hidden),
+                     QStringList());
             return;
         }
         QVERIFY2(o.ok(), qPrintable(o.step + QStringLiteral(": ") + o.reason));
@@ -200,7 +202,8 @@ private slots:
         QCOMPARE(testfiles::read(w.installDir + QStringLiteral("ozkinit")), initrd_);
         QVERIFY2(!w.afterBootNote.contains(QLatin1String("published checksum")),
                  qPrintable(w.afterBootNote));
-        QCOMPARE(w.afterBootNote.contains(unsignedNote), mirror == QLatin1String("no Release"));
+        QCOMPARE(w.afterBootNote.contains(unsignedNote),
+                 mirror == QLatin1String("no Release"));
     }
 
     // Fields of a Release file as Debian writes them.

@@ -134,10 +134,10 @@ private slots:
             QVERIFY2(h.shown.isEmpty(), qPrintable(h.shown.value(0).text));
             QVERIFY(ui.frebootbutton->isEnabled());
 
-            uuid = medium::uuidOf(w.targetVolumeId);
-            QVERIFY2(!uuid.isEmpty(), qPrintable(w.targetVolumeId));
+            uuid = medium::uuidOf(w.engine().targetVolumeId);
+            QVERIFY2(!uuid.isEmpty(), qPrintable(w.engine().targetVolumeId));
             expected.replace(QStringLiteral("%1"), uuid);
-            QVERIFY2(w.bootArgs.contains(expected), qPrintable(w.bootArgs));
+            QVERIFY2(w.engine().bootArgs.contains(expected), qPrintable(w.engine().bootArgs));
             const QByteArray label = d->label;
             for (const QString &member : rewritten) {
                 const QByteArray text = readAll(mounted + u'/' + member);

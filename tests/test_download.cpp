@@ -51,8 +51,8 @@ class DownloadTest : public QObject
             destination = target + QStringLiteral("ozkkern");
             w = std::make_unique<ostrakin>();
             waitUntilReady(*w);
-            w->scratchDir = scratch;
-            w->targetKind = kind;
+            w->engine().scratchDir = scratch;
+            w->engine().targetKind = kind;
         }
         // What lies in the target and scratch folders besides the destination.
         QStringList leftovers() const

@@ -246,11 +246,11 @@ private slots:
 
         srv->clearLog();
         selectText(ui.distroselect, QStringLiteral("FreeBSD"));
-        w.chosenDistro = ui.distroselect->currentText();
-        w.chosenRelease = currentVersionKey(ui.dverselect);
-        QVERIFY(scratchdir::make(&w.scratchDir));
+        w.engine().chosenDistro = ui.distroselect->currentText();
+        w.engine().chosenRelease = currentVersionKey(ui.dverselect);
+        QVERIFY(scratchdir::make(&w.engine().scratchDir));
         QString path, line;
-        const Outcome o = w.instCatalogueImage(&path, &line);
+        const Outcome o = w.engine().instCatalogueImage(&path, &line);
         const QString memstick = QStringLiteral(
             "/freebsd-current/releases/ISO-IMAGES/16.0/FreeBSD-16.0-RELEASE-amd64-memstick.img.xz");
         QVERIFY2(srv->requestedPaths().contains(memstick),
@@ -263,10 +263,11 @@ private slots:
         } else {
             QVERIFY(!o);
             QVERIFY2(o.reason.contains(QStringLiteral("published checksum")), qPrintable(o.reason));
-            QVERIFY(!QFileInfo::exists(
-                w.scratchDir + QStringLiteral("FreeBSD-16.0-RELEASE-amd64-memstick.img.xz")));
+            QVERIFY(
+                !QFileInfo::exists(w.engine().scratchDir +
+                                   QStringLiteral("FreeBSD-16.0-RELEASE-amd64-memstick.img.xz")));
         }
-        QDir(w.scratchDir).removeRecursively();
+        QDir(w.engine().scratchDir).removeRecursively();
 
         // Fedora 46: no key of Ostrakin's signs its list; the list came over
         // https, and the finish page says what was not checked.

@@ -33,8 +33,8 @@ private slots:
         QFETCH(QString, shown);
         ostrakin w;
         waitUntilReady(w);
-        w.targetKind = target;
-        w.afterBootNote = note;
+        w.engine().targetKind = target;
+        w.engine().afterBootNote = note;
         w.ui().secondlayer->show();
         w.fininstall();
         QVERIFY(w.ui().thirdlayer->isVisibleTo(&w));
@@ -95,7 +95,7 @@ private slots:
             else if (how == QLatin1String("fails"))
                 tools.addScript(name, QStringLiteral("echo 'Too many arguments.' >&2\nexit 1\n"));
         }
-        w.targetKind = QStringLiteral("USB Drive");
+        w.engine().targetKind = QStringLiteral("USB Drive");
         w.fininstall();
         QTest::mouseClick(w.ui().frebootbutton, Qt::LeftButton);
 

@@ -163,7 +163,7 @@ private slots:
         const QByteArray cfg = readAll("/boot/grub/custom.cfg");
         QVERIFY2(cfg.contains("menuentry \"Ostrakin\" {\n"), cfg.constData());
         QVERIFY2(cfg.contains("\tsearch --no-floppy --fs-uuid --set=root " +
-                              w.getuuid(w.targetNode).toLatin1() + '\n'),
+                              w.getuuid(w.engine().targetNode).toLatin1() + '\n'),
                  cfg.constData());
         // /boot is a partition of its own: the paths are from its root.
         QVERIFY2(cfg.contains("\tlinux /ozkkern console=ttyS0 priority=low\n\tinitrd /ozkinit\n"),

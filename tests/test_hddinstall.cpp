@@ -70,16 +70,16 @@ int installAndRemove()
         installThroughWindow(w, &reboot);
         EXPECT(shown.shown.isEmpty(), "messages during the install: " + titles(shown));
         EXPECT(reboot, "no reboot offered after a good install");
-        EXPECT(w.targetNode ==
+        EXPECT(w.engine().targetNode ==
                    QFileInfo(w.locatedevicenode(QStringLiteral("/boot"))).canonicalFilePath(),
-               "target " + w.targetNode);
-        EXPECT(w.kernelFilePath == QLatin1String("/ozkkern"), w.kernelFilePath);
+               "target " + w.engine().targetNode);
+        EXPECT(w.engine().kernelFilePath == QLatin1String("/ozkkern"), w.engine().kernelFilePath);
         EXPECT(w.ui().rebootmsgtext->toPlainText() ==
                    QLatin1String(
                        "After rebooting, select the Ostrakin menu entry to boot.\nReboot now?"),
                w.ui().rebootmsgtext->toPlainText());
 
-        const QString root = w.getGrubNotation(w.targetNode);
+        const QString root = w.getGrubNotation(w.engine().targetNode);
         EXPECT(QRegularExpression(QStringLiteral("^\\(hd\\d+,0\\)$")).match(root).hasMatch(), root);
         const QByteArray expected =
             "# menu.lst of the test system\ndefault\t\t0\ntimeout\t\t15\n#hiddenmenu\n\n"
@@ -171,7 +171,7 @@ int installOnly(const QString &share)
     EXPECT(reboot, "no reboot offered after a good install");
     QFile root(share + QStringLiteral("/root.txt"));
     EXPECT(root.open(QIODevice::WriteOnly), root.fileName());
-    root.write(w.getGrubNotation(w.targetNode).toUtf8());
+    root.write(w.getGrubNotation(w.engine().targetNode).toUtf8());
     return installtest::sandboxFailures;
 }
 
@@ -284,7 +284,7 @@ int memdiskOnUefi()
     systest::MessageRecorder shown;
     ostrakin w;
     waitUntilReady(w);
-    w.efiFirmwareDir = dir.path(); // present: started through UEFI
+    w.engine().efiFirmwareDir = dir.path(); // present: started through UEFI
     Ui::ostrakinui &ui = w.ui();
     selectText(ui.typeselect, QStringLiteral("Hard Disk"));
     ui.radioFloppy->setChecked(true);

@@ -97,7 +97,7 @@ Run installIso(const QString &iso, const QString &sevenZip = {})
     ostrakin w;
     waitUntilReady(w);
     if (!sevenZip.isEmpty())
-        w.sevenzipCommand = sevenZip;
+        w.engine().sevenzipCommand = sevenZip;
     w.ui().typeselect->setCurrentText(QStringLiteral("Hard Disk"));
     chooseIso(w, iso);
     w.runinst();

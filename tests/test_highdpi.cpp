@@ -129,15 +129,15 @@ private slots:
         // The progress page in the middle of an install, its longest texts
         // shown.
         ui.firstlayer->hide();
-        w.report.plan(engine::stepsFor(w.formRun()));
-        w.report.begin(engine::Step::Downloading);
-        w.report.begin(engine::Step::CopyingFiles);
+        w.engine().report.plan(engine::stepsFor(w.formRun()));
+        w.engine().report.begin(engine::Step::Downloading);
+        w.engine().report.begin(engine::Step::CopyingFiles);
         ui.secondlayer->show();
         pageAtTwice(w, ui.secondlayer, QStringLiteral("progress"));
 
         // The finish page of a stick, with a note below the usual text.
-        w.targetKind = QStringLiteral("USB Drive");
-        w.installNotes << QStringLiteral("The kernel is signed by Debian.");
+        w.engine().targetKind = QStringLiteral("USB Drive");
+        w.engine().installNotes << QStringLiteral("The kernel is signed by Debian.");
         w.fininstall();
         pageAtTwice(w, ui.thirdlayer, QStringLiteral("finish"));
     }

@@ -36,7 +36,7 @@ private slots:
     {
         ostrakin w;
         waitUntilReady(w);
-        w.targetKind = QStringLiteral("Floppy Drive");
+        w.engine().targetKind = QStringLiteral("Floppy Drive");
         QVERIFY(!w.instDetType().ok());
     }
 
@@ -48,12 +48,12 @@ private slots:
         waitUntilReady(w);
         systest::StandInTools tools;
         tools.addRecorder(QStringLiteral("syslinux"));
-        w.syslinuxCommand = tools.binDir() + QStringLiteral("/syslinux");
-        w.targetKind = QStringLiteral("USB Drive");
-        w.targetNode = QStringLiteral("/dev/ostrakin-test-no-such-node1");
-        w.usbMountPoint = dir.path();
-        w.installDir = dir.path() + QLatin1Char('/');
-        w.kernelFilePath = QStringLiteral("/ozkkern");
+        w.engine().syslinuxCommand = tools.binDir() + QStringLiteral("/syslinux");
+        w.engine().targetKind = QStringLiteral("USB Drive");
+        w.engine().targetNode = QStringLiteral("/dev/ostrakin-test-no-such-node1");
+        w.engine().usbMountPoint = dir.path();
+        w.engine().installDir = dir.path() + QLatin1Char('/');
+        w.engine().kernelFilePath = QStringLiteral("/ozkkern");
 
         const Outcome o = w.runinstusb();
         QVERIFY(!o.ok());

@@ -113,7 +113,7 @@ private slots:
             // Cut once the copy has started on the stick.
             if (cut && !cancelled &&
                 QFileInfo(mounted + QStringLiteral("/ostrakin/images/live.iso")).size() > 0) {
-                w.cancelRequested = true;
+                w.engine().cancelRequested = true;
                 cancelled = true;
             }
         });

@@ -211,8 +211,8 @@ private slots:
         };
 
         ui.firstlayer->hide();
-        w.report.plan({engine::Step::Downloading, engine::Step::CopyingFiles});
-        w.report.begin(engine::Step::Downloading);
+        w.engine().report.plan({engine::Step::Downloading, engine::Step::CopyingFiles});
+        w.engine().report.begin(engine::Step::Downloading);
         ui.secondlayer->setEnabled(true);
         ui.secondlayer->show();
         QTRY_COMPARE(focused(), ui.tprogress);
@@ -222,7 +222,7 @@ private slots:
         keyboard::stateChanged(ui.tprogress, QStringLiteral("2. Extracting and Copying Files"));
         QCOMPARE(spoken(ui.tprogress), QStringLiteral("2. Extracting and Copying Files"));
 
-        w.targetKind = QStringLiteral("USB Drive");
+        w.engine().targetKind = QStringLiteral("USB Drive");
         w.fininstall();
         QTRY_COMPARE(focused(), ui.frebootbutton);
         QVERIFY(spoken(ui.thirdlayer).contains(QLatin1String("Installation Complete")));

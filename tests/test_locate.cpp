@@ -104,10 +104,10 @@ private slots:
         ostrakin window;
         waitUntilReady(window);
         messages.shown.clear();
-        window.volidIsBlkid = !expectBlkid;
+        window.engine().volidIsBlkid = !expectBlkid;
 
-        const QString path = window.locatevolumetool();
-        QCOMPARE(window.volidIsBlkid, expectBlkid);
+        const QString path = window.engine().locatevolumetool();
+        QCOMPARE(window.engine().volidIsBlkid, expectBlkid);
         if (expectedTool.isEmpty()) {
             QCOMPARE(path, QString());
             QCOMPARE(messages.shown.size(), 1);

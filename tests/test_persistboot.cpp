@@ -67,9 +67,9 @@ void installKeepingChanges(const QString &node, const QString &iso, const QStrin
     QVERIFY2(h.shown.isEmpty(), qPrintable(h.shown.value(0).text));
     QVERIFY(ui.frebootbutton->isEnabled());
     QCOMPARE(asked, 1);
-    *uuid = medium::uuidOf(w.targetVolumeId);
-    QVERIFY2(w.bootArgs.contains(QStringLiteral("rd.live.overlay=UUID=%1").arg(*uuid)),
-             qPrintable(w.bootArgs));
+    *uuid = medium::uuidOf(w.engine().targetVolumeId);
+    QVERIFY2(w.engine().bootArgs.contains(QStringLiteral("rd.live.overlay=UUID=%1").arg(*uuid)),
+             qPrintable(w.engine().bootArgs));
     // dracut's own name: overlay-<label>-<uuid>, the label as blkid prints it.
     QCOMPARE(QFileInfo(QStringLiteral("%1/LiveOS/overlay-%2-%3").arg(mounted, label, *uuid)).size(),
              256LL << 20);

@@ -507,7 +507,7 @@ private slots:
                 QCOMPARE(readAll(path), earlierBytes);
                 QVERIFY2(finish.contains("does not keep its changes"), qPrintable(finish));
             }
-            QVERIFY2(!w.bootArgs.contains(option), qPrintable(w.bootArgs));
+            QVERIFY2(!w.engine().bootArgs.contains(option), qPrintable(w.engine().bootArgs));
             for (const QString &l : lines)
                 QVERIFY2(!l.contains(option), qPrintable(l));
             QVERIFY(!finish.contains("keeps the changes"));
@@ -515,7 +515,7 @@ private slots:
         }
         // In every entry that starts the live system: Ostrakin's own and the
         // image's copied ones.
-        QVERIFY2(w.bootArgs.contains(option), qPrintable(w.bootArgs));
+        QVERIFY2(w.engine().bootArgs.contains(option), qPrintable(w.engine().bootArgs));
         QVERIFY2(readAll(mounted + "/syslinux.cfg").contains(option.toLatin1()),
                  readAll(mounted + "/syslinux.cfg").constData());
         for (const QString &l : lines)
@@ -581,7 +581,7 @@ private slots:
         QVERIFY2(h.shown.isEmpty(), qPrintable(h.shown.value(0).text));
         QCOMPARE(asked, 0);
         QVERIFY(!QFileInfo::exists(mounted + "/persistence"));
-        QVERIFY2(!w.bootArgs.contains("persisten"), qPrintable(w.bootArgs));
+        QVERIFY2(!w.engine().bootArgs.contains("persisten"), qPrintable(w.engine().bootArgs));
     }
 };
 

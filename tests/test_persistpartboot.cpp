@@ -217,7 +217,8 @@ private slots:
             QCOMPARE(prepared, 1);
             QCOMPARE(asked, (QStringList{QStringLiteral("Erase and prepare with room for changes"),
                                          QStringLiteral("Keep changes")}));
-            QVERIFY2(w.bootArgs.contains(QStringLiteral("persistence")), qPrintable(w.bootArgs));
+            QVERIFY2(w.engine().bootArgs.contains(QStringLiteral("persistence")),
+                     qPrintable(w.engine().bootArgs));
         }
         if (!mounted.isEmpty())
             disk.unmount(mounted);

@@ -295,7 +295,7 @@ private slots:
             QCOMPARE(asked, 1);
             QVERIFY2(shown.shown.isEmpty(), qPrintable(shown.titles().join(',')));
             QVERIFY(w.ui().firstlayer->isVisibleTo(&w));
-            QVERIFY(w.installDir.isEmpty());
+            QVERIFY(w.engine().installDir.isEmpty());
         }
         disk->detach();
         QCOMPARE(digest(disk->imagePath()), before);
@@ -380,7 +380,7 @@ private slots:
             for (const QString &t : {told, QStringLiteral("Nothing was changed on")})
                 QVERIFY2(shown.shown.first().text.contains(t),
                          qPrintable(shown.shown.first().text));
-            QVERIFY(w.installDir.isEmpty());
+            QVERIFY(w.engine().installDir.isEmpty());
         }
         elsewhere.reset();
         disk->detach();
@@ -440,7 +440,7 @@ private slots:
         if (failing == QLatin1String("sfdisk")) {
             tools.addScript(QStringLiteral("sfdisk"),
                             QStringLiteral("echo no table today >&2\nexit 1\n"));
-            w->sfdiskCommand = tools.binDir() + QStringLiteral("/sfdisk");
+            w->engine().sfdiskCommand = tools.binDir() + QStringLiteral("/sfdisk");
         }
         const int i = prepareEntry(*w, disk->device);
         QVERIFY(i >= 0);
@@ -457,7 +457,7 @@ private slots:
                                                       QStringLiteral(" is in use")));
         if (failing == QLatin1String("sfdisk"))
             QCOMPARE(mounttable::mountPointOf(mounttable::read(), disk->partition(1)), old);
-        QVERIFY(w->installDir.isEmpty());
+        QVERIFY(w->engine().installDir.isEmpty());
         w.reset();
         QCOMPARE(probe(disk->partition(1), QStringLiteral("TYPE")),
                  erased ? QString() : QStringLiteral("ext4"));
@@ -514,7 +514,7 @@ private slots:
         const QString mountPoint = w->preparedMountPoint;
         QVERIFY2(mountPoint.startsWith(prepare::mountBase() + QStringLiteral("/")),
                  qPrintable(mountPoint));
-        QCOMPARE(w->installDir, mountPoint + QLatin1Char('/'));
+        QCOMPARE(w->engine().installDir, mountPoint + QLatin1Char('/'));
         QVERIFY(QFileInfo::exists(mountPoint + QStringLiteral("/ozkkern")));
         // The mount goes with the program.
         w.reset();

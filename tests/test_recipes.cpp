@@ -9,7 +9,7 @@
 #include "support/bootiso.h"
 #include "support/loopback_servers.h"
 #include "support/windowharness.h"
-#include "window/ostrakin.h"
+#include "engine/engine.h"
 
 #include <QDir>
 #include <QFile>
@@ -318,8 +318,8 @@ private slots:
         QFETCH(QString, failure);
 
         QTemporaryDir dir;
-        ostrakin w;
-        waitUntilReady(w);
+        engine::Engine w;
+        w.tools = engine::locateTools();
         w.targetKind = QStringLiteral("Hard Disk");
         w.scratchDir = dir.filePath(QStringLiteral("scratch")) + QLatin1Char('/');
         w.targetRoot = dir.filePath(QStringLiteral("target")) + QLatin1Char('/');
@@ -351,20 +351,23 @@ private slots:
                                  : QStringLiteral("127.0.0.1:%1").arg(server_->port());
         // The recipe's note, then that nothing was checked: the server has no lists.
         const QString recipeNote = noteFolder.isEmpty() ? QString() : note(host, noteFolder);
-        QVERIFY2(w.afterBootNote.startsWith(recipeNote + QStringLiteral("\nNot verified against a "
-                                                                        "published checksum: ")),
+        QVERIFY2(w.afterBootNote.startsWith(recipeNote +
+                                                     QStringLiteral("\nNot verified against a "
+                                                                    "published checksum: ")),
                  qPrintable(w.afterBootNote));
-        QCOMPARE(
-            w.afterBootNote.contains(QStringLiteral("not verified against Debian's signing key")),
-            distro == QLatin1String("Debian"));
+        QCOMPARE(w.afterBootNote.contains(
+                     QStringLiteral("not verified against Debian's signing key")),
+                 distro == QLatin1String("Debian"));
         QCOMPARE(w.chosenRelease, recipes::readMarkers(version).release);
 
         // Where each fetched file went.
         const recipes::Plan plan = recipes::plan(distro, recipes::readMarkers(version));
         switch (plan.kind) {
         case recipes::Kind::LiveIso:
-            QCOMPARE(readFile(w.scratchDir + QStringLiteral("ozkiso.iso")), readFile(iso_));
-            QCOMPARE(readFile(w.installDir + QStringLiteral("ozkkern")), QByteArray("kernel"));
+            QCOMPARE(readFile(w.scratchDir + QStringLiteral("ozkiso.iso")),
+                     readFile(iso_));
+            QCOMPARE(readFile(w.installDir + QStringLiteral("ozkkern")),
+                     QByteArray("kernel"));
             QVERIFY(QFileInfo::exists(w.installDir + QStringLiteral("ozkinit")));
             break;
         case recipes::Kind::MemdiskImage:
@@ -384,7 +387,8 @@ private slots:
             QFAIL("no version of old is written whole");
         case recipes::Kind::NetbootPair:
         case recipes::Kind::ListedPair:
-            QCOMPARE(readFile(w.installDir + QStringLiteral("ozkkern")), readFile(kernel_));
+            QCOMPARE(readFile(w.installDir + QStringLiteral("ozkkern")),
+                     readFile(kernel_));
             QCOMPARE(readFile(w.installDir + QStringLiteral("ozkinit")), readFile(gz_));
             QCOMPARE(w.kernelTypeFlag, QString());
             QCOMPARE(w.initrdCmdWord, QStringLiteral("initrd"));

@@ -112,14 +112,14 @@ private slots:
                                   images + QStringLiteral("SHA256SUMS"),
                                   images + inImages + QStringLiteral("linux"),
                                   images + inImages + QStringLiteral("initrd.gz")}));
-            QVERIFY2(w.afterBootNote.contains(
+            QVERIFY2(w.engine().afterBootNote.contains(
                          QLatin1String("The files were verified against Debian's signing key.")),
-                     qPrintable(w.afterBootNote));
+                     qPrintable(w.engine().afterBootNote));
             QVERIFY(testfiles::read(mounted + QStringLiteral("/ozkkern")) ==
                     testfiles::read(kernel));
             QVERIFY(testfiles::read(mounted + QStringLiteral("/ozkinit")) ==
                     testfiles::read(initrd));
-            QCOMPARE(w.bootArgs, QStringLiteral("vga=788 --- quiet"));
+            QCOMPARE(w.engine().bootArgs, QStringLiteral("vga=788 --- quiet"));
         }
         // The row's options are quiet and name no serial console: the
         // append line is edited, as a fixture, to show the kernel's messages

@@ -10,7 +10,7 @@
 #include "support/namespacemount.h"
 #include "support/testfiles.h"
 #include "support/windowharness.h"
-#include "window/ostrakin.h"
+#include "engine/engine.h"
 
 #include "catalogue/releaseindex.h"
 #include "catalogue/releases.h"
@@ -426,7 +426,7 @@ private slots:
         }
 
         QTemporaryDir dir;
-        ostrakin w;
+        engine::Engine w;
         useScratchTarget(w, dir.path());
         w.chosenDistro = distro;
         w.chosenRelease = version;
@@ -434,7 +434,8 @@ private slots:
         if (!failure.isEmpty()) {
             QVERIFY(!o.ok());
             QVERIFY2(o.reason.startsWith(failure), qPrintable(o.reason));
-            QCOMPARE(QDir(w.installDir).entryList(QDir::Files | QDir::Hidden), QStringList());
+            QCOMPARE(QDir(w.installDir).entryList(QDir::Files | QDir::Hidden),
+                     QStringList());
             return;
         }
         QVERIFY2(o.ok(), qPrintable(o.step + QStringLiteral(": ") + o.reason));
@@ -449,8 +450,9 @@ private slots:
                                         "Leap-16.0-online-installer-x86_64.install.iso ip=dhcp "
                                         "inst.install_url=") +
                          srv->base() + treePath);
-            QVERIFY(
-                !w.bootArgs.split(QLatin1Char(' ')).filter(QRegularExpression("^install=")).size());
+            QVERIFY(!w.bootArgs.split(QLatin1Char(' '))
+                         .filter(QRegularExpression("^install="))
+                         .size());
             QCOMPARE(w.afterBootNote,
                      QStringLiteral("\nThe files were verified against openSUSE's signing key."));
         } else if (distro == QLatin1String("Fedora")) {

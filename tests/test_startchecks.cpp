@@ -284,9 +284,9 @@ void StartChecksTest::checks()
     QCOMPARE(ui.dverselect->currentText(), versionBefore);
     QCOMPARE(ui.FloppyPath->text(), image);
     QCOMPARE(ui.KernelPath->text(), kernel);
-    QVERIFY(w.targetKind.isEmpty());
-    QVERIFY(w.targetNode.isEmpty());
-    QVERIFY(w.installDir.isEmpty());
+    QVERIFY(w.engine().targetKind.isEmpty());
+    QVERIFY(w.engine().targetNode.isEmpty());
+    QVERIFY(w.engine().installDir.isEmpty());
 }
 
 QTEST_MAIN(StartChecksTest)

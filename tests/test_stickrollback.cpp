@@ -56,11 +56,11 @@ Run install(const QString &node, const QString &kernel, const QString &initrd,
         tools.emplace();
     if (!standIns.sevenZip.isEmpty()) {
         tools->addScript(QStringLiteral("7z"), standIns.sevenZip);
-        w.sevenzipCommand = tools->binDir() + QStringLiteral("/7z");
+        w.engine().sevenzipCommand = tools->binDir() + QStringLiteral("/7z");
     }
     if (!standIns.syslinux.isEmpty()) {
         tools->addScript(QStringLiteral("syslinux"), standIns.syslinux);
-        w.syslinuxCommand = tools->binDir() + QStringLiteral("/syslinux");
+        w.engine().syslinuxCommand = tools->binDir() + QStringLiteral("/syslinux");
     }
     // Closing the window once the unpack has written its first files (the
     // progress bar moves before, while the image is read).
@@ -80,7 +80,7 @@ Run install(const QString &node, const QString &kernel, const QString &initrd,
     chooseBootFiles(w, kernel, initrd);
     w.runinst();
     Run r = installOutcome(h, w);
-    if (h.shown.isEmpty() && w.cancelRequested)
+    if (h.shown.isEmpty() && w.engine().cancelRequested)
         r.failure = QStringLiteral("closed: ") + r.page;
     return r;
 }

@@ -150,14 +150,14 @@ private slots:
 
         // The progress page with its longest texts, and the finish page.
         ui.firstlayer->hide();
-        w.report.plan(engine::stepsFor(w.formRun()));
-        w.report.begin(engine::Step::Downloading);
-        w.report.begin(engine::Step::CopyingFiles);
+        w.engine().report.plan(engine::stepsFor(w.formRun()));
+        w.engine().report.begin(engine::Step::Downloading);
+        w.engine().report.begin(engine::Step::CopyingFiles);
         ui.secondlayer->show();
         settle();
         found = cut(ui.secondlayer);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
-        w.targetKind = QStringLiteral("USB Drive");
+        w.engine().targetKind = QStringLiteral("USB Drive");
         w.fininstall();
         settle();
         found = cut(ui.thirdlayer);

@@ -118,7 +118,7 @@ class UefiBootTest : public QObject
             ui.FloppyPath->setText(path);
         }
         w.runinst();
-        Install r{w.bootArgs, ui.rebootmsgtext->toPlainText(), {}};
+        Install r{w.engine().bootArgs, ui.rebootmsgtext->toPlainText(), {}};
         if (!h.shown.isEmpty())
             r.failure = h.shown.first().text;
         else if (!ui.frebootbutton->isEnabled())

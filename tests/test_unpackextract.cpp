@@ -41,13 +41,13 @@ struct Target {
     }
 };
 
-void prepare(ostrakin &w, const Target &t)
+void aimAt(ostrakin &w, const Target &t)
 {
-    w.sevenzipCommand = sevenZip;
-    w.targetRoot = t.root;
-    w.installDir = t.root;
-    w.scratchDir = t.scratch;
-    w.targetVolumeId = QStringLiteral("UUID=1234-ABCD");
+    w.engine().sevenzipCommand = sevenZip;
+    w.engine().targetRoot = t.root;
+    w.engine().installDir = t.root;
+    w.engine().scratchDir = t.scratch;
+    w.engine().targetVolumeId = QStringLiteral("UUID=1234-ABCD");
 }
 
 QByteArray contents(const QString &path)
@@ -100,8 +100,8 @@ private slots:
         Target t;
         ostrakin w;
         waitUntilReady(w);
-        prepare(w, t);
-        w.report.plan({engine::Step::CopyingFiles, engine::Step::InstallingBootLoader});
+        aimAt(w, t);
+        w.engine().report.plan({engine::Step::CopyingFiles, engine::Step::InstallingBootLoader});
         const Outcome o = w.extractiso(netbootIso, t.root);
         QVERIFY2(o.ok(), qPrintable(o.step + ": " + o.reason));
 
@@ -109,9 +109,9 @@ private slots:
         QCOMPARE(contents(t.root + "ozkkern"), contents(b.kernel));
         QCOMPARE(contents(t.root + "ozkinit"), contents(b.initrd));
         // The blank left where the initrd= option was stays, as in the image.
-        QCOMPARE(w.bootArgs,
+        QCOMPARE(w.engine().bootArgs,
                  QStringLiteral("root=UUID=1234-ABCD rootfstype=auto console=ttyS0 panic=-1"));
-        QCOMPARE(w.report.current(), std::optional(engine::Step::CopyingFiles));
+        QCOMPARE(w.engine().report.current(), std::optional(engine::Step::CopyingFiles));
 
         // Every file of the tree is there, byte for byte, under its own name
         // (non-ASCII names included).
@@ -153,7 +153,7 @@ private slots:
         QVERIFY(writeFile(t.root + "install.amd/vmlinuz", "my own kernel\n"));
         ostrakin w;
         waitUntilReady(w);
-        prepare(w, t);
+        aimAt(w, t);
         const Outcome o = w.extractiso(netbootIso, t.root);
         QVERIFY2(o.ok(), qPrintable(o.reason));
         // The boot files are the image's, not the files in the way.
@@ -171,7 +171,7 @@ private slots:
         QVERIFY(folders.contains("docs/empty"));
         QVERIFY(!folders.contains("install.amd"));
         // The options still come from the image, not from the file in the way.
-        QVERIFY(w.bootArgs.contains("console=ttyS0"));
+        QVERIFY(w.engine().bootArgs.contains("console=ttyS0"));
     }
 
     // A second install over the first finds everything there: nothing is
@@ -181,7 +181,7 @@ private slots:
         Target t;
         ostrakin w;
         waitUntilReady(w);
-        prepare(w, t);
+        aimAt(w, t);
         QVERIFY(w.extractiso(netbootIso, t.root).ok());
         QFile::remove(t.root + "ozkkern");
         QFile::remove(t.root + "ozkinit");
@@ -206,7 +206,7 @@ private slots:
         QVERIFY(writeFile(boot.filePath("vmlinuz"), "the machine's own kernel\n"));
         ostrakin w;
         waitUntilReady(w);
-        prepare(w, t);
+        aimAt(w, t);
         const QString dir = boot.path() + u'/';
         QVERIFY(w.extractkernel(netbootIso, dir + "ozkkern", {"install.amd/vmlinuz"}));
         QCOMPARE(contents(dir + "vmlinuz"), QByteArray("the machine's own kernel\n"));
@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(buildIso(tree, iso, "CLASH"), QString());
         ostrakin w;
         waitUntilReady(w);
-        prepare(w, t);
+        aimAt(w, t);
         const Outcome o = w.extractiso(iso, t.root);
         QVERIFY2(o.ok(), qPrintable(o.reason));
         QCOMPARE(contents(t.root + "ozkkern"), QByteArray("the kernel\n"));
@@ -259,7 +259,7 @@ private slots:
         Target t;
         ostrakin w;
         waitUntilReady(w);
-        prepare(w, t);
+        aimAt(w, t);
         QString image = images.filePath(kind + ".iso");
         if (kind == u"garbage") {
             QVERIFY(writeFile(image, QByteArray(100000, 'x')));
@@ -272,10 +272,10 @@ private slots:
             image = images.filePath("fat4g.tar");
             QVERIFY(writeSparseTar(
                 image, {{"live/vmlinuz", 7}, {"live/filesystem.squashfs", qint64(1) << 32}}));
-            w.targetKind = QStringLiteral("USB Drive");
+            w.engine().targetKind = QStringLiteral("USB Drive");
         } else {
             image = netbootIso;
-            w.sevenzipCommand = QStringLiteral("/nonexistent/7z");
+            w.engine().sevenzipCommand = QStringLiteral("/nonexistent/7z");
         }
         const Outcome o = w.extractiso(image, t.root);
         QVERIFY(!o.ok());
@@ -302,7 +302,7 @@ private slots:
 
         ostrakin w;
         waitUntilReady(w);
-        prepare(w, t);
+        aimAt(w, t);
         const Outcome o = w.extractiso(tar, t.root);
         QVERIFY2(o.ok(), qPrintable(o.reason));
         QVERIFY(QDir(outside).isEmpty());
@@ -324,7 +324,7 @@ private slots:
         QVERIFY(QFile::link(outside, t.root + "docs"));
         ostrakin w;
         waitUntilReady(w);
-        prepare(w, t);
+        aimAt(w, t);
         const Outcome o = w.extractiso(netbootIso, t.root);
         QVERIFY(!o.ok());
         QVERIFY2(o.reason.contains("outside"), qPrintable(o.reason));
@@ -363,8 +363,8 @@ private slots:
 
         ostrakin w;
         waitUntilReady(w);
-        prepare(w, t);
-        w.installDir = t.scratch; // the manifests are written whatever happens
+        aimAt(w, t);
+        w.engine().installDir = t.scratch; // the manifests are written whatever happens
         const Outcome o = w.extractiso(netbootIso, t.scratch);
         QVERIFY(!o.ok());
         if (refusedBefore) {

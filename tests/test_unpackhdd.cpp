@@ -131,7 +131,7 @@ private slots:
             w.runinst();
             QVERIFY2(h.shown.isEmpty(), qPrintable(h.shown.value(0).text));
             QVERIFY(ui.frebootbutton->isEnabled());
-            QVERIFY(w.bootArgs.contains("console=ttyS0"));
+            QVERIFY(w.engine().bootArgs.contains("console=ttyS0"));
         }
 
         const QMap<QString, QByteArray> installed = watchedTree(tops);

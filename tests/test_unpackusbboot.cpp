@@ -57,8 +57,9 @@ private slots:
             QVERIFY(QFileInfo(mounted + "/docs/readme.txt").isFile());
             QVERIFY(readLines(mounted + "/ozkfilel.txt").contains("install.amd/vmlinuz"));
             QVERIFY(readLines(mounted + "/ozkpathl.txt").contains("isolinux"));
-            QVERIFY(w.bootArgs.contains(QStringLiteral("root=") + w.targetVolumeId));
-            QVERIFY(w.bootArgs.contains("console=ttyS0"));
+            QVERIFY(
+                w.engine().bootArgs.contains(QStringLiteral("root=") + w.engine().targetVolumeId));
+            QVERIFY(w.engine().bootArgs.contains("console=ttyS0"));
             QFile cfg(mounted + "/syslinux.cfg");
             QVERIFY(cfg.open(QIODevice::ReadOnly));
             const QByteArray cfgText = cfg.readAll();

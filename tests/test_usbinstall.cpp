@@ -128,14 +128,14 @@ private slots:
         QVERIFY2(finish.match(w.ui().rebootmsgtext->toPlainText()).hasMatch(),
                  qPrintable(w.ui().rebootmsgtext->toPlainText()));
         const QString root = mounted + QLatin1Char('/');
-        QCOMPARE(w.installDir, root);
+        QCOMPARE(w.engine().installDir, root);
         QCOMPARE(readAll(root + QStringLiteral("syslinux.cfg")),
                  QByteArray("default ostrakin\nlabel ostrakin\n\tkernel /ozkkern\n"
                             "\tappend initrd=/ozkinit console=ttyS0\n"));
         QCOMPARE(readAll(root + QStringLiteral("ozkinit")),
                  readAll(diDir + QStringLiteral("initrd.gz")));
-        QVERIFY(!w.scratchDir.isEmpty());
-        QVERIFY2(!QFileInfo::exists(w.scratchDir), "the scratch folder was left behind");
+        QVERIFY(!w.engine().scratchDir.isEmpty());
+        QVERIFY2(!QFileInfo::exists(w.engine().scratchDir), "the scratch folder was left behind");
 
         QVERIFY(disk.unmount(mounted));
         disk.detach();
@@ -168,7 +168,7 @@ private slots:
         systest::MessageRecorder shown;
         ostrakin w;
         waitUntilReady(w);
-        w.chainFiles.shim = QStringLiteral("/nonexistent/shimx64.efi.signed");
+        w.engine().chainFiles.shim = QStringLiteral("/nonexistent/shimx64.efi.signed");
         QVERIFY(chooseDrive(w, node));
         chooseCustom(w, diDir + QStringLiteral("linux"), diDir + QStringLiteral("initrd.gz"),
                      QStringLiteral("console=ttyS0"));
@@ -228,7 +228,7 @@ private slots:
         const QString root = mounted + QLatin1Char('/');
         QCOMPARE(readAll(root + QStringLiteral("ozkkern")), readAll(QStringLiteral(":/memdisk")));
         QCOMPARE(readAll(root + QStringLiteral("ozkinit")), readAll(floppy));
-        QVERIFY(w.bootArgs.isEmpty());
+        QVERIFY(w.engine().bootArgs.isEmpty());
         QCOMPARE(readAll(root + QStringLiteral("syslinux.cfg")),
                  QByteArray("default ostrakin\nlabel ostrakin\n\tkernel /ozkkern\n"
                             "\tappend initrd=/ozkinit \n"));
@@ -262,7 +262,7 @@ private slots:
         pressOk(w);
         QVERIFY2(shown.shown.isEmpty(), qPrintable(shown.titles().join(QLatin1Char(','))));
         QVERIFY(offersReboot(w));
-        QCOMPARE(w.targetWholeDisk, disk.device);
+        QCOMPARE(w.engine().targetWholeDisk, disk.device);
         // The job's own steps, nothing downloaded, each done.
         QCOMPARE(w.ui().sdesc1->text(), QStringLiteral("1. Copying files (Done)"));
         QCOMPARE(w.ui().sdesc2->text(), QStringLiteral("2. Installing the boot loader (Done)"));
@@ -310,7 +310,7 @@ private slots:
         tools.addRecorder(QStringLiteral("sfdisk"));
         QVERIFY2(chooseDrive(w, disk.device),
                  qPrintable(disk.device + QStringLiteral(" not listed")));
-        w.sfdiskCommand = tools.binDir() + QStringLiteral("/sfdisk");
+        w.engine().sfdiskCommand = tools.binDir() + QStringLiteral("/sfdisk");
         chooseCustom(w, diDir + QStringLiteral("linux"), QString(), QString());
         pressOk(w);
         QVERIFY2(shown.shown.isEmpty(), qPrintable(shown.titles().join(QLatin1Char(','))));
@@ -359,7 +359,7 @@ private slots:
                         QStringLiteral("echo 'cannot write the boot sector' >&2\nexit 3\n"));
         QVERIFY(chooseDrive(w, disk.partition(1)));
         if (kind == QLatin1String("syslinux"))
-            w.syslinuxCommand = tools.binDir() + QStringLiteral("/syslinux");
+            w.engine().syslinuxCommand = tools.binDir() + QStringLiteral("/syslinux");
         chooseCustom(
             w,
             kind == QLatin1String("nokernel") ? dir.filePath(QStringLiteral("no-such-kernel"))
@@ -382,9 +382,9 @@ private slots:
         QVERIFY2(ui.rebootmsgtext->toPlainText().contains(step),
                  qPrintable(ui.rebootmsgtext->toPlainText()));
         if (kind == QLatin1String("syslinux")) {
-            QVERIFY2(m.details.contains(w.syslinuxCommand), qPrintable(m.details));
+            QVERIFY2(m.details.contains(w.engine().syslinuxCommand), qPrintable(m.details));
             // The log is the install's own: the drive listing before it is not in it.
-            QVERIFY2(!m.details.contains(w.fdiskCommand + QStringLiteral(" -l")),
+            QVERIFY2(!m.details.contains(w.engine().fdiskCommand + QStringLiteral(" -l")),
                      qPrintable(m.details));
         }
         if (kind == QLatin1String("small"))

@@ -35,9 +35,9 @@ private slots:
     {
         window_ = new ostrakin;
         waitUntilReady(*window_);
-        window_->volidCommand = systest::realTool(QStringLiteral("blkid"));
-        window_->volidIsBlkid = true;
-        QVERIFY(!window_->volidCommand.isEmpty());
+        window_->engine().volidCommand = systest::realTool(QStringLiteral("blkid"));
+        window_->engine().volidIsBlkid = true;
+        QVERIFY(!window_->engine().volidCommand.isEmpty());
     }
     void cleanupTestCase() { delete window_; }
 

@@ -668,7 +668,7 @@ private slots:
         QVERIFY(waitUntilReady(w));
         QVERIFY(chooseWholeStick(w, raw, disk.device));
         // The window is closed while the stick is being read back.
-        w.beforeImageCheck = [&] {
+        w.engine().beforeImageCheck = [&] {
             QMetaObject::invokeMethod(
                 &w, [&] { w.close(); }, Qt::QueuedConnection);
             QTest::qSleep(500);

@@ -84,7 +84,7 @@ void WindowTest::startState()
         QStringLiteral("Select an installation type, and press OK to begin installing.")));
 
     // Left for the install, which makes a private scratch folder.
-    QVERIFY(w.scratchDir.isEmpty());
+    QVERIFY(w.engine().scratchDir.isEmpty());
     QCOMPARE(ui.tprogress->value(), 24);
     QCOMPARE(ui.fsdesc4->text(),
              QStringLiteral("<b>4. Installation Complete, Reboot (Current)</b>"));
@@ -399,7 +399,8 @@ void WindowTest::missingToolsLeaveEmptyPaths()
     QVERIFY(waitUntilReady(w));
     QCOMPARE(h.shown.size(), 5); // their order is checked with the start-up
     for (const QString &field :
-         {w.fdiskCommand, w.sfdiskCommand, w.volidCommand, w.syslinuxCommand, w.sevenzipCommand})
+         {w.engine().fdiskCommand, w.engine().sfdiskCommand, w.engine().volidCommand,
+          w.engine().syslinuxCommand, w.engine().sevenzipCommand})
         QCOMPARE(field, QString());
     // The window opens all the same, with an empty USB drive list.
     QVERIFY(w.ui().firstlayer->isEnabled());
@@ -435,7 +436,7 @@ void WindowTest::driveListFromLocatedTools()
     ostrakin w;
     QVERIFY(waitUntilReady(w));
     QVERIFY2(h.shown.isEmpty(), qPrintable(h.titles().join(QStringLiteral(" | "))));
-    QCOMPARE(w.fdiskCommand, tools.binDir() + QStringLiteral("/fdisk"));
+    QCOMPARE(w.engine().fdiskCommand, tools.binDir() + QStringLiteral("/fdisk"));
     QStringList listed;
     for (int i = 0; i < w.ui().driveselect->count(); ++i) {
         listed.append(w.ui().driveselect->itemData(i).toString());

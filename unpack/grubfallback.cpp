@@ -2,7 +2,7 @@
 // (today's Ubuntu and Fedora): the options, kernel and initrd of the first
 // menu entry that boots Linux.
 
-#include "window/ostrakin.h"
+#include "engine/engine.h"
 
 #include "unpack/grubcfg.h"
 
@@ -12,8 +12,8 @@
 
 #include <optional>
 
-QString ostrakin::extractgrubcfg(const QString &isoFile, const QStringList &files,
-                                 const QStringList *writtenToTarget)
+QString engine::Engine::extractgrubcfg(const QString &isoFile, const QStringList &files,
+                                       const QStringList *writtenToTarget)
 {
     grubKernelMember.clear();
     grubInitrdMember.clear();

@@ -12,7 +12,7 @@
 #include <memory>
 
 // ((file paths, size texts), folder paths), in the archive's listing order.
-// The same alias as in window/ostrakin.h.
+// The same alias as in engine/engine.h.
 using ArchiveListing = QPair<QPair<QStringList, QStringList>, QStringList>;
 
 namespace unpack

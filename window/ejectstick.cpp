@@ -30,7 +30,7 @@ void ostrakin::offerEject(bool offered)
 
 void ostrakin::ejectStick()
 {
-    const QString node = targetNode;
+    const QString node = engine_.targetNode;
     ejectButton_->setEnabled(false);
     ejectButton_->setText(tr("Ejecting..."));
     auto *watcher = new QFutureWatcher<eject::Result>(this);

@@ -52,7 +52,7 @@ void fill(QListWidget *list, QLabel *free, const QString &root, const QString &n
 
 Outcome removeImage(ostrakin &w, const QString &node, const QString &file)
 {
-    const keptimages::Tools tools = keepinstall::tools(w);
+    const keptimages::Tools tools = keepinstall::tools(w.engine());
     return fileops::offGuiThread([&] { return keptcommands::removeImage(tools, node, file); });
 }
 

@@ -5,6 +5,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/feedcache.h"
 #include "catalogue/feeds.h"
+#include "install/failure.h"
 #include "install/imagesource.h"
 #include "install/prepare.h"
 #include "system/devices.h"
@@ -78,7 +79,8 @@ ostrakin::ostrakin(QWidget *parent) : QWidget(parent)
     connect(retryButton_, &QPushButton::clicked, this, &ostrakin::retryRun);
     progressPage_ = std::make_unique<ProgressPage>(ui(), backButton_, retryButton_);
     setUpEject();
-    report.setReporter(progressPage_.get());
+    engine_.report.setReporter(progressPage_.get());
+    engine_.setHost(this);
 
     // Adding the first entry selects it, which shows the welcome text.
     catalogue::fill(distroselect);
@@ -135,42 +137,25 @@ void ostrakin::lookUpTools()
         const engine::Tools found = watcher->result();
         // A path given while the look-ups ran (by a caller that chose its
         // own tool) is kept, and needs no warning.
-        const auto take = [](QString &field, const QString &path) {
-            if (!field.isEmpty())
-                return false;
-            field = path;
-            return path.isEmpty();
-        };
-        const bool noFdisk = take(tools.fdisk, found.fdisk);
-        const bool noSfdisk = take(tools.sfdisk, found.sfdisk);
-        const bool volidWasEmpty = tools.volid.isEmpty();
-        const bool noVolumeTool = take(tools.volid, found.volid);
-        if (volidWasEmpty)
+        engine::Tools &tools = engine_.tools;
+        for (auto [field, path] : {std::pair{&tools.fdisk, found.fdisk},
+                                   {&tools.sfdisk, found.sfdisk},
+                                   {&tools.syslinux, found.syslinux},
+                                   {&tools.sevenzip, found.sevenzip},
+                                   {&tools.sbverify, found.sbverify}}) {
+            if (field->isEmpty())
+                *field = path;
+        }
+        if (tools.volid.isEmpty()) {
+            tools.volid = found.volid;
             tools.volidIsBlkid = found.volidIsBlkid;
-        const bool noSyslinux = take(tools.syslinux, found.syslinux);
-        const bool noSevenzip = take(tools.sevenzip, found.sevenzip);
-        if (tools.sbverify.isEmpty())
-            tools.sbverify = found.sbverify;
+        }
         toolsLocated_ = true;
 
         // The drive list first: the warnings below wait for the user.
         if (drivesPending())
             on_typeselect_currentIndexChanged(typeselect->currentIndex());
-
-        if (noFdisk)
-            locate::warnMissing(QStringLiteral("fdisk"), QStringLiteral("either"),
-                                runtimedeps::packageOf(QStringLiteral("fdisk")));
-        if (noSfdisk)
-            locate::warnMissing(QStringLiteral("sfdisk"), QStringLiteral("either"),
-                                runtimedeps::packageOf(QStringLiteral("sfdisk")));
-        if (noVolumeTool)
-            locate::warnMissingVolumeTool();
-        if (noSyslinux)
-            locate::warnMissing(QStringLiteral("syslinux"), QStringLiteral("USB Drive"),
-                                runtimedeps::packageOf(QStringLiteral("syslinux")));
-        if (noSevenzip)
-            locate::warnMissing(QStringLiteral("7z"), QStringLiteral("either"),
-                                runtimedeps::packageOf(QStringLiteral("7z")));
+        engine::warnMissing(tools);
     });
     watcher->setFuture(QtConcurrent::run(&engine::locateTools));
 }
@@ -203,8 +188,9 @@ void ostrakin::buildUsbDriveList()
             return;
         showUsbDrives(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(&drivelist::usbDrives, fdiskCommand,
-                                         locate::VolumeTool{volidCommand, volidIsBlkid}));
+    watcher->setFuture(
+        QtConcurrent::run(&drivelist::usbDrives, engine_.fdiskCommand,
+                          locate::VolumeTool{engine_.volidCommand, engine_.volidIsBlkid}));
 }
 
 void ostrakin::buildWholeStickList()
@@ -217,7 +203,7 @@ void ostrakin::buildWholeStickList()
             return;
         showWholeSticks(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(&wholesticklist::wholeSticks, fdiskCommand));
+    watcher->setFuture(QtConcurrent::run(&wholesticklist::wholeSticks, engine_.fdiskCommand));
 }
 
 void ostrakin::followDiskImageType()
@@ -286,7 +272,7 @@ QString ostrakin::chosenDrive() const
 void ostrakin::watchDrives()
 {
     if (watchBusy_ || !toolsLocated_ || drivesPending() || !isVisible() ||
-        !firstlayer->isVisible() || writingImage_ || QApplication::activeModalWidget() ||
+        !firstlayer->isVisible() || engine_.writingImage() || QApplication::activeModalWidget() ||
         typeselect->currentIndex() != indexOfText(typeselect, formText("USB Drive")))
         return;
     // A list filled some other way is left as it is.
@@ -298,8 +284,8 @@ void ostrakin::watchDrives()
     const int request = driveListRequest_;
     const bool whole = listShowsWholeSticks_;
     const QString sysfs = devices::sysfsBlockPath();
-    const QString fdisk = fdiskCommand;
-    const locate::VolumeTool volume{volidCommand, volidIsBlkid};
+    const QString fdisk = engine_.fdiskCommand;
+    const locate::VolumeTool volume{engine_.volidCommand, engine_.volidIsBlkid};
     const QByteArray before = machineState_;
     struct Found {
         QByteArray state;
@@ -343,8 +329,9 @@ void ostrakin::rebuildUsbDriveListNow()
     QFutureWatcher<QList<drivelist::Entry>> watcher;
     QEventLoop wait;
     connect(&watcher, &QFutureWatcherBase::finished, &wait, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run(&drivelist::usbDrives, fdiskCommand,
-                                        locate::VolumeTool{volidCommand, volidIsBlkid}));
+    watcher.setFuture(
+        QtConcurrent::run(&drivelist::usbDrives, engine_.fdiskCommand,
+                          locate::VolumeTool{engine_.volidCommand, engine_.volidIsBlkid}));
     if (!watcher.isFinished())
         wait.exec();
     showUsbDrives(watcher.result());
@@ -352,10 +339,10 @@ void ostrakin::rebuildUsbDriveListNow()
 
 void ostrakin::closeEvent(QCloseEvent *event)
 {
-    cancelRequested = true;
+    engine_.cancelRequested = true;
     // A write stops at its next block; the window closes once it has, and
     // says what the stick now holds.
-    if (writingImage_) {
+    if (engine_.writingImage()) {
         closeAfterWrite_ = true;
         event->ignore();
         return;
@@ -375,7 +362,7 @@ void ostrakin::on_typeselect_currentIndexChanged(int typeselectIndex)
         ++driveListRequest_;
         driveselect->clear();
         listShowsWholeSticks_ = wholeStickChosen();
-        if (toolsLocated_ && fdiskCommand.isEmpty())
+        if (toolsLocated_ && engine_.fdiskCommand.isEmpty())
             return;
         // fdisk asks every disk, and a sleeping one can take seconds: the
         // list is built on a worker (once the tools are known) and shown
@@ -458,9 +445,38 @@ void ostrakin::on_CfgFileSelector_clicked()
     radioManual->setChecked(true);
 }
 
-bool ostrakin::toldInWindow() const
+void ostrakin::runinst(const engine::Run &r)
 {
-    return report.reporter() == progressPage_.get();
+    waitForTools();
+    engine_.runinst(r);
+}
+
+bool ostrakin::shows(const engine::Reporter *reporter) const
+{
+    return reporter == progressPage_.get();
+}
+
+void ostrakin::showProgress()
+{
+    offerEject(false);
+    firstlayer->setEnabled(false);
+    firstlayer->hide();
+    secondlayer->setEnabled(true);
+    secondlayer->show();
+}
+
+void ostrakin::showChoices()
+{
+    progressPage_->reset();
+    secondlayer->setEnabled(false);
+    secondlayer->hide();
+    firstlayer->setEnabled(true);
+    firstlayer->show();
+}
+
+void ostrakin::tellFailure(const Outcome &failed)
+{
+    installfailure::tell(failed);
 }
 
 void ostrakin::dlprogressupdate(int dlbytes, int maxbytes)
@@ -483,7 +499,7 @@ void ostrakin::backToChoices()
     for (QPushButton *b : {backButton_, retryButton_})
         b->hide();
     offerEject(false);
-    cancelRequested = false;
+    engine_.cancelRequested = false;
     firstlayer->setEnabled(true);
     firstlayer->show();
 }
@@ -494,8 +510,8 @@ void ostrakin::retryRun()
     thirdlayer->hide();
     for (QPushButton *b : {backButton_, retryButton_})
         b->hide();
-    cancelRequested = false;
-    runinst(run);
+    engine_.cancelRequested = false;
+    runinst(engine_.run);
 }
 
 void ostrakin::on_cancelbutton_clicked()

@@ -1,29 +1,17 @@
 #pragma once
 
-// The main window, and the one object that holds the state of a run. Each
-// method is a thin step; the work is done by the units in catalogue/,
-// download/, unpack/, system/ and install/, which tests call directly.
-// Methods are defined in the folder of the subsystem they belong to.
+// The main window. It builds a run from the form and hands it to its
+// engine (engine/engine.h), which holds what the run changes; the window
+// shows the run on its pages and lends the engine its dialogs. The methods
+// named after the steps of a run are the engine's, reached from here.
 
-#include "download/content.h"
-#include "engine/report.h"
-#include "engine/run.h"
-#include "engine/tools.h"
-#include "install/efiboot.h"
-#include "install/grub2entry.h"
-#include "install/persistence.h"
-#include "install/rollback.h"
-#include "install/stickcheck.h"
-#include "install/syslinuxcfg.h"
-#include "system/outcome.h"
-#include "unpack/wholefolders.h"
+#include "engine/engine.h"
+#include "engine/host.h"
 #include "window/drivelist.h"
 #include "window/wholesticklist.h"
 
 #include "ui_ostrakinui.h"
 
-#include <QPair>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -32,17 +20,10 @@
 #include <memory>
 #include <optional>
 
-// ((file paths, size texts), folder paths), in the archive's listing order.
-using ArchiveListing = QPair<QPair<QStringList, QStringList>, QStringList>;
-
-namespace unpack
-{
-class ConfigCopies;
-}
 class ProgressPage;
 class QPushButton;
 
-class ostrakin : public QWidget, private Ui::ostrakinui
+class ostrakin : public QWidget, private Ui::ostrakinui, private engine::Host
 {
     Q_OBJECT
 
@@ -54,57 +35,13 @@ public:
     Ui::ostrakinui &ui() { return *this; }
 
     // ---- the run -----------------------------------------------------------
-    // What the run at hand installs, from where to where; made once when
-    // it starts (formRun() for the window, the command line's own).
-    engine::Run run;
-    // What the run tells: to the window's pages, or to the reporter a
-    // caller set (the command line).
-    engine::Report report;
+    // The engine that performs the window's runs, and holds what they change.
+    engine::Engine &engine() { return engine_; }
+    const engine::Engine &engine() const { return engine_; }
     // The run the form describes now.
     engine::Run formRun() const;
     // The window's pages as the run's reporter.
     ProgressPage &progressPage() { return *progressPage_; }
-    // The run is told to the window's own pages (not to another reporter).
-    bool toldInWindow() const;
-
-    // ---- fields of the run ------------------------------------------------
-    QString scratchDir; // private scratch folder of this run, with a trailing "/"
-    QString chosenDistro;
-    QString chosenRelease;
-    bool wants64Bit = false;
-    bool wantsLiveImage = false;
-    QString targetRoot;
-    QString installDir;
-    QString targetKind;
-    QString targetNode;
-    QString targetWholeDisk;
-    QString targetVolumeId;
-    QString afterBootNote;
-    QString kernelCmdWord;
-    QString kernelTypeFlag;
-    QString kernelFilePath;
-    QString bootArgs;
-    QString initrdCmdWord;
-    QString initrdFilePath;
-    QString initrdExtra;
-    // Set by the unpack onto a stick: the image's own Linux entries its
-    // menu keeps beside ours, and the title of the one ours boots.
-    QList<syslinuxcfg::MenuEntry> imageMenu;
-    QString imageMenuTitle;
-    // The outside tools, located when the window opens; the names below
-    // are the window's for them.
-    engine::Tools tools;
-    QString &sevenzipCommand = tools.sevenzip;
-    QString &fdiskCommand = tools.fdisk;
-    QString &sfdiskCommand = tools.sfdisk;
-    QString &volidCommand = tools.volid; // vol_id, or blkid where vol_id is missing
-    bool &volidIsBlkid = tools.volidIsBlkid;
-    QString &syslinuxCommand = tools.syslinux;
-    QString &sbverifyCommand = tools.sbverify; // for the Secure Boot note; may be empty
-    // Set by the unpack: the image brings its own UEFI loader, which stays.
-    bool imageBringsEfiLoader = false;
-    // Debian's signed UEFI loaders that a stick's chain is made of.
-    efiboot::ChainFiles chainFiles;
 
     // A stick prepared by this run (window/preparestick.cpp) stays mounted
     // here until the window goes.
@@ -123,7 +60,7 @@ public:
     // An install that stopped before its first write because its live
     // system keeps changes only on a partition of their own: back to the
     // first page, the stick prepared with that room, and the install again.
-    void prepareWithRoomAndRestart(qint64 roomForChanges);
+    void prepareWithRoomAndRestart(qint64 roomForChanges) override;
     // Mounts a FAT stick that is not mounted at a private folder below
     // /run/ostrakin, kept (as a prepared stick's) until the window goes.
     // False, with the reason told, when it cannot be mounted.
@@ -133,19 +70,10 @@ public:
     bool keepMount(const Outcome &outcome, const QString &failureTitle, const QString &mountPoint,
                    const QString &umount);
 
-    // ---- a disk image written whole (window/wholestick.cpp) ---------------
     // "Disk Image" with the type "Whole stick", or a catalogue version whose
     // image is written whole: the drive list then offers whole sticks, and
-    // OK writes the image over the chosen one.
+    // OK writes the image over the chosen one (the engine's writeWholeStick).
     bool wholeStickChosen() const;
-    // Checks the image (a catalogue version's is downloaded and checked
-    // against its list first), asks in the dialog, checks the disk is the
-    // one shown and writes the image over it, then shows the finish page.
-    // Returns to the choices (nothing changed on the disk) when a check
-    // refuses or the user cancels.
-    void writeWholeStick(const QString &disk);
-    // Runs between the write and the read-back; tests change the disk there.
-    std::function<void()> beforeImageCheck;
 
     // The window opens at once; the tool look-ups and then the USB drive
     // list are made on a worker and arrive later. Until then the drive list
@@ -172,56 +100,9 @@ public:
     // True while the feeds are being read.
     bool feedsPending() const { return feedsPending_; }
 
-    // Set when the window is closed during an install: transfers and
-    // commands stop, and the install ends without touching the target further.
-    std::atomic<bool> cancelRequested{false};
-
-    // What this install has changed on its target, so that a failure takes
-    // it all back (install/rollback.h).
-    rollback::Journal journal;
-    // What each file written to a stick is meant to hold, read back at the
-    // end (install/stickcheck.h).
-    stickcheck::Ledger stickLedger;
-    // Lines for the finish page: what of the image was left out, and why.
-    QStringList installNotes;
-    // A hard-disk install adds only new names at the top of the target root:
-    // those there before it began (topLevelsBefore) are left alone, except
-    // the folders an earlier, still recorded install made (ownTopLevels).
-    bool confineToNewTopLevels = false;
-    QSet<QString> topLevelsBefore;
-    QSet<QString> ownTopLevels;
-    // The hard disk's boot menu, chosen before anything was written.
-    grub2::BootMenu hddBootMenu;
-    // A hard-disk install is on record as under way before its first write
-    // (install/settings.h), so that one cut short is still offered for removal.
-    bool pendingRecorded = false;
-    // The manifests an earlier install left on the hard disk: this install's
-    // keep their lines, so that the earlier files stay on record.
-    QStringList earlierFileManifest;
-    QStringList earlierFolderManifest;
-    // A stick install's own record on the stick, on it from before the first
-    // write (install/stickrecord.h): the files it is about to write.
-    QStringList stickRecordFiles;
-    // Files at the image's paths on the stick that are not the image's (a
-    // size of their own) and were left as they are: the stick is not ready.
-    QStringList differingOnStick;
-    // A file on the stick that keeps the live system's changes, when the
-    // user chose one (install/persiststeps.cpp).
-    persistence::Plan persist;
-    // Asks the user (window/persistdialog.cpp): the size in MiB, or none.
-    std::optional<qint64> askKeepChanges(const persistence::Offer &offer);
-    // The answer the run holds already (the command line's), else asked.
-    std::optional<qint64> answerKeepChanges(const persistence::Offer &offer);
-    // Before anything of a live image is written to a stick: asks whether
-    // its live system should keep its changes, when it can keep them in a
-    // file. needed: what the install will still write there.
-    void offerPersistence(const QStringList &members, const QString &imageOptions, qint64 needed);
-    // The same for a live system that keeps its changes only on a partition
-    // of their own: the stick's, or one it is to be prepared with first.
-    void offerPersistencePartition(persistence::System system, qint64 needed);
-    // Once the image is unpacked: the option in Ostrakin's own entry, and the
-    // file made on the stick unless it is there already.
-    Outcome makePersistenceFile();
+    // Asks in the window's dialog (window/persistdialog.cpp): the size in
+    // MiB, or none.
+    std::optional<qint64> askKeepChanges(const persistence::Offer &offer) override;
 
     // ---- window (window/) -------------------------------------------------
 public slots:
@@ -247,7 +128,7 @@ private slots:
     void retryRun();
     // "Eject" on the finish page of a stick install (window/ejectstick.cpp).
     void setUpEject();
-    void offerEject(bool offered);
+    void offerEject(bool offered) override;
     void ejectStick();
 
 protected:
@@ -290,128 +171,121 @@ private:
     std::shared_ptr<std::atomic<bool>> feedsStop_ = std::make_shared<std::atomic<bool>>(false);
     // Lists whole sticks or FAT drives, whichever the chosen source needs.
     void followDiskImageType();
-    // writeWholeStick's steps from the image on; false when it returned
-    // before writing. published: the sum beside the image; checkedLine: how
-    // it was checked before, for the finish page.
-    bool writeImageWhole(const QString &disk, const QString &image, const QByteArray &published,
-                         const QString &checkedLine);
     std::unique_ptr<ProgressPage> progressPage_;
     QPushButton *backButton_ = nullptr;
     QPushButton *retryButton_ = nullptr;
     QPushButton *ejectButton_ = nullptr;
     bool listShowsWholeSticks_ = false;
-    bool writingImage_ = false;
     bool closeAfterWrite_ = false;
     bool toolsLocated_ = false;
     // Counts the drive lists asked for; a list that arrives after a newer
     // one was asked for (the target type changed meanwhile) is dropped.
     int driveListRequest_ = 0;
 
+    engine::Engine engine_;
+
+    // The window as the engine's host.
+    bool shows(const engine::Reporter *reporter) const override;
+    void showProgress() override;
+    void showChoices() override;
+    void tellFailure(const Outcome &failed) override;
+    bool askToWrite(const prepare::Facts &stick, const QString &image,
+                    const imagesource::Facts &facts) override;
+    bool closeAsked() const override { return closeAfterWrite_; }
+    void closeNow() override { close(); }
+
 public:
-    // ---- install driver (install/) ----------------------------------------
+    // ---- the steps of a run, as the engine performs them -------------------
     // Runs what the form describes.
-    void runinst();
-    // Runs r (a whole-stick write goes to writeWholeStick); what it comes to
-    // is told to report's reporter, which for the window shows the finish page.
+    void runinst() { runinst(formRun()); }
+    // Runs r once the tools are located; the window shows it.
     void runinst(const engine::Run &r);
-    // How the last run ended.
-    engine::Ending lastEnding = engine::Ending::Done;
-    Outcome instIndvfl(const QString &name, const QString &destination);
-    Outcome instDetType();
-    Outcome runinsthdd();
-    Outcome runinstusb();
-    // Reads back what the install wrote to the stick and compares it.
-    Outcome checkstick();
-    // The finish page: what to do next after a run that worked, and what
-    // failed after one that did not.
-    void fininstall();
-    QString finishText() const;
-    QString failurePageText(const Outcome &failed) const;
-    // The address of the download that failed in this run; empty when none did.
-    QString failedDownload;
+    Outcome instIndvfl(const QString &name, const QString &destination)
+    {
+        return engine_.instIndvfl(name, destination);
+    }
+    Outcome instDetType() { return engine_.instDetType(); }
+    Outcome runinsthdd() { return engine_.runinsthdd(); }
+    Outcome runinstusb() { return engine_.runinstusb(); }
+    Outcome runinsthddgrub2(const QString &customCfg) { return engine_.runinsthddgrub2(customCfg); }
+    Outcome instefiloader() { return engine_.instefiloader(); }
+    void fininstall() { engine_.fininstall(); }
+    // Restarts the computer; a failure is told.
     void sysreboot();
-    // Where the USB partition was mounted when the install started; every
-    // write to the target first checks that it still is.
-    QString usbMountPoint;
-    // Present when the machine was started through UEFI; tests point it
-    // at a folder of their own.
-    QString efiFirmwareDir = QStringLiteral("/sys/firmware/efi");
-    // GRUB 2 and UEFI (install/moderntargets.cpp): the hard-disk entry in
-    // GRUB 2's custom.cfg, and the UEFI loader on a stick.
-    Outcome runinsthddgrub2(const QString &customCfg);
-    Outcome instefiloader();
-
-    // ---- catalogue recipes (catalogue/) -----------------------------------
-    // Reads the version markers of chosenRelease and runs the chosen
-    // distribution's recipe: fetches its files into installDir (or unpacks its
-    // image) and sets bootArgs, afterBootNote and the kernel/initrd words.
-    Outcome instCatalogue();
-    // A version whose image is written whole: downloads it into scratchDir,
-    // checked against the list that named it; *image gets its path and
-    // *checkedLine the finish page's line on that check.
-    Outcome instCatalogueImage(QString *image, QString *checkedLine);
-
-    // ---- downloads (download/) --------------------------------------------
-    // `expect`: the sum the file must have and what it must be; a file that
-    // fails either is removed and the download fails.
+    Outcome instCatalogue() { return engine_.instCatalogue(); }
     Outcome downloadfile(const QString &url, const QString &destination,
-                         const download::Expectation &expect = {});
-    QString downloadpagecontents(const QString &url, Outcome *outcome = nullptr);
-
-    // ---- unpacking (unpack/) ----------------------------------------------
-    // outcome, when given, tells whether 7z could read the archive.
-    ArchiveListing listarchiveconts(const QString &archivePath, Outcome *outcome = nullptr);
-    bool extractfile(const QString &member, const QString &outputFile, const QString &archivePath);
+                         const download::Expectation &expect = {})
+    {
+        return engine_.downloadfile(url, destination, expect);
+    }
+    QString downloadpagecontents(const QString &url, Outcome *outcome = nullptr)
+    {
+        return engine_.downloadpagecontents(url, outcome);
+    }
+    ArchiveListing listarchiveconts(const QString &archivePath, Outcome *outcome = nullptr)
+    {
+        return engine_.listarchiveconts(archivePath, outcome);
+    }
+    bool extractfile(const QString &member, const QString &outputFile, const QString &archivePath)
+    {
+        return engine_.extractfile(member, outputFile, archivePath);
+    }
+    QStringList makepathtree(const QString &base, const QStringList &folders)
+    {
+        return engine_.makepathtree(base, folders);
+    }
     QStringList extractallfiles(const QString &archivePath, const QString &destinationPrefix,
                                 const QPair<QStringList, QStringList> &files,
-                                Outcome *outcome = nullptr, QStringList *existed = nullptr,
-                                QStringList *unwritable = nullptr,
-                                const unpack::WholeFolders &whole = {},
-                                const QList<qint64> &listedSizes = {});
-    QStringList makepathtree(const QString &base, const QStringList &folders);
-    Outcome extractiso(const QString &isoFile, const QString &destinationDir);
-    bool extractkernel(const QString &isoFile, const QString &outputFile, const QStringList &files);
-    bool extractinitrd(const QString &isoFile, const QString &outputFile, const QStringList &files);
-    QString extractcfg(const QString &isoFile, const QStringList &files);
-    QString getcfgkernargs(const QString &cfgPath);
-
-    // For an image without syslinux/isolinux configuration: the options of
-    // its GRUB configuration (unpack/grubfallback.cpp), and the kernel and
-    // initrd members it names, which are preferred to the candidate names.
-    // Members in writtenToTarget are read from targetRoot, not the image.
-    QString extractgrubcfg(const QString &isoFile, const QStringList &files,
-                           const QStringList *writtenToTarget = nullptr);
-    QString grubKernelMember;
-    QString grubInitrdMember;
-
-private:
-    // Why the last extractfile, extractkernel or extractinitrd returned false.
-    Outcome unpackFailure;
-    // While an image is unpacked: its boot configurations, taken out in one
-    // run, from which extractfile serves them.
-    std::unique_ptr<unpack::ConfigCopies> configCopies;
-
-public:
-    // ---- system (system/) -------------------------------------------------
-    QString callexternapp(const QString &program, const QStringList &arguments);
+                                Outcome *outcome = nullptr)
+    {
+        return engine_.extractallfiles(archivePath, destinationPrefix, files, outcome);
+    }
+    Outcome extractiso(const QString &isoFile, const QString &destinationDir)
+    {
+        return engine_.extractiso(isoFile, destinationDir);
+    }
+    bool extractkernel(const QString &isoFile, const QString &outputFile, const QStringList &files)
+    {
+        return engine_.extractkernel(isoFile, outputFile, files);
+    }
+    bool extractinitrd(const QString &isoFile, const QString &outputFile, const QStringList &files)
+    {
+        return engine_.extractinitrd(isoFile, outputFile, files);
+    }
+    QString extractcfg(const QString &isoFile, const QStringList &files)
+    {
+        return engine_.extractcfg(isoFile, files);
+    }
+    QString getcfgkernargs(const QString &cfgPath) { return engine_.getcfgkernargs(cfgPath); }
+    QString callexternapp(const QString &program, const QStringList &arguments)
+    {
+        return engine_.callexternapp(program, arguments);
+    }
     QString locatecommand(const QString &command, const QString &installMode,
-                          const QString &packageName);
-    // Where the node is mounted; empty when it is not.
-    QString locatemountpoint(const QString &devicenode);
-    // The node mounted at mountpoint; empty when none is (or it is gone).
-    QString locatedevicenode(const QString &mountpoint);
-    // The file system's UUID and label; empty when it has none.
-    QString getuuid(const QString &devicenode);
-    QString getlabel(const QString &devicenode);
-    // "UUID=…", else "LABEL=…"; empty when neither names the volume.
-    QString getdevluid(const QString &devicenode);
-    // The file-system type as vol_id -t (or blkid's TYPE) prints it, e.g. "vfat".
-    QString getfstype(const QString &devicenode);
-    // Finds vol_id, or blkid in its place; warns only when neither exists.
-    // Sets volidIsBlkid. Returns the path; empty when neither tool is there.
-    QString locatevolumetool();
-    QString getGrubNotation(const QString &devicenode);
-    int getDiskNumber(const QString &devicenode);
-    int getPartitionNumber(const QString &devicenode);
-    int letterToNumber(QChar character);
+                          const QString &packageName)
+    {
+        return engine_.locatecommand(command, installMode, packageName);
+    }
+    QString locatemountpoint(const QString &devicenode)
+    {
+        return engine_.locatemountpoint(devicenode);
+    }
+    QString locatedevicenode(const QString &mountpoint)
+    {
+        return engine_.locatedevicenode(mountpoint);
+    }
+    QString getuuid(const QString &devicenode) { return engine_.getuuid(devicenode); }
+    QString getlabel(const QString &devicenode) { return engine_.getlabel(devicenode); }
+    QString getdevluid(const QString &devicenode) { return engine_.getdevluid(devicenode); }
+    QString getfstype(const QString &devicenode) { return engine_.getfstype(devicenode); }
+    QString getGrubNotation(const QString &devicenode)
+    {
+        return engine_.getGrubNotation(devicenode);
+    }
+    int getDiskNumber(const QString &devicenode) { return engine_.getDiskNumber(devicenode); }
+    int getPartitionNumber(const QString &devicenode)
+    {
+        return engine_.getPartitionNumber(devicenode);
+    }
+    int letterToNumber(QChar character) { return engine_.letterToNumber(character); }
 };

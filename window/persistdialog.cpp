@@ -104,18 +104,5 @@ void PersistDialog::setAnswerer(Answerer answerer)
 
 std::optional<qint64> ostrakin::askKeepChanges(const persistence::Offer &offer)
 {
-    // A run told elsewhere (the command line) asks its reporter, with No
-    // as the default.
-    if (!toldInWindow()) {
-        engine::Question q;
-        q.key = QStringLiteral("keep-changes");
-        q.title = QObject::tr("Keep the live system's changes?");
-        q.text = QObject::tr("The live system can keep its changes in a file of %1 MiB on the "
-                             "stick.")
-                     .arg(offer.existing ? offer.existingMiB : offer.suggestedMiB);
-        if (!report.ask(q))
-            return std::nullopt;
-        return offer.existing ? offer.existingMiB : offer.suggestedMiB;
-    }
     return PersistDialog::ask(offer, this);
 }

@@ -28,9 +28,9 @@ prepare::Tools mountTools(ostrakin &w)
 prepare::Tools prepareTools(ostrakin &w)
 {
     prepare::Tools tools;
-    tools.sfdisk = w.sfdiskCommand;
-    if (w.volidIsBlkid && !w.volidCommand.isEmpty())
-        tools.blkid = w.volidCommand;
+    tools.sfdisk = w.engine().sfdiskCommand;
+    if (w.engine().volidIsBlkid && !w.engine().volidCommand.isEmpty())
+        tools.blkid = w.engine().volidCommand;
     const auto find = [&w](const char *name) {
         const QString command = QString::fromLatin1(name);
         return w.locatecommand(command, QStringLiteral("USB Drive"),
@@ -51,7 +51,7 @@ bool ostrakin::mountChosenStick(const QString &partition)
     const prepare::Tools tools = mountTools(*this);
     if (tools.mount.isEmpty() || tools.umount.isEmpty())
         return false; // the look-up has named the missing package
-    const prepare::Mounted m = prepare::mountPrivately(partition, tools, &cancelRequested);
+    const prepare::Mounted m = prepare::mountPrivately(partition, tools, &engine_.cancelRequested);
     return keepMount(m.outcome, QObject::tr("%1 could not be mounted").arg(partition), m.mountPoint,
                      tools.umount);
 }
@@ -74,7 +74,7 @@ bool ostrakin::keepMount(const Outcome &outcome, const QString &failureTitle,
 bool ostrakin::prepareStick(const QString &disk, qint64 roomForChanges)
 {
     const prepare::Facts facts =
-        prepare::gather(disk, {volidCommand, volidIsBlkid}, mounttable::read());
+        prepare::gather(disk, {engine_.volidCommand, engine_.volidIsBlkid}, mounttable::read());
     if (const QString why = prepare::refusal(facts); !why.isEmpty()) {
         messages::warn(QObject::tr("%1 cannot be prepared").arg(disk), why);
         return false;
@@ -98,7 +98,7 @@ bool ostrakin::prepareStick(const QString &disk, qint64 roomForChanges)
     const std::optional<QString> wanted =
         preparedLabelSource ? preparedLabelSource(*this) : std::nullopt;
     const prepare::Result r =
-        prepare::run(facts, tools, prepare::labelFor(wanted), &cancelRequested, withRoom);
+        prepare::run(facts, tools, prepare::labelFor(wanted), &engine_.cancelRequested, withRoom);
     if (!keepMount(r.outcome, QObject::tr("Preparing %1 failed").arg(disk), r.mountPoint,
                    tools.umount))
         return false;
@@ -122,6 +122,6 @@ void ostrakin::prepareWithRoomAndRestart(qint64 roomForChanges)
     secondlayer->setEnabled(false);
     firstlayer->setEnabled(true);
     firstlayer->show();
-    if (prepareStick(targetWholeDisk, roomForChanges))
+    if (prepareStick(engine_.targetWholeDisk, roomForChanges))
         runinst();
 }

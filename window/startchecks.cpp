@@ -93,8 +93,7 @@ void ostrakin::on_okbutton_clicked()
         }
         if (!radioDistro->isChecked() && !readable(FloppyPath->text()))
             return;
-        run = formRun();
-        writeWholeStick(run.target.node);
+        runinst(formRun());
         return;
     }
 

@@ -1,15 +1,14 @@
 #!/bin/sh
 # The units below the window know nothing of it: they include no window
-# header but the run's owner (window/ostrakin.h, whose methods they define),
-# touch no widget of the form, and the engine includes no Qt widget at all.
+# header, touch no widget of the form, and the engine includes no Qt widget
+# at all.
 # Prints each offending line and fails when there is one.
 root=${1:?source folder}
 cd "$root" || exit 2
 bad=0
 for dir in download unpack install catalogue system engine; do
     [ -d "$dir" ] || continue
-    if grep -nE '#include[[:space:]]+"window/' "$dir"/*.cpp "$dir"/*.h 2>/dev/null |
-        grep -v '"window/ostrakin.h"'; then
+    if grep -nE '#include[[:space:]]+"window/' "$dir"/*.cpp "$dir"/*.h 2>/dev/null; then
         bad=1
     fi
     if grep -nE '\b(tprogress|[fps]desc[0-9]|rebootmsgtext|intromessage|driveselect|typeselect|radio(Floppy|Manual|Distro)|FloppyPath|KernelPath|InitrdPath|OptionEnter)\b|Ui::ostrakinui|\bui\(\)' \

@@ -106,13 +106,18 @@ void chooseBootFiles(ostrakin &window, const QString &kernel, const QString &ini
     ui.OptionEnter->setText(QStringLiteral("console=ttyS0"));
 }
 
+void useScratchTarget(engine::Engine &engine, const QString &dir)
+{
+    engine.targetKind = QStringLiteral("Hard Disk");
+    engine.scratchDir = dir + QStringLiteral("/scratch/");
+    engine.installDir = dir + QStringLiteral("/target/");
+    QDir().mkpath(engine.scratchDir);
+    QDir().mkpath(engine.installDir);
+}
+
 void useScratchTarget(ostrakin &window, const QString &dir)
 {
-    window.targetKind = QStringLiteral("Hard Disk");
-    window.scratchDir = dir + QStringLiteral("/scratch/");
-    window.installDir = dir + QStringLiteral("/target/");
-    QDir().mkpath(window.scratchDir);
-    QDir().mkpath(window.installDir);
+    useScratchTarget(window.engine(), dir);
 }
 
 InstallRun installOutcome(const WindowHarness &harness, ostrakin &window)

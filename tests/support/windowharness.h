@@ -13,6 +13,10 @@
 #include <QString>
 
 class ostrakin;
+namespace engine
+{
+class Engine;
+}
 
 class WindowHarness
 {
@@ -56,8 +60,9 @@ void chooseIso(ostrakin &window, const QString &iso);
 // empty) the ISO image given as initrd.
 void chooseBootFiles(ostrakin &window, const QString &kernel, const QString &initrd);
 
-// Makes window a hard-disk install whose download folder ("scratch") and
-// target ("target") are made below dir.
+// Makes the engine's (or the window's) run a hard-disk install whose
+// download folder ("scratch") and target ("target") are made below dir.
+void useScratchTarget(engine::Engine &engine, const QString &dir);
 void useScratchTarget(ostrakin &window, const QString &dir);
 
 // How an install from the window ended.

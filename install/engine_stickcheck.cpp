@@ -1,14 +1,14 @@
 // The last step of an install to a stick: what was written is read back from
 // the stick and compared, with the progress shown as the unpack shows it.
 
-#include "window/ostrakin.h"
+#include "engine/engine.h"
 
 #include "install/stickcheck.h"
 #include "system/devices.h"
 
 #include <QObject>
 
-Outcome ostrakin::checkstick()
+Outcome engine::Engine::checkstick()
 {
     stickcheck::Setup setup;
     setup.sevenZip = sevenzipCommand;

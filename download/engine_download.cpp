@@ -4,9 +4,9 @@
 #include "download/placefile.h"
 #include "download/progress.h"
 #include "download/transfer.h"
+#include "engine/engine.h"
 #include "install/settings.h"
 #include "system/commandlog.h"
-#include "window/ostrakin.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,8 +16,8 @@ namespace
 
 } // namespace
 
-Outcome ostrakin::downloadfile(const QString &url, const QString &destination,
-                               const download::Expectation &expect)
+Outcome engine::Engine::downloadfile(const QString &url, const QString &destination,
+                                     const download::Expectation &expect)
 {
     const QString shownUrl = download::displayUrl(url);
     const QString step = QObject::tr("Downloading %1").arg(shownUrl);
@@ -116,7 +116,7 @@ Outcome ostrakin::downloadfile(const QString &url, const QString &destination,
     return Outcome::success();
 }
 
-QString ostrakin::downloadpagecontents(const QString &url, Outcome *outcome)
+QString engine::Engine::downloadpagecontents(const QString &url, Outcome *outcome)
 {
     download::Request request;
     request.url = url;

@@ -6,12 +6,12 @@
 #include "catalogue/recipes.h"
 #include "catalogue/releaseindex.h"
 #include "catalogue/servers.h"
-#include "window/ostrakin.h"
+#include "engine/engine.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
-Outcome ostrakin::instCatalogue()
+Outcome engine::Engine::instCatalogue()
 {
     const recipes::Markers markers = recipes::readMarkers(chosenRelease);
     const QString versionText = chosenRelease;
@@ -25,7 +25,7 @@ Outcome ostrakin::instCatalogue()
             QObject::tr("Choosing the files to download"),
             QObject::tr("there is no download for %1 version %2").arg(chosenDistro, versionText));
 
-    // The distribution's own image goes whole over a stick (window/wholestick.cpp).
+    // The distribution's own image goes whole over a stick (install/wholewrite.cpp).
     if (plan.kind == recipes::Kind::WholeImage)
         return Outcome::failure(QObject::tr("Choosing the files to download"),
                                 QObject::tr("An image is written whole only to a USB drive. Choose "
@@ -140,7 +140,7 @@ Outcome ostrakin::instCatalogue()
     return Outcome::success();
 }
 
-Outcome ostrakin::instCatalogueImage(QString *image, QString *checkedLine)
+Outcome engine::Engine::instCatalogueImage(QString *image, QString *checkedLine)
 {
     const recipes::Plan plan = recipes::plan(chosenDistro, recipes::readMarkers(chosenRelease));
     if (!plan.found || plan.kind != recipes::Kind::WholeImage || !plan.release)

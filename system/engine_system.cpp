@@ -2,7 +2,7 @@
 // names of devices, mount points and file systems. Each is a thin step over
 // the units beside this file.
 
-#include "window/ostrakin.h"
+#include "engine/engine.h"
 
 #include "system/command.h"
 #include "system/devices.h"
@@ -17,7 +17,7 @@ namespace
 
 // A character of a device name read as a number, the old way: a letter by
 // its place in the alphabet, a digit less one (so "1" is the first).
-int characterNumber(ostrakin &o, QChar c)
+int characterNumber(engine::Engine &o, QChar c)
 {
     if (c.isLetter())
         return o.letterToNumber(c);
@@ -26,30 +26,30 @@ int characterNumber(ostrakin &o, QChar c)
 
 } // namespace
 
-QString ostrakin::callexternapp(const QString &program, const QStringList &arguments)
+QString engine::Engine::callexternapp(const QString &program, const QStringList &arguments)
 {
     return outputText(runCommand(program, arguments).out);
 }
 
-QString ostrakin::locatecommand(const QString &command, const QString &installMode,
-                                const QString &packageName)
+QString engine::Engine::locatecommand(const QString &command, const QString &installMode,
+                                      const QString &packageName)
 {
     return locate::required(command, installMode, packageName);
 }
 
-QString ostrakin::locatevolumetool()
+QString engine::Engine::locatevolumetool()
 {
     const locate::VolumeTool tool = locate::volumeTool();
     volidIsBlkid = tool.isBlkid;
     return tool.path;
 }
 
-QString ostrakin::locatemountpoint(const QString &devicenode)
+QString engine::Engine::locatemountpoint(const QString &devicenode)
 {
     return mounttable::mountPointOf(mounttable::read(), devicenode);
 }
 
-QString ostrakin::locatedevicenode(const QString &mountpoint)
+QString engine::Engine::locatedevicenode(const QString &mountpoint)
 {
     const QString device = mounttable::deviceAt(mounttable::read(), mountpoint);
     if (device.isEmpty())
@@ -59,27 +59,27 @@ QString ostrakin::locatedevicenode(const QString &mountpoint)
     return QFileInfo(device).canonicalFilePath();
 }
 
-QString ostrakin::getuuid(const QString &devicenode)
+QString engine::Engine::getuuid(const QString &devicenode)
 {
     return volumeinfo::uuid({volidCommand, volidIsBlkid}, devicenode);
 }
 
-QString ostrakin::getlabel(const QString &devicenode)
+QString engine::Engine::getlabel(const QString &devicenode)
 {
     return volumeinfo::label({volidCommand, volidIsBlkid}, devicenode);
 }
 
-QString ostrakin::getfstype(const QString &devicenode)
+QString engine::Engine::getfstype(const QString &devicenode)
 {
     return volumeinfo::fsType({volidCommand, volidIsBlkid}, devicenode);
 }
 
-QString ostrakin::getdevluid(const QString &devicenode)
+QString engine::Engine::getdevluid(const QString &devicenode)
 {
     return volumeinfo::devluid({volidCommand, volidIsBlkid}, devicenode);
 }
 
-QString ostrakin::getGrubNotation(const QString &devicenode)
+QString engine::Engine::getGrubNotation(const QString &devicenode)
 {
     const int partition = getPartitionNumber(devicenode);
     const int disk = getDiskNumber(devicenode);
@@ -90,7 +90,7 @@ QString ostrakin::getGrubNotation(const QString &devicenode)
     return QStringLiteral("(hd%1,%2)").arg(disk).arg(partition);
 }
 
-int ostrakin::getDiskNumber(const QString &devicenode)
+int engine::Engine::getDiskNumber(const QString &devicenode)
 {
     const devices::DiskPartition dp = devices::splitDevice(devicenode);
     if (dp.fromSysfs) {
@@ -103,7 +103,7 @@ int ostrakin::getDiskNumber(const QString &devicenode)
     return characterNumber(*this, devicenode.at(devicenode.size() - 2));
 }
 
-int ostrakin::getPartitionNumber(const QString &devicenode)
+int engine::Engine::getPartitionNumber(const QString &devicenode)
 {
     const devices::DiskPartition dp = devices::splitDevice(devicenode);
     if (dp.fromSysfs)
@@ -113,7 +113,7 @@ int ostrakin::getPartitionNumber(const QString &devicenode)
     return characterNumber(*this, devicenode.back());
 }
 
-int ostrakin::letterToNumber(QChar character)
+int engine::Engine::letterToNumber(QChar character)
 {
     const char16_t c = character.unicode();
     if (c >= u'a' && c <= u'z')

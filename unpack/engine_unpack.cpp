@@ -2,7 +2,7 @@
 // in this folder (listing parser, candidate tables, boot configuration,
 // target paths, 7z runs, manifests).
 
-#include "window/ostrakin.h"
+#include "engine/engine.h"
 
 #include "install/bootoptions.h"
 #include "install/efiboot.h"
@@ -46,7 +46,7 @@ namespace
 
 // How names compare on the target: a stick is FAT, whatever its driver tells
 // of itself (fusefat tells nothing); elsewhere the file system decides.
-targetnames::Rules nameRules(const ostrakin &w)
+targetnames::Rules nameRules(const engine::Engine &w)
 {
     return w.targetKind == QLatin1String("USB Drive") ? targetnames::Rules::Fat
                                                       : targetnames::rulesAt(w.targetRoot);
@@ -71,7 +71,7 @@ QString memberNamed(const QString &path, const QStringList &files)
 // With all given, every Linux entry of the configuration goes there too,
 // its files named as the image's members (empty where there is no such
 // member).
-syslinuxconf::Entry syslinuxEntry(ostrakin &w, const QString &isoFile, const QString &config,
+syslinuxconf::Entry syslinuxEntry(engine::Engine &w, const QString &isoFile, const QString &config,
                                   const QStringList &files, const QStringList *ours,
                                   QList<syslinuxconf::Entry> *all = nullptr)
 {
@@ -120,7 +120,7 @@ syslinuxconf::Entry syslinuxEntry(ostrakin &w, const QString &isoFile, const QSt
 
 } // namespace
 
-ArchiveListing ostrakin::listarchiveconts(const QString &archivePath, Outcome *outcome)
+ArchiveListing engine::Engine::listarchiveconts(const QString &archivePath, Outcome *outcome)
 {
     unpack::ParsedListing parsed;
     const Outcome listed =
@@ -130,8 +130,8 @@ ArchiveListing ostrakin::listarchiveconts(const QString &archivePath, Outcome *o
     return unpack::toArchiveListing(parsed);
 }
 
-bool ostrakin::extractfile(const QString &member, const QString &outputFile,
-                           const QString &archivePath)
+bool engine::Engine::extractfile(const QString &member, const QString &outputFile,
+                                 const QString &archivePath)
 {
     if (configCopies && configCopies->archive() == archivePath) {
         if (const QString copy = configCopies->copyOf(member); !copy.isEmpty()) {
@@ -144,11 +144,11 @@ bool ostrakin::extractfile(const QString &member, const QString &outputFile,
     return unpackFailure.ok();
 }
 
-QStringList ostrakin::extractallfiles(const QString &archivePath, const QString &destinationPrefix,
-                                      const QPair<QStringList, QStringList> &files,
-                                      Outcome *outcome, QStringList *existed,
-                                      QStringList *unwritable, const unpack::WholeFolders &whole,
-                                      const QList<qint64> &listedSizes)
+QStringList
+engine::Engine::extractallfiles(const QString &archivePath, const QString &destinationPrefix,
+                                const QPair<QStringList, QStringList> &files, Outcome *outcome,
+                                QStringList *existed, QStringList *unwritable,
+                                const unpack::WholeFolders &whole, const QList<qint64> &listedSizes)
 {
     const QStringList &paths = files.first;
     const QStringList &sizes = files.second;
@@ -195,13 +195,13 @@ QStringList ostrakin::extractallfiles(const QString &archivePath, const QString 
     return result.created;
 }
 
-QStringList ostrakin::makepathtree(const QString &base, const QStringList &folders)
+QStringList engine::Engine::makepathtree(const QString &base, const QStringList &folders)
 {
     return unpack::makeFolders(unpack::TargetRoot(base, nameRules(*this)), folders);
 }
 
-bool ostrakin::extractkernel(const QString &isoFile, const QString &outputFile,
-                             const QStringList &files)
+bool engine::Engine::extractkernel(const QString &isoFile, const QString &outputFile,
+                                   const QStringList &files)
 {
     // A kernel that the image's GRUB configuration names comes first.
     const QString member = !grubKernelMember.isEmpty()
@@ -215,8 +215,8 @@ bool ostrakin::extractkernel(const QString &isoFile, const QString &outputFile,
     return extractfile(member, outputFile, isoFile);
 }
 
-bool ostrakin::extractinitrd(const QString &isoFile, const QString &outputFile,
-                             const QStringList &files)
+bool engine::Engine::extractinitrd(const QString &isoFile, const QString &outputFile,
+                                   const QStringList &files)
 {
     const QString member = !grubInitrdMember.isEmpty()
                                ? grubInitrdMember
@@ -229,7 +229,7 @@ bool ostrakin::extractinitrd(const QString &isoFile, const QString &outputFile,
     return extractfile(member, outputFile, isoFile);
 }
 
-QString ostrakin::extractcfg(const QString &isoFile, const QStringList &files)
+QString engine::Engine::extractcfg(const QString &isoFile, const QStringList &files)
 {
     // The copy is read in a private folder: never at a fixed name another
     // user could plant a link at.
@@ -254,7 +254,7 @@ QString ostrakin::extractcfg(const QString &isoFile, const QStringList &files)
     return options;
 }
 
-QString ostrakin::getcfgkernargs(const QString &cfgPath)
+QString engine::Engine::getcfgkernargs(const QString &cfgPath)
 {
     return unpack::kernelArgsFromConfigFile(cfgPath, targetVolumeId);
 }
@@ -330,7 +330,7 @@ QString someNames(const QStringList &names)
 
 } // namespace
 
-Outcome ostrakin::extractiso(const QString &isoFile, const QString &destinationDir)
+Outcome engine::Engine::extractiso(const QString &isoFile, const QString &destinationDir)
 {
     report.begin(engine::Step::CopyingFiles);
 

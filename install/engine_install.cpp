@@ -2,7 +2,7 @@
 // from the chosen source, then hands over to the hard-disk or USB target.
 // The first step that fails stops the install and is told to the user.
 
-#include "window/ostrakin.h"
+#include "engine/engine.h"
 
 #include "install/bootoptions.h"
 #include "install/failure.h"
@@ -34,7 +34,8 @@ const QString hardDisk = QStringLiteral("Hard Disk");
 const QString usbDrive = QStringLiteral("USB Drive");
 
 // Copies one file off the GUI thread, with its progress told as it goes.
-Outcome copyWithProgress(ostrakin &w, const QString &from, const QString &to, const QString &step)
+Outcome copyWithProgress(engine::Engine &w, const QString &from, const QString &to,
+                         const QString &step)
 {
     w.report.begin(engine::Step::CopyingFiles);
     std::atomic<qint64> copied{0};
@@ -48,7 +49,7 @@ Outcome copyWithProgress(ostrakin &w, const QString &from, const QString &to, co
     w.report.progress(p);
     QTimer tick;
     tick.setInterval(100);
-    QObject::connect(&tick, &QTimer::timeout, &w, [&] {
+    QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
         p.bytes = copied.load();
         w.report.progress(p);
     });
@@ -65,7 +66,7 @@ Outcome copyWithProgress(ostrakin &w, const QString &from, const QString &to, co
 }
 
 // Step 2 to 6 of an install: the target, its node and the boot paths.
-Outcome findTarget(ostrakin &w)
+Outcome findTarget(engine::Engine &w)
 {
     w.targetKind = w.run.toStick() ? usbDrive : hardDisk;
     w.targetRoot = w.run.target.node;
@@ -127,7 +128,7 @@ Outcome findTarget(ostrakin &w)
 
 // Before anything is written to the hard disk: its boot menu, and the names
 // at the top of the target root as they were.
-Outcome surveyHardDisk(ostrakin &w)
+Outcome surveyHardDisk(engine::Engine &w)
 {
     // Without GRUB legacy or GRUB 2 no entry could be added.
     if (Outcome o = grub2::requireBootMenu(); !o)
@@ -152,7 +153,7 @@ Outcome surveyHardDisk(ostrakin &w)
 // that a run cut short is known to the next. The files an earlier run cut
 // short named there are its own, perhaps half written: they go now, and
 // whatever this install writes takes their place.
-Outcome recordOnStick(ostrakin &w)
+Outcome recordOnStick(engine::Engine &w)
 {
     const stickrecord::Record earlier = stickrecord::read(w.targetRoot);
     w.stickRecordFiles = earlier.files;
@@ -172,7 +173,7 @@ Outcome recordOnStick(ostrakin &w)
 }
 
 // Step 9: the chosen source fills the install folder.
-Outcome fetchSource(ostrakin &w)
+Outcome fetchSource(engine::Engine &w)
 {
     const engine::Source &source = w.run.source;
     const QString kernel = QStringLiteral("%1ozkkern").arg(w.installDir);
@@ -215,7 +216,7 @@ Outcome fetchSource(ostrakin &w)
 
 // Steps 7 to 9: the install folder, free of an earlier run's boot files,
 // filled from the source; then a check that a kernel arrived.
-Outcome fillInstallDir(ostrakin &w)
+Outcome fillInstallDir(engine::Engine &w)
 {
     if (w.targetKind == usbDrive) {
         if (Outcome o = targetchecks::usbStillMounted(w); !o)
@@ -277,24 +278,15 @@ Outcome fillInstallDir(ostrakin &w)
 
 } // namespace
 
-void ostrakin::runinst()
+void engine::Engine::runinst(const Run &r)
 {
-    runinst(formRun());
-}
-
-void ostrakin::runinst(const engine::Run &r)
-{
-    waitForTools();
     run = r;
     if (run.writesWholeImage()) {
         writeWholeStick(run.target.node);
         return;
     }
-    offerEject(false);
-    firstlayer->setEnabled(false);
-    firstlayer->hide();
-    secondlayer->setEnabled(true);
-    secondlayer->show();
+    if (host_)
+        host_->showProgress();
     report.plan(engine::stepsFor(run));
     report.begin(engine::Step::Downloading);
     report.begin(engine::Step::CopyingFiles);
@@ -366,15 +358,16 @@ void ostrakin::runinst(const engine::Run &r)
                 QStringLiteral("Could not delete: %1").arg(left.join(QStringLiteral(", "))));
         if (pendingRecorded)
             (void)installrecord::forgetTemporaries();
-        offerEject(targetKind == usbDrive);
-    } else if (persist.prepareRoomBytes > 0 && !cancelRequested) {
+        if (host_)
+            host_->offerEject(targetKind == usbDrive);
+    } else if (persist.prepareRoomBytes > 0 && !cancelRequested && host_) {
         // Nothing was written yet: the stick is prepared with room for the
         // live system's changes, through Prepare's own dialog and checks,
         // and the install starts again on it.
         (void)journal.undo();
         const qint64 room = persist.prepareRoomBytes;
         persist = persistence::Plan();
-        prepareWithRoomAndRestart(room);
+        host_->prepareWithRoomAndRestart(room);
     } else {
         // Everything this install created goes again, and what it set aside
         // comes back; the user is told what was taken back and what was not.
@@ -390,13 +383,13 @@ void ostrakin::runinst(const engine::Run &r)
         report.fail(o);
         // A window closed mid-install has nobody left to tell.
         if (!cancelRequested && toldInWindow())
-            installfailure::tell(o);
+            host_->tellFailure(o);
         if (report.reporter())
             report.reporter()->finished(lastEnding, o, failurePageText(o));
     }
 }
 
-Outcome ostrakin::instIndvfl(const QString &name, const QString &destination)
+Outcome engine::Engine::instIndvfl(const QString &name, const QString &destination)
 {
     const QString step = QObject::tr("Writing %1").arg(destination);
     QFile resource(QStringLiteral(":/%1").arg(name));
@@ -406,7 +399,7 @@ Outcome ostrakin::instIndvfl(const QString &name, const QString &destination)
     return fileops::writeFile(destination, resource.readAll(), step);
 }
 
-Outcome ostrakin::instDetType()
+Outcome engine::Engine::instDetType()
 {
     if (targetKind == hardDisk)
         return runinsthdd();
