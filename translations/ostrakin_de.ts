@@ -327,7 +327,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
     </message>
     <message>
         <location filename="../window/startchecks.cpp" line="+84"/>
-        <location line="+81"/>
+        <location line="+80"/>
         <source>Insert a USB flash drive</source>
         <translation>USB-Stick einstecken</translation>
     </message>
@@ -370,7 +370,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Distribution wählen</translation>
     </message>
     <message>
-        <location line="-56"/>
+        <location line="-55"/>
         <source>Looking for drives</source>
         <translation>Laufwerke werden gesucht</translation>
     </message>
@@ -387,13 +387,13 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
     <message>
         <location line="+8"/>
         <location line="+6"/>
-        <location line="+75"/>
+        <location line="+74"/>
         <source>Choose a USB drive</source>
         <translation>USB-Laufwerk wählen</translation>
     </message>
     <message>
-        <location filename="../catalogue/ostrakin_catalogue.cpp" line="+31"/>
-        <location filename="../window/startchecks.cpp" line="-80"/>
+        <location filename="../catalogue/engine_catalogue.cpp" line="+31"/>
+        <location filename="../window/startchecks.cpp" line="-79"/>
         <source>An image is written whole only to a USB drive. Choose &quot;USB Drive&quot; as the type, then the stick.</source>
         <translation>Ein Abbild wird nur auf ein USB-Laufwerk als Ganzes geschrieben. Wählen Sie als Typ „USB-Laufwerk“ und dann den USB-Stick.</translation>
     </message>
@@ -403,24 +403,24 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Es wurde kein USB-Stick gefunden. Stecken Sie den USB-Stick ein, auf den das Abbild geschrieben werden soll.</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+20"/>
         <source>You must select a distribution to load.</source>
         <translation>Sie müssen eine Distribution zum Laden wählen.</translation>
     </message>
     <message>
-        <location line="-16"/>
-        <location line="+20"/>
+        <location line="-15"/>
+        <location line="+19"/>
         <source>Select a disk image file</source>
         <translation>Abbilddatei wählen</translation>
     </message>
     <message>
-        <location line="-31"/>
+        <location line="-30"/>
         <source>Choose the stick the image is to be written to in the drive list.</source>
         <translation>Wählen Sie in der Laufwerksliste den USB-Stick, auf den das Abbild geschrieben werden soll.</translation>
     </message>
     <message>
         <location line="+12"/>
-        <location line="+20"/>
+        <location line="+19"/>
         <source>You must select a disk image file to load.</source>
         <translation>Sie müssen eine Abbilddatei zum Laden wählen.</translation>
     </message>
@@ -493,7 +493,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Schreiben der Liste der installierten Dateien</translation>
     </message>
     <message>
-        <location filename="../unpack/ostrakin_unpack.cpp" line="+157"/>
+        <location filename="../unpack/engine_unpack.cpp" line="+157"/>
         <source>Extracting files, please wait...</source>
         <translation>Dateien werden entpackt, bitte warten...</translation>
     </message>
@@ -524,7 +524,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Das Live-System behält seine Änderungen nicht: Die Datei %1 auf dem USB-Stick bleibt, wie sie ist (%2).</translation>
     </message>
     <message>
-        <location line="+51"/>
+        <location line="+64"/>
         <source>The live system keeps its changes only on a partition of their own, which %1 does not have; prepare the stick with room for changes in Ostrakin&apos;s window to keep them.</source>
         <translation>Das Live-System behält seine Änderungen nur auf einer eigenen Partition, die %1 nicht hat; bereiten Sie den USB-Stick im Fenster von Ostrakin mit Platz für Änderungen vor, um sie zu behalten.</translation>
     </message>
@@ -553,7 +553,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>&lt;b&gt;Entpackt:&lt;/b&gt; %1 von %2 Dateien</translation>
     </message>
     <message>
-        <location filename="../unpack/ostrakin_unpack.cpp" line="+54"/>
+        <location filename="../unpack/engine_unpack.cpp" line="+54"/>
         <location line="+203"/>
         <location line="+145"/>
         <source>Finding the kernel</source>
@@ -585,8 +585,8 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>Das Abbild benötigt %1 MiB auf %2, dort sind aber nur %3 MiB frei.</translation>
     </message>
     <message numerus="yes">
+        <location line="+16"/>
         <location filename="../unpack/nameclashes.cpp" line="+18"/>
-        <location filename="../unpack/ostrakin_unpack.cpp" line="+16"/>
         <source> and %n more</source>
         <translation>
             <numerusform> und %n weitere</numerusform>
@@ -594,7 +594,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+80"/>
+        <location filename="../unpack/nameclashes.cpp" line="+80"/>
         <source>%n file(s) of the image were left out because they have the names of Ostrakin&apos;s own files on the target: %1</source>
         <translation>
             <numerusform>%n Datei des Abbilds wurde ausgelassen, weil sie den Namen einer eigenen Datei von Ostrakin auf dem Ziel trägt: %1</numerusform>
@@ -610,7 +610,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         </translation>
     </message>
     <message>
-        <location filename="../unpack/ostrakin_unpack.cpp" line="+88"/>
+        <location filename="../unpack/engine_unpack.cpp" line="+88"/>
         <location line="+145"/>
         <source>The disk image %1 holds no Linux kernel.</source>
         <translation>Das Abbild %1 enthält keinen Linux-Kernel.</translation>
@@ -666,7 +666,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <location filename="../install/stickcheck.cpp" line="+201"/>
         <location line="+32"/>
         <location line="+171"/>
-        <location filename="../unpack/sevenzip.cpp" line="+10"/>
+        <location filename="../unpack/sevenzip.cpp" line="+14"/>
         <location line="+32"/>
         <location line="+275"/>
         <source>The install was stopped.</source>
@@ -767,7 +767,7 @@ Installieren Sie das Paket „%3“ oder das entsprechende Paket Ihrer Distribut
         <translation>%1 konnte nicht geschrieben werden: Sein Ordner fehlt oder liegt außerhalb von %2.</translation>
     </message>
     <message>
-        <location filename="../unpack/sevenziplisting.cpp" line="+82"/>
+        <location filename="../unpack/sevenziplisting.cpp" line="+81"/>
         <source>%1 B</source>
         <translation>%1 B</translation>
     </message>
@@ -901,7 +901,7 @@ Reboot now?</source>
 Jetzt neu starten?</translation>
     </message>
     <message numerus="yes">
-        <location filename="../install/finish.cpp" line="+24"/>
+        <location filename="../install/finish.cpp" line="+22"/>
         <source>The stick is not ready to start: %n file(s) on it are not the image&apos;s and were left as they are: %1
 Move or delete them, then install again.%2</source>
         <translation>
@@ -928,7 +928,7 @@ Jetzt neu starten?</translation>
         <translation>Wählen Sie nach dem Neustart im Startmenü des BIOS das Starten von USB.%1</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location filename="../window/reboot.cpp" line="+29"/>
         <source>neither init nor systemctl was found</source>
         <translation>weder init noch systemctl wurde gefunden</translation>
     </message>
@@ -1005,7 +1005,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Keiner dieser Ordner gehört allein root oder hat das Sticky-Bit, daher könnte ein anderes Konto ändern, was Ostrakin dort ablegt.</translation>
     </message>
     <message>
-        <location filename="../install/ostrakin_install.cpp" line="+85"/>
+        <location filename="../install/engine_install.cpp" line="+86"/>
         <source>Finding the partition that holds /boot</source>
         <translation>Suchen der Partition mit /boot</translation>
     </message>
@@ -1026,14 +1026,14 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>%1 ist nicht eingehängt.</translation>
     </message>
     <message>
+        <location line="+11"/>
+        <location line="+298"/>
         <location filename="../install/keepinstall.cpp" line="+60"/>
-        <location filename="../install/ostrakin_install.cpp" line="+11"/>
-        <location line="+306"/>
         <source>Choosing the target</source>
         <translation>Wählen des Ziels</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location filename="../install/keepinstall.cpp" line="+1"/>
         <source>An image is kept whole only on a USB drive. Nothing has been written.</source>
         <translation>Ein Abbild wird nur auf einem USB-Laufwerk als Ganzes abgelegt. Es wurde nichts geschrieben.</translation>
     </message>
@@ -1043,13 +1043,13 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Das Abbild wird auf den USB-Stick kopiert, bitte warten...</translation>
     </message>
     <message>
-        <location filename="../install/ostrakin_install.cpp" line="-305"/>
-        <location line="+306"/>
+        <location filename="../install/engine_install.cpp" line="-297"/>
+        <location line="+298"/>
         <source>Unknown target type &quot;%1&quot;.</source>
         <translation>Unbekannte Zielart „%1“.</translation>
     </message>
     <message>
-        <location line="-293"/>
+        <location line="-285"/>
         <source>Choosing the install folder</source>
         <translation>Wählen des Installationsordners</translation>
     </message>
@@ -1128,7 +1128,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
     </message>
     <message>
         <location filename="../download/placefile.cpp" line="+59"/>
-        <location filename="../install/ostrakin_install.cpp" line="+135"/>
+        <location filename="../install/engine_install.cpp" line="+127"/>
         <location filename="../install/preparerun.cpp" line="+254"/>
         <location filename="../install/usbtarget.cpp" line="-18"/>
         <location line="+28"/>
@@ -1138,7 +1138,7 @@ Starten Sie ihn über das Menü der Arbeitsumgebung neu.</translation>
         <translation>Schreiben von %1</translation>
     </message>
     <message>
-        <location filename="../install/ostrakin_install.cpp" line="+4"/>
+        <location filename="../install/engine_install.cpp" line="+4"/>
         <source>The built-in file %1 is missing.</source>
         <translation>Die eingebaute Datei %1 fehlt.</translation>
     </message>
@@ -1739,7 +1739,7 @@ Ostrakin schreibt Startcode nur dann auf das Laufwerk, wenn nichts anderes es ve
     </message>
     <message>
         <location line="+7"/>
-        <location filename="../window/wholestick.cpp" line="+219"/>
+        <location filename="../install/wholewrite.cpp" line="+205"/>
         <source>The disk is no longer there.</source>
         <translation>Das Laufwerk ist nicht mehr vorhanden.</translation>
     </message>
@@ -2147,7 +2147,7 @@ Es wurde nichts geschrieben.</translation>
         </translation>
     </message>
     <message>
-        <location filename="../window/ostrakin.cpp" line="+383"/>
+        <location filename="../window/ostrakin.cpp" line="+370"/>
         <source>Looking for drives...</source>
         <translation>Laufwerke werden gesucht...</translation>
     </message>
@@ -2184,7 +2184,7 @@ Es wurde nichts geschrieben.</translation>
         <translation>%1 wurde vorbereitet und unter %2 eingehängt, erscheint aber nicht in der Liste der USB-Laufwerke.</translation>
     </message>
     <message>
-        <location filename="../catalogue/ostrakin_catalogue.cpp" line="-6"/>
+        <location filename="../catalogue/engine_catalogue.cpp" line="-6"/>
         <location line="+5"/>
         <location line="+118"/>
         <source>Choosing the files to download</source>
@@ -2199,7 +2199,7 @@ Es wurde nichts geschrieben.</translation>
     <message>
         <location line="-96"/>
         <location filename="../catalogue/pages.cpp" line="+26"/>
-        <location filename="../download/ostrakin_download.cpp" line="+130"/>
+        <location filename="../download/engine_download.cpp" line="+130"/>
         <source>Reading the page %1</source>
         <translation>Lesen der Seite %1</translation>
     </message>
@@ -2268,6 +2268,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <location filename="../catalogue/feeds.cpp" line="+225"/>
         <location filename="../catalogue/publishedsums.cpp" line="+28"/>
         <location filename="../catalogue/releaseindex.cpp" line="+252"/>
+        <location filename="../install/wholewrite.cpp" line="+97"/>
         <source>Checking %1</source>
         <translation>Prüfen von %1</translation>
     </message>
@@ -2282,7 +2283,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>die Liste stimmt nicht mit der signierten Release-Datei von Debian überein: SHA-256 %1 erwartet, die Liste hat %2</translation>
     </message>
     <message>
-        <location filename="../download/ostrakin_download.cpp" line="-107"/>
+        <location filename="../download/engine_download.cpp" line="-107"/>
         <source>Downloading %1</source>
         <translation>Herunterladen von %1</translation>
     </message>
@@ -2359,7 +2360,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>Jetzt neu starten?</translation>
     </message>
     <message>
-        <location filename="../download/ostrakin_download.cpp" line="+11"/>
+        <location filename="../download/engine_download.cpp" line="+11"/>
         <source>there is no scratch folder for the download</source>
         <translation>es gibt keinen Arbeitsordner für den Download</translation>
     </message>
@@ -2610,7 +2611,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>Das Abbild umfasst %1 (%2 Bytes), %3 fasst aber nur %4 (%5 Bytes).</translation>
     </message>
     <message>
-        <location filename="../install/ostrakin_stickcheck.cpp" line="+26"/>
+        <location filename="../install/engine_stickcheck.cpp" line="+26"/>
         <source>Checking the stick, please wait...</source>
         <translation>Der USB-Stick wird geprüft, bitte warten...</translation>
     </message>
@@ -2629,7 +2630,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>&lt;b&gt;Geprüft:&lt;/b&gt; %1 von %2 Dateien</translation>
     </message>
     <message numerus="yes">
-        <location filename="../install/ostrakin_stickcheck.cpp" line="+22"/>
+        <location filename="../install/engine_stickcheck.cpp" line="+22"/>
         <source>Checking the stick: passed. %n file(s) read back from the stick hold what was written.</source>
         <translation>
             <numerusform>Prüfung des USB-Sticks bestanden: %n vom USB-Stick zurückgelesene Datei enthält, was geschrieben wurde.</numerusform>
@@ -2955,7 +2956,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>Fortschritt</translation>
     </message>
     <message>
-        <location filename="../window/wholestick.cpp" line="-165"/>
+        <location filename="../install/wholewrite.cpp" line="-251"/>
         <source>Checking %1: reading it back</source>
         <translation>Prüfen von %1: Zurücklesen</translation>
     </message>
@@ -2965,7 +2966,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>%1 von %2 zurückgelesen</translation>
     </message>
     <message>
-        <location filename="../window/wholestick.cpp" line="+2"/>
+        <location filename="../install/wholewrite.cpp" line="+2"/>
         <source>Finishing %1: flushing the writes</source>
         <translation>Abschließen von %1: endgültiges Schreiben der Daten</translation>
     </message>
@@ -2994,7 +2995,7 @@ Die Dateien wurden nicht mit dem Signaturschlüssel von Debian geprüft: Der Spi
         <translation>noch %1</translation>
     </message>
     <message>
-        <location filename="../window/wholestick.cpp" line="+25"/>
+        <location filename="../install/wholewrite.cpp" line="+30"/>
         <source>%1 is incomplete: it now holds part of an image and will not start. Write the image again, or choose the stick in the drive list and prepare it as an ordinary FAT stick.</source>
         <translation>%1 ist unvollständig: Es enthält jetzt nur einen Teil eines Abbilds und startet nicht. Schreiben Sie das Abbild erneut, oder wählen Sie den USB-Stick in der Laufwerksliste und bereiten Sie ihn als gewöhnlichen FAT-USB-Stick vor.</translation>
     </message>
@@ -3035,20 +3036,20 @@ Reboot now?</source>
 Jetzt neu starten?</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+60"/>
         <source>%1 is not a disk image</source>
         <translation>%1 ist kein Abbild</translation>
     </message>
     <message>
-        <location line="-20"/>
-        <location line="+21"/>
+        <location line="-17"/>
+        <location line="+18"/>
         <location line="+11"/>
         <location line="+51"/>
         <source>Nothing was written.</source>
         <translation>Es wurde nichts geschrieben.</translation>
     </message>
     <message>
-        <location line="-190"/>
+        <location line="-177"/>
         <source>Erase %1?</source>
         <translation>%1 löschen?</translation>
     </message>
@@ -3058,12 +3059,12 @@ Jetzt neu starten?</translation>
         <translation>Alles auf %1 (%2) wird gelöscht und durch %3 ersetzt.</translation>
     </message>
     <message>
-        <location line="+53"/>
+        <location line="+56"/>
         <source>After rebooting, select the USB boot option in the BIOS boot menu.</source>
         <translation>Wählen Sie nach dem Neustart im Startmenü des BIOS das Starten von USB.</translation>
     </message>
     <message>
-        <location line="+89"/>
+        <location line="+73"/>
         <source>%1 is not there</source>
         <translation>%1 ist nicht vorhanden</translation>
     </message>
@@ -3089,7 +3090,12 @@ Jetzt neu starten?</translation>
         <translation>%1 hat sich verändert oder wird verwendet</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+53"/>
+        <source>The stick does not hold the image.</source>
+        <translation>Der USB-Stick enthält das Abbild nicht.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
         <source>The write to %1 was stopped before anything was written.</source>
         <translation>Das Schreiben auf %1 wurde abgebrochen, bevor etwas geschrieben wurde.</translation>
     </message>
@@ -3104,8 +3110,8 @@ Jetzt neu starten?</translation>
         <translation>Das Abbild wurde vollständig auf %1 geschrieben, aber seine Prüfung wurde abgebrochen: Der USB-Stick wurde nicht zurückgelesen.</translation>
     </message>
     <message>
-        <location line="-99"/>
-        <location line="+102"/>
+        <location line="-98"/>
+        <location line="+101"/>
         <source>Writing stopped</source>
         <translation>Schreiben abgebrochen</translation>
     </message>
@@ -3246,7 +3252,7 @@ Jetzt neu starten?</translation>
         <translation>Abgelegte Abbilder…</translation>
     </message>
     <message>
-        <location filename="../window/persistdialog.cpp" line="+36"/>
+        <location filename="../install/persiststeps.cpp" line="-112"/>
         <source>Keep the live system&apos;s changes?</source>
         <translation>Änderungen des Live-Systems behalten?</translation>
     </message>
@@ -3350,7 +3356,7 @@ Jetzt neu starten?</translation>
         <translation>Distributionen:</translation>
     </message>
     <message>
-        <location line="+102"/>
+        <location line="+103"/>
         <source>ostrakin: must be run as root (through sudo, pkexec or run0).</source>
         <translation>ostrakin: muss mit Root-Rechten laufen (über sudo, pkexec oder run0).</translation>
     </message>
@@ -3375,7 +3381,7 @@ Jetzt neu starten?</translation>
         <translation>--keep-whole gehört nur zu --iso und --drive.</translation>
     </message>
     <message>
-        <location line="-138"/>
+        <location line="-139"/>
         <source>No hard-disk install is on record.</source>
         <translation>Es ist keine Installation auf der Festplatte vermerkt.</translation>
     </message>
@@ -3868,7 +3874,7 @@ Grund: %2</translation>
         <translation>%1 (auf dem Server gefunden)</translation>
     </message>
     <message>
-        <location filename="../window/ostrakin.cpp" line="-314"/>
+        <location filename="../window/ostrakin.cpp" line="-300"/>
         <source>&amp;Back</source>
         <translation>&amp;Zurück</translation>
     </message>
@@ -3878,14 +3884,12 @@ Grund: %2</translation>
         <translation>&amp;Wiederholen</translation>
     </message>
     <message>
-        <location filename="../window/wholestick.cpp" line="-20"/>
         <source>Checking %1</source>
-        <translation>Prüfen von %1</translation>
+        <translation type="vanished">Prüfen von %1</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>The stick does not hold the image.</source>
-        <translation>Der USB-Stick enthält das Abbild nicht.</translation>
+        <translation type="vanished">Der USB-Stick enthält das Abbild nicht.</translation>
     </message>
     <message>
         <location filename="../window/ejectstick.cpp" line="+17"/>
