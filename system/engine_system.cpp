@@ -1,4 +1,4 @@
-// The main window's system look-ups: running tools, finding them, and the
+// The engine's system look-ups: running tools, finding them, and the
 // names of devices, mount points and file systems. Each is a thin step over
 // the units beside this file.
 

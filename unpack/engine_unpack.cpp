@@ -1,4 +1,4 @@
-// The unpacking steps of the main object: each is a thin step over the units
+// The engine's unpacking steps: each is a thin step over the units
 // in this folder (listing parser, candidate tables, boot configuration,
 // target paths, 7z runs, manifests).
 
