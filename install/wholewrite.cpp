@@ -251,12 +251,12 @@ bool engine::Engine::writeImageWhole(const QString &disk, const QString &image,
                        refused + QLatin1Char('\n') + QObject::tr("Nothing was written."));
         return false;
     }
-    imagewrite::Tools tools;
-    tools.umount = locatecommand(QStringLiteral("umount"), QStringLiteral("USB Drive"),
-                                 runtimedeps::packageOf(QStringLiteral("umount")));
-    tools.partx = locatecommand(QStringLiteral("partx"), QStringLiteral("USB Drive"),
-                                runtimedeps::packageOf(QStringLiteral("partx")));
-    if (tools.umount.isEmpty() && !target.mountPoints.isEmpty())
+    imagewrite::Tools writeTools;
+    writeTools.umount = locatecommand(QStringLiteral("umount"), QStringLiteral("USB Drive"),
+                                      runtimedeps::packageOf(QStringLiteral("umount")));
+    writeTools.partx = locatecommand(QStringLiteral("partx"), QStringLiteral("USB Drive"),
+                                     runtimedeps::packageOf(QStringLiteral("partx")));
+    if (writeTools.umount.isEmpty() && !target.mountPoints.isEmpty())
         return false; // the look-up has named the missing package
 
     // The progress page; a download before it is done.
@@ -284,7 +284,7 @@ bool engine::Engine::writeImageWhole(const QString &disk, const QString &image,
     QEventLoop wait;
     QObject::connect(&watcher, &QFutureWatcherBase::finished, &wait, &QEventLoop::quit);
     watcher.setFuture(QtConcurrent::run(
-        [&] { return imagewrite::write(image, target, tools, options, &progress); }));
+        [&] { return imagewrite::write(image, target, writeTools, options, &progress); }));
     while (!watcher.isFinished())
         wait.exec();
     tick.stop();

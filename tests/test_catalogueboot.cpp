@@ -1,4 +1,4 @@
-// ctest: RESOURCE_LOCK qemu
+// ctest: RESOURCE_GROUPS boots:1
 // Catalogue versions installed from loopback mirrors onto a FAT USB disk (a
 // loop device) through the whole install, then booted in QEMU: syslinux
 // loads the downloaded kernel and initrd and the kernel starts.

@@ -1,5 +1,5 @@
 // ctest: RESOURCE_LOCK loop
-// ctest: RESOURCE_LOCK qemu
+// ctest: RESOURCE_GROUPS boots:1
 // The command line's install on a loop stick, as a script runs it: JSON
 // lines for each of the job's steps and the result, and the stick starts in
 // QEMU as one made from the window does; Ctrl-C in the middle of

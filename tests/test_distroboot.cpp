@@ -1,4 +1,4 @@
-// ctest: RESOURCE_LOCK qemu
+// ctest: RESOURCE_GROUPS boots:1
 // Images shaped like today's distribution images (tests/support/
 // distroimages), installed onto a FAT stick through the window and booted
 // in QEMU under the BIOS (Ostrakin's syslinux entry) and under UEFI (the

@@ -1,4 +1,4 @@
-// ctest: RESOURCE_LOCK qemu
+// ctest: RESOURCE_GROUPS boots:1
 // Hard-disk installs on a machine whose /boot carries GRUB 2 (grub-install
 // --target=i386-pc onto a disk image), inside a private copy of the machine
 // (tests/scripts/hdd-sandbox.sh: an overlay of / with the image at /boot).

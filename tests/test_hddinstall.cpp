@@ -1,4 +1,4 @@
-// ctest: RESOURCE_LOCK qemu
+// ctest: RESOURCE_GROUPS boots:1
 // Hard-disk installs in the sandbox of tests/scripts/hdd-sandbox.sh: a
 // private overlay of / with a disk image's ext2 partition at /boot. The test
 // runs itself again inside it ("--inside CASE"); every write lands in the

@@ -1,4 +1,4 @@
-// ctest: RESOURCE_LOCK qemu
+// ctest: RESOURCE_GROUPS boots:1
 // An image with two entries of its own (Install, Expert install) installed
 // onto a FAT stick: the stick's syslinux menu lists Ostrakin's entry and
 // the image's second one, and choosing that one with the keyboard in QEMU

@@ -1,4 +1,4 @@
-// ctest: RESOURCE_LOCK qemu
+// ctest: RESOURCE_GROUPS boots:1
 // ctest: FIXTURES_REQUIRED liveimages
 // Two live images kept whole on one FAT stick beside the user's file: the
 // Debian live image live-build makes and a dracut live image laid out as

@@ -1,4 +1,4 @@
-// ctest: RESOURCE_LOCK qemu
+// ctest: RESOURCE_GROUPS boots:1
 // ctest: FIXTURES_REQUIRED liveimages
 // A live image started by dracut's live module, as Fedora's are (built once
 // per machine from Debian's kernel, dracut and dracut-live, see

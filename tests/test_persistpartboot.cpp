@@ -1,4 +1,4 @@
-// ctest: RESOURCE_LOCK qemu
+// ctest: RESOURCE_GROUPS boots:1
 // ctest: FIXTURES_REQUIRED liveimages
 // Debian's live system (a real image made by live-build, see
 // tests/scripts/build-debian-live.sh) keeps its changes only on a partition

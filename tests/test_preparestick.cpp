@@ -1,4 +1,4 @@
-// ctest: RESOURCE_LOCK qemu
+// ctest: RESOURCE_GROUPS boots:1
 // Preparing a stick that holds no FAT: the drive list offers it, the dialog
 // names what will be erased, Cancel and Escape leave the disk byte for byte,
 // and "Erase and prepare" gives one FAT32 partition that a custom-kernel

@@ -1,4 +1,4 @@
-// ctest: RESOURCE_LOCK qemu
+// ctest: RESOURCE_GROUPS boots:1
 // A netboot row of today's releases installed through the window onto a FAT
 // USB disk (a loop device) from a loopback https mirror laid out as Debian's
 // tree, its InRelease signed by the test's own key, with Debian's real

@@ -1,4 +1,4 @@
-// ctest: RESOURCE_LOCK qemu
+// ctest: RESOURCE_GROUPS boots:1
 // Which disks get boot code: a fixed internal disk, a partition beside a
 // mounted one and a FAT-typed partition without FAT are neither listed nor
 // written; a GPT stick gets the GPT boot code and LegacyBIOSBootable (its

@@ -1,4 +1,4 @@
-// ctest: RESOURCE_LOCK qemu
+// ctest: RESOURCE_GROUPS boots:1
 // USB sticks made through the window start Ostrakin's entry in QEMU: under
 // the BIOS through syslinux, whatever syslinux or isolinux configurations
 // the stick holds besides; in UEFI mode through Debian's signed shim and

@@ -1,4 +1,4 @@
-// ctest: RESOURCE_LOCK qemu
+// ctest: RESOURCE_GROUPS boots:1
 // A user's ISO image installed onto a FAT USB disk (a loop device) through
 // the whole install, then booted in QEMU: the image's kernel must start.
 

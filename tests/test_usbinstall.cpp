@@ -1,4 +1,4 @@
-// ctest: RESOURCE_LOCK qemu
+// ctest: RESOURCE_GROUPS boots:1
 // USB installs on disk images on loop devices with FAT mounted through
 // fusefat, driven through the window's own controls: the stick boots in
 // QEMU (a kernel and initrd; a floppy image through MEMDISK), the MBR and the

@@ -1,4 +1,4 @@
-// ctest: RESOURCE_LOCK qemu
+// ctest: RESOURCE_GROUPS boots:1
 // A disk image written whole over a stick (a loop device here): each
 // compressed form comes out byte for byte, bad images are refused before
 // the dialog, a corrupt one fails in the decoder's words, Cancel and Escape

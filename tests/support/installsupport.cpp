@@ -1,5 +1,6 @@
 #include "support/installsupport.h"
 
+#include "support/bootslot.h"
 #include "support/fatloopdisk.h"
 #include "support/qemuboot.h"
 #include "support/windowharness.h"
@@ -101,7 +102,9 @@ bool bootSteps(const QStringList &driveArgs, const QList<BootStep> &steps, int t
                QString *log)
 {
     // No KVM: syslinux stops KVM here with an emulation failure, and the
-    // emulator boots these small systems in seconds.
+    // emulator boots these small systems in seconds. The machine starts once
+    // a boot slot is free; the time allowed counts from its start.
+    const BootSlot slot;
     QProcess qemu;
     qemu.setProcessChannelMode(QProcess::MergedChannels);
     qemu.start(QStringLiteral("qemu-system-x86_64"),

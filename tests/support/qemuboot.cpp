@@ -79,9 +79,11 @@ bool QemuBoot::start(QString *error)
              << QStringLiteral("if=pflash,format=raw,readonly=on,file=") + code
              << QStringLiteral("-drive") << QStringLiteral("if=pflash,format=raw,file=") + vars;
     }
+    m_slot.emplace();
     m_qemu.setProcessChannelMode(QProcess::MergedChannels);
     m_qemu.start(QStringLiteral("qemu-system-x86_64"), args);
     if (!m_qemu.waitForStarted(10000)) {
+        m_slot.reset();
         *error = QStringLiteral("qemu-system-x86_64 could not be started: ") + m_qemu.errorString();
         return false;
     }
@@ -176,6 +178,7 @@ void QemuBoot::stop()
         m_qemu.kill();
         m_qemu.waitForFinished(10000);
     }
+    m_slot.reset();
 }
 
 QString bootedCommandLine(const QString &image, QemuBoot::Firmware fw, QString *log)

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <optional>
+
+#include "support/bootslot.h"
+
 // A serial log without terminal control sequences: CSI (ESC [ ... final
 // byte), OSC and other string sequences (ESC ] ... BEL or ESC \) and the
 // two-byte ESC sequences, and the control bytes other than line feeds and
@@ -15,7 +19,9 @@
 QByteArray withoutEscapes(const QByteArray &log);
 
 // Boots a disk image in QEMU with the serial line written to a file, and
-// waits for a line of it. The machine is killed when the object goes.
+// waits for a line of it. The machine is killed when the object goes. It
+// starts once a boot slot is free (support/bootslot.h); the waits for a
+// marker count from the start.
 class QemuBoot
 {
 public:
@@ -50,6 +56,7 @@ private:
     Firmware m_firmware;
     QTemporaryDir m_dir;
     QProcess m_qemu;
+    std::optional<BootSlot> m_slot; // held from start() until the machine is stopped
 };
 
 // Boots the image and returns the kernel's "Command line:" line (terminal

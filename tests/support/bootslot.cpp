@@ -1,0 +1,54 @@
+#include "support/bootslot.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QThread>
+#include <QtGlobal>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace
+{
+const char *const slotFolder = "/run/lock/ostrakin-tests";
+}
+
+int BootSlot::count()
+{
+    bool ok = false;
+    const int asked = qEnvironmentVariableIntValue("OSTRAKIN_BOOT_SLOTS", &ok);
+    if (ok && asked > 0)
+        return asked;
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const int usable = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+    return qBound(1, usable / 6, 3);
+}
+
+BootSlot::BootSlot()
+{
+    QDir().mkpath(QString::fromLatin1(slotFolder));
+    const int available = count();
+    for (;;) {
+        for (int i = 0; i < available; ++i) {
+            const QByteArray path = QByteArray(slotFolder) + "/boot-" + QByteArray::number(i);
+            const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (fd < 0)
+                continue;
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                fd_ = fd;
+                return;
+            }
+            ::close(fd);
+        }
+        QThread::msleep(200);
+    }
+}
+
+BootSlot::~BootSlot()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
