@@ -5,6 +5,8 @@
 #include <QThread>
 #include <QtGlobal>
 
+#include <mutex>
+
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/file.h>
@@ -13,7 +15,12 @@
 namespace
 {
 const char *const slotFolder = "/run/lock/ostrakin-tests";
-}
+
+// The slot this process holds, and how many BootSlot objects share it.
+std::mutex held;
+int heldFd = -1;
+int holders = 0;
+} // namespace
 
 int BootSlot::count()
 {
@@ -29,6 +36,9 @@ int BootSlot::count()
 
 BootSlot::BootSlot()
 {
+    const std::lock_guard<std::mutex> guard(held);
+    if (holders++ > 0)
+        return;
     QDir().mkpath(QString::fromLatin1(slotFolder));
     const int available = count();
     for (;;) {
@@ -38,7 +48,7 @@ BootSlot::BootSlot()
             if (fd < 0)
                 continue;
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                fd_ = fd;
+                heldFd = fd;
                 return;
             }
             ::close(fd);
@@ -49,6 +59,9 @@ BootSlot::BootSlot()
 
 BootSlot::~BootSlot()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    const std::lock_guard<std::mutex> guard(held);
+    if (--holders == 0 && heldFd >= 0) {
+        ::close(heldFd);
+        heldFd = -1;
+    }
 }
