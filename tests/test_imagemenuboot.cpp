@@ -6,27 +6,16 @@
 
 #include "support/fatloopdisk.h"
 #include "support/installsupport.h"
+#include "support/testfiles.h"
 #include "support/unpackimages.h"
 #include "support/windowharness.h"
 #include "window/ostrakin.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace unpacktest;
-
-namespace
-{
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 class ImageMenuBootTest : public QObject
 {
@@ -78,7 +67,7 @@ private slots:
         // Read on a fresh mount: syslinux wrote beneath the last one.
         mounted = disk.mount(node);
         QVERIFY2(!mounted.isEmpty(), qPrintable(disk.error));
-        const QByteArray cfg = readAll(mounted + "/syslinux.cfg");
+        const QByteArray cfg = testfiles::read(mounted + "/syslinux.cfg");
         QVERIFY2(cfg.contains("default ostrakin\nlabel ostrakin\n\tmenu label Install\n"),
                  cfg.constData());
         QVERIFY2(cfg.contains("label image1\n\tmenu label Expert install\n"
@@ -88,7 +77,7 @@ private slots:
         QVERIFY2(!cfg.contains("label image2"), cfg.constData());
         QVERIFY2(!cfg.contains("CDLABEL"), cfg.constData());
         // The UEFI chain's menu lists the same entries.
-        const QByteArray grubCfg = readAll(mounted + "/EFI/BOOT/grub.cfg");
+        const QByteArray grubCfg = testfiles::read(mounted + "/EFI/BOOT/grub.cfg");
         QVERIFY2(grubCfg.contains("menuentry 'Install' {") &&
                      grubCfg.contains("menuentry 'Expert install' {\n") &&
                      grubCfg.contains("\tlinux /install.amd/vmlinuz priority=low ozkexpert "),
