@@ -638,18 +638,11 @@ private slots:
         }
         const QString script = work.filePath("7z");
         if (kind == u"killed") {
-            // Runs the real 7z and kills it, and then itself, as soon as it
-            // has begun the large file.
-            QVERIFY(writeFile(script, "#!/bin/sh\n"
-                                      "for a in \"$@\"; do case \"$a\" in -o*) out=${a#-o};; "
-                                      "esac; done\n" +
-                                          QFile::encodeName(sevenZip) +
-                                          " \"$@\" & p=$!\n"
-                                          "while kill -0 $p 2>/dev/null; do\n"
-                                          "  if [ -e \"${out}a/big.bin\" ]; then kill -9 $p; "
-                                          "kill -9 $$; fi\n"
-                                          "done\n"
-                                          "wait $p\n"));
+            // Runs the real 7z with a file size limit whose signal is not
+            // ignored, so the kernel kills it in the large file, whatever
+            // the machine's speed; then the stand-in kills itself.
+            QVERIFY(writeFile(script, "#!/bin/sh\nulimit -f 1024\n" + QFile::encodeName(sevenZip) +
+                                          " \"$@\"\nkill -9 $$\n"));
             sevenZipHere = script;
         } else if (kind == u"efbig") {
             // The kernel's own EFBIG: a file size limit, its signal ignored.
