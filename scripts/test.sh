@@ -20,10 +20,7 @@ images=$!
 "$top/scripts/build.sh" -DOSTRAKIN_BUILD_TESTS=ON
 cd "$build"
 status=0
-# At most two of the tests that boot QEMU run at once; their machines take
-# turns on the machine's boot slots (tests/support/bootslot.h).
-ctest --output-on-failure --parallel "${OSTRAKIN_TEST_JOBS:-4}" \
-    --resource-spec-file "$top/tests/resources.json" "$@" || status=$?
+ctest --output-on-failure --parallel "${OSTRAKIN_TEST_JOBS:-4}" "$@" || status=$?
 # A run of a few tests may end before the images are built.
 if ! wait "$images"; then
     echo "test.sh: a test image could not be built:" >&2
